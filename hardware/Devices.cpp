@@ -1,0 +1,94 @@
+#include "hardware/Devices.h"
+
+#include "hardware/DriverCodes.h"
+#include "hardware/Events.h"
+
+namespace Calyxon::Hardware {
+
+Devices& Devices::Instance() {
+  static Devices devices;
+  return devices;
+}
+
+Devices::Devices() = default;
+
+Devices::~Devices() {
+  Close();
+  // The worker calls Process on this object: stop it before the members go.
+  Stop();
+}
+
+Device* Devices::GetUnit(int index) {
+  std::lock_guard lock(lock_);
+  if (index < 0 || index >= static_cast<int>(units_.size())) return nullptr;
+  return units_[static_cast<size_t>(index)].get();
+}
+
+Device* Devices::GetSelectedUnit() {
+  std::lock_guard lock(lock_);
+  return GetUnit(selectedIndex_);
+}
+
+int Devices::SelectedIndex() {
+  std::lock_guard lock(lock_);
+  return selectedIndex_;
+}
+
+bool Devices::SelectUnit(int index) {
+  std::lock_guard lock(lock_);
+  if (index < 0 || index >= static_cast<int>(units_.size())) return false;
+  if (index == selectedIndex_) return true;
+  if (Device* previous = GetUnit(selectedIndex_); previous != nullptr) {
+    previous->RemoveAllListeners();
+  }
+  selectedIndex_ = index;
+  SendEvent(WM_APP_UNIT_SELECTED, 0, 0);
+  return true;
+}
+
+bool Devices::Rescan() {
+  std::lock_guard lock(lock_);
+  ReleaseUnits();
+
+  uint32_t error = 0;
+  std::unique_ptr<platform::DeviceInfoSet> set =
+      platform::CurrentDriver()->GetClassDevs(kUnitInterfaceClass, &error);
+  if (!set) return false;
+
+  for (int index = 0; index < kMaxUnits; ++index) {
+    auto unit = std::make_unique<Device>();
+    if (!unit->Open(set.get(), static_cast<uint32_t>(index))) break;
+    units_.push_back(std::move(unit));
+    unitCount_.store(units_.size());
+  }
+  set.reset();
+  if (units_.empty()) return true;
+
+  // TODO(unit directory): open the control channel, refresh and re-apply the clock
+  // synchronisation, load the program settings and push the front-panel meter default.
+  return true;
+}
+
+void Devices::ReleaseUnits() {
+  std::lock_guard lock(lock_);
+  selectedIndex_ = -1;
+  while (!units_.empty()) {
+    // TODO(unit open and release): the unit's release step (saving its own file) runs
+    // here before it is deleted.
+    units_.erase(units_.begin());
+    unitCount_.store(units_.size());
+  }
+}
+
+void Devices::Close() {
+  std::lock_guard lock(lock_);
+  ReleaseUnits();
+  controlChannel_.Close();
+}
+
+bool Devices::Process() {
+  // TODO(unit directory): drain the driver's notification queue.
+  return true;
+}
+
+}  // namespace Calyxon::Hardware

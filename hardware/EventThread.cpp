@@ -1,0 +1,69 @@
+#include "hardware/EventThread.h"
+
+#include <array>
+
+#include "platform/Thread.h"
+
+namespace Calyxon::Hardware {
+
+EventThread::EventThread() = default;
+
+EventThread::~EventThread() { Stop(); }
+
+bool EventThread::Start() {
+  std::lock_guard lock(threadLock_);
+  if (running_.load() != 0) return false;
+  // A worker that ended by itself has set stoppedEvent and is leaving; collect it.
+  if (thread_.joinable()) thread_.join();
+  stopEvent_.Reset();
+  stoppedEvent_.Reset();
+  // Marked running before the thread exists, so a second Start right after this one
+  // cannot make a second worker.
+  running_.store(1);
+  if (!platform::StartThread(thread_, [this] { Run(); }, priority_.load())) {
+    running_.store(0);
+    return false;
+  }
+  return true;
+}
+
+void EventThread::Stop() {
+  std::thread worker;
+  {
+    std::lock_guard lock(threadLock_);
+    if (running_.load() != 0) stopEvent_.Set();
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
+      worker = std::move(thread_);
+    }
+  }
+  if (!worker.joinable()) return;
+  // Waited for with the lock released: a worker about to run a step must be able to
+  // take the lock and finish.
+  (void)stoppedEvent_.Wait(platform::kInfinite);
+  worker.join();
+}
+
+void EventThread::Run() {
+  running_.store(1);
+  if (OnStart()) {
+    std::array<platform::Event*, 3> events{&wakeEvent_, &stopEvent_, &stoppedEvent_};
+    for (;;) {
+      const uint32_t which = platform::WaitAny(events, platform::kInfinite);
+      if (which == 0) {
+        wakeEvent_.Reset();
+        std::lock_guard lock(threadLock_);
+        if (!Process()) {
+          OnStop();
+          break;
+        }
+      } else if (which == 1) {
+        OnStop();
+        break;
+      }
+    }
+  }
+  running_.store(0);
+  stoppedEvent_.Set();
+}
+
+}  // namespace Calyxon::Hardware

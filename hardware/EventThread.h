@@ -1,0 +1,56 @@
+// EventThread: a worker that sleeps until its wake event is set (by the driver, which was
+// given the event's handle value) and then runs its owner's process step under the
+// thread lock. A step that returns false ends the worker until it is started again.
+//
+// Owners stop the worker in their own destructor, before their members go: the worker
+// calls the owner's virtual Process, which must not run on a half-destroyed object.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "platform/Event.h"
+
+namespace Calyxon::Hardware {
+
+class EventThread {
+ public:
+  EventThread();
+  virtual ~EventThread();
+  EventThread(const EventThread&) = delete;
+  EventThread& operator=(const EventThread&) = delete;
+
+  // Starts the worker with the current priority; false when it runs already or no
+  // thread can be made.
+  [[nodiscard]] bool Start();
+  // Asks the worker to end and waits for it; returns at once when it never started or
+  // has ended. Must not be called while holding a lock that the process step takes.
+  void Stop();
+
+  [[nodiscard]] bool IsRunning() const { return running_.load() != 0; }
+  void SetPriority(int priority) { priority_.store(priority); }
+  [[nodiscard]] int Priority() const { return priority_.load(); }
+  // Set by the driver through its handle value.
+  [[nodiscard]] platform::Event& WakeEvent() { return wakeEvent_; }
+  [[nodiscard]] platform::Event& StoppedEvent() { return stoppedEvent_; }
+
+ protected:
+  virtual bool OnStart() { return true; }
+  virtual void OnStop() {}
+  virtual bool Process() = 0;
+
+ private:
+  void Run();
+
+  platform::Event wakeEvent_{platform::ResetMode::Manual};
+  platform::Event stopEvent_{platform::ResetMode::Manual};
+  platform::Event stoppedEvent_{platform::ResetMode::Manual};
+  std::atomic<int32_t> running_{0};
+  std::atomic<int32_t> priority_{0};
+  std::recursive_mutex threadLock_;
+  std::thread thread_;
+};
+
+}  // namespace Calyxon::Hardware
