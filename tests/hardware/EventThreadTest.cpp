@@ -1,0 +1,103 @@
+// The worker thread and the listener set.
+#include "hardware/EventThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "hardware/EventSource.h"
+#include "platform/Event.h"
+
+namespace Calyxon::Hardware {
+namespace {
+
+// A worker whose step counts its runs, signals each one, and ends when told to.
+class CountingWorker : public EventThread {
+ public:
+  ~CountingWorker() override { Stop(); }
+  std::atomic<int> steps{0};
+  std::atomic<bool> endAfterStep{false};
+  std::atomic<int> stops{0};
+  platform::Event stepped{platform::ResetMode::Auto};
+
+ protected:
+  bool Process() override {
+    ++steps;
+    stepped.Set();
+    return !endAfterStep.load();
+  }
+  void OnStop() override { ++stops; }
+};
+
+TEST(EventThread, RunsOneStepPerWakeAndStopsOnRequest) {
+  CountingWorker worker;
+  ASSERT_TRUE(worker.Start());
+  EXPECT_FALSE(worker.Start()) << "a second start must not make a second worker";
+  for (int i = 1; i <= 3; ++i) {
+    worker.WakeEvent().Set();
+    ASSERT_TRUE(worker.stepped.Wait(5000));
+    EXPECT_EQ(worker.steps.load(), i);
+  }
+  worker.Stop();
+  EXPECT_FALSE(worker.IsRunning());
+  EXPECT_TRUE(worker.StoppedEvent().IsSet());
+  EXPECT_EQ(worker.stops.load(), 1);
+}
+
+TEST(EventThread, StepReturningFalseEndsWorkerAndLaterStopReturnsAtOnce) {
+  CountingWorker worker;
+  worker.endAfterStep = true;
+  ASSERT_TRUE(worker.Start());
+  worker.WakeEvent().Set();
+  ASSERT_TRUE(worker.StoppedEvent().Wait(5000));
+  worker.Stop();
+  EXPECT_FALSE(worker.IsRunning());
+  EXPECT_EQ(worker.stops.load(), 1);
+  // A worker that ended can be started again.
+  worker.endAfterStep = false;
+  worker.stepped.Reset();
+  ASSERT_TRUE(worker.Start());
+  worker.WakeEvent().Set();
+  ASSERT_TRUE(worker.stepped.Wait(5000));
+  EXPECT_EQ(worker.steps.load(), 2);
+}
+
+TEST(EventThread, StopOnWorkerThatNeverStartedReturnsAtOnce) {
+  CountingWorker worker;
+  worker.Stop();
+  EXPECT_FALSE(worker.IsRunning());
+  EXPECT_EQ(worker.stops.load(), 0);
+}
+
+TEST(EventThread, DriverSignalsWakeEventByHandleValue) {
+  CountingWorker worker;
+  ASSERT_TRUE(worker.Start());
+  ASSERT_TRUE(platform::SignalHandle(worker.WakeEvent().HandleValue()));
+  ASSERT_TRUE(worker.stepped.Wait(5000));
+  EXPECT_EQ(worker.steps.load(), 1);
+}
+
+struct Recorder : EventListener {
+  Recorder(std::vector<uint32_t>* o, uint32_t i) : order(o), id(i) {}
+  std::vector<uint32_t>* order;
+  uint32_t id;
+  void OnEvent(uint32_t event, uintptr_t, intptr_t) override { order->push_back(id * 0x10000 + event); }
+};
+
+TEST(EventSource, SendsToEachListenerOnceInAddressOrder) {
+  std::vector<uint32_t> order;
+  Recorder listeners[2]{{&order, 1}, {&order, 2}};
+  EventSource source;
+  source.AddListener(&listeners[1]);
+  source.AddListener(&listeners[0]);
+  source.AddListener(&listeners[1]);
+  source.SendEvent(0x8006, 0, 7);
+  EXPECT_EQ(order, (std::vector<uint32_t>{0x18006, 0x28006}));
+  source.RemoveAllListeners();
+  source.SendEvent(0x8006, 0, 7);
+  EXPECT_EQ(order.size(), 2u);
+}
+
+}  // namespace
+}  // namespace Calyxon::Hardware
