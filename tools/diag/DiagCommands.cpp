@@ -1,0 +1,190 @@
+#include "tools/diag/DiagCommands.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "hardware/Bytes.h"
+#include "hardware/DriverCodes.h"
+#include "hardware/VendorFrame.h"
+
+namespace Calyxon::Diag {
+
+using namespace Calyxon::Hardware;
+
+namespace {
+
+std::string Hex32(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", value);
+  return text;
+}
+
+bool ParseIndex(const std::string& text, int* index) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, *index);
+  return ec == std::errc() && ptr == end && *index >= 0;
+}
+
+// Firmware version STATUS answer: major, minor and two more bytes from byte 7.
+constexpr uint32_t kFirmwareBytesNeeded = 11;
+
+}  // namespace
+
+std::vector<std::string> SplitWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream stream(line);
+  for (std::string word; stream >> word;) words.push_back(word);
+  return words;
+}
+
+bool ParseHexBytes(const std::vector<std::string>& words, size_t first,
+                   std::vector<uint8_t>* bytes) {
+  bytes->clear();
+  for (size_t i = first; i < words.size(); ++i) {
+    std::string_view word = words[i];
+    if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) word.remove_prefix(2);
+    if (word.empty() || word.size() > 2) return false;
+    unsigned value = 0;
+    auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value, 16);
+    if (ec != std::errc() || ptr != word.data() + word.size()) return false;
+    bytes->push_back(static_cast<uint8_t>(value));
+  }
+  return true;
+}
+
+Diag::Diag(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+Diag::~Diag() = default;
+
+void Diag::OpenUnits() {
+  units_.clear();
+  uint32_t error = 0;
+  auto set = platform::CurrentDriver()->GetClassDevs(kUnitInterfaceClass, &error);
+  if (!set) return;
+  for (uint32_t index = 0; index < 64; ++index) {
+    Unit unit;
+    unit.channel = std::make_unique<CBcoCtrl>();
+    unit.openResult = unit.channel->Open(set.get(), index);
+    if (unit.openResult == kErrNoMoreUnits) break;
+    units_.push_back(std::move(unit));
+  }
+}
+
+int Diag::Usage() {
+  err_ << kUsage << "\n";
+  return kExitUsage;
+}
+
+int Diag::Run(const std::vector<std::string>& words) {
+  if (words.empty()) return Usage();
+  if (words[0] == "units" && words.size() == 1) return Units();
+  if (words[0] == "frame") return Frame(words);
+  return Usage();
+}
+
+int Diag::RunScript(std::istream& in) {
+  int status = kExitOk;
+  for (std::string line; std::getline(in, line);) {
+    const std::vector<std::string> words = SplitWords(line);
+    if (words.empty() || words[0][0] == '#') continue;
+    const int result = Run(words);
+    if (result != kExitOk && status != kExitUsage) status = result;
+  }
+  return status;
+}
+
+int Diag::Units() {
+  int status = kExitOk;
+  for (size_t index = 0; index < units_.size(); ++index) {
+    Unit& unit = units_[index];
+    if (unit.openResult != kOk) {
+      out_ << index << " error " << Hex32(unit.openResult) << "\n";
+      status = kExitFailure;
+      continue;
+    }
+    std::array<uint8_t, kUnitInfoSize> info{};
+    if (uint32_t r = unit.channel->Request(UnitIoctl::kUnitInfo, nullptr, 0, info.data(),
+                                           kUnitInfoSize);
+        r != kOk) {
+      out_ << index << " error " << Hex32(r) << "\n";
+      status = kExitFailure;
+      continue;
+    }
+    Response response;
+    if (!Transact(*unit.channel, VendorStatus(Cmd::kFirmwareVersion), response,
+                  kFirmwareBytesNeeded)) {
+      // A channel failure carries its result; a refused query the unit's response code.
+      const uint32_t code = response.result != kOk ? response.result : response.bytes[0];
+      out_ << index << " error " << Hex32(code) << "\n";
+      status = kExitFailure;
+      continue;
+    }
+    std::string id;
+    for (uint32_t i = 0; i < kUnitIdSize; ++i) {
+      char hex[3];
+      std::snprintf(hex, sizeof hex, "%02x", info[kUnitIdOffset + i]);
+      id += hex;
+    }
+    std::string name;
+    for (uint32_t i = 0; i < kUnitNameCapacity && info[kUnitNameOffset + i] != 0; ++i) {
+      name += static_cast<char>(info[kUnitNameOffset + i]);
+    }
+    char firmware[16];
+    std::snprintf(firmware, sizeof firmware, "%d.%02x", response.bytes[Avc::kFirstOperand],
+                  response.bytes[Avc::kFirstOperand + 1]);
+    out_ << index << " " << id << " " << firmware << " " << name << "\n";
+  }
+  return status;
+}
+
+CBcoCtrl* Diag::UnitChannel(const std::string& text, int* status) {
+  int index = 0;
+  if (!ParseIndex(text, &index)) {
+    *status = Usage();
+    return nullptr;
+  }
+  if (static_cast<size_t>(index) >= units_.size()) {
+    out_ << "error no unit " << index << "\n";
+    *status = kExitFailure;
+    return nullptr;
+  }
+  const Unit& unit = units_[static_cast<size_t>(index)];
+  if (unit.openResult != kOk) {
+    out_ << "error " << Hex32(unit.openResult) << "\n";
+    *status = kExitFailure;
+    return nullptr;
+  }
+  return unit.channel.get();
+}
+
+int Diag::Frame(const std::vector<std::string>& words) {
+  std::vector<uint8_t> bytes;
+  if (words.size() < 3 || !ParseHexBytes(words, 2, &bytes)) return Usage();
+  int status = kExitOk;
+  CBcoCtrl* channel = UnitChannel(words[1], &status);
+  if (channel == nullptr) return status;
+
+  std::array<uint8_t, kMaxFrameLength> response{};
+  uint32_t length = 0;
+  const uint32_t r = channel->SendFrame(bytes.data(), static_cast<uint32_t>(bytes.size()),
+                                        kFrameTimeoutMs, response.data(), kMaxFrameLength,
+                                        &length);
+  if (r != kOk) {
+    out_ << "error " << Hex32(r) << "\n";
+    return kExitFailure;
+  }
+  out_ << "response " << length << ":";
+  for (uint32_t i = 0; i < std::min(length, kMaxFrameLength); ++i) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, " %02x", response[i]);
+    out_ << hex;
+  }
+  out_ << "\n";
+  return kExitOk;
+}
+
+}  // namespace Calyxon::Diag

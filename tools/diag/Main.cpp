@@ -1,0 +1,28 @@
+// calyxon-diag: brings up and checks units from a shell or a script.
+//   calyxon-diag units                      one line per unit
+//   calyxon-diag frame <unit> <hex bytes>   one command frame and its response
+//   calyxon-diag -                          commands one per line from standard input
+// CALYXON_DRIVER=sim[:options] runs it on the simulated driver.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/CommandLine.h"
+#include "sim/SimDriver.h"
+#include "tools/diag/DiagCommands.h"
+
+int main(int argc, char** argv) {
+  platform::SetCommandLine(argc, argv);
+  if (std::getenv("CALYXON_DRIVER") != nullptr && !sim::InstallFromEnvironment()) {
+    return Calyxon::Diag::kExitUsage;
+  }
+  std::vector<std::string> words(argv + 1, argv + argc);
+  Calyxon::Diag::Diag diag(std::cout, std::cerr);
+  if (words.empty()) {
+    std::cerr << Calyxon::Diag::kUsage << "\n";
+    return Calyxon::Diag::kExitUsage;
+  }
+  diag.OpenUnits();
+  if (words.size() == 1 && words[0] == "-") return diag.RunScript(std::cin);
+  return diag.Run(words);
+}
