@@ -42,6 +42,7 @@ bool Devices::SelectUnit(int index) {
     previous->RemoveAllListeners();
   }
   selectedIndex_ = index;
+  selected_.store(units_[static_cast<size_t>(index)].get());
   SendEvent(WM_APP_UNIT_SELECTED, 0, 0);
   return true;
 }
@@ -72,6 +73,7 @@ bool Devices::Rescan() {
 void Devices::ReleaseUnits() {
   std::lock_guard lock(lock_);
   selectedIndex_ = -1;
+  selected_.store(nullptr);
   while (!units_.empty()) {
     // TODO(unit open and release): the unit's release step (saving its own file) runs
     // here before it is deleted.

@@ -34,6 +34,10 @@ class Devices : public EventThread, public EventSource {
   [[nodiscard]] int SelectedIndex();
   // Selects a unit and announces a new selection with WM_APP_UNIT_SELECTED.
   bool SelectUnit(int index);
+  // Whether a unit is the selected one. Reads the selection without the directory lock,
+  // so a unit may ask while it holds its own lock (the lock order forbids taking the
+  // directory lock then).
+  [[nodiscard]] bool IsSelected(const Device* unit) const { return unit != nullptr && selected_.load() == unit; }
 
   // Rebuilds the unit list from the driver's present interfaces.
   [[nodiscard]] bool Rescan();
@@ -55,6 +59,7 @@ class Devices : public EventThread, public EventSource {
   // TODO(unit directory): the clock synchronisation records and mode join here.
   Handle controlChannel_;
   int32_t selectedIndex_ = -1;
+  std::atomic<const Device*> selected_{nullptr};  // the unit at selectedIndex_
   std::vector<std::unique_ptr<Device>> units_;
   std::atomic<size_t> unitCount_{0};
   int8_t frontPanelMeterDefault_ = 0;

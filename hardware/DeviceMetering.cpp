@@ -1,0 +1,164 @@
+// Metering and change reports. ReadMeters reads one block of 50 level slots (and, with
+// firmware 1.3 or later, the unit's status word after them) on the user-interface
+// thread, without any lock. Older firmware reports its changes through a NOTIFY command
+// that the host keeps armed; the unit's worker fetches each final answer and re-arms.
+#include <array>
+
+#include "hardware/Bytes.h"
+#include "hardware/Device.h"
+#include "hardware/Devices.h"
+#include "hardware/Events.h"
+
+namespace Calyxon::Hardware {
+namespace {
+
+constexpr uint8_t kOverloadHold = 12;
+constexpr uint8_t kClipsafeHold = 12;
+constexpr uint16_t kOverloadLevel = 0xFF00;        // unit scale
+constexpr uint16_t kOverloadLevelDecayed = 0x7F00;  // 15-bit scale of older firmware
+constexpr uint16_t kClipsafeThreshold = 0xA186;     // where the soft limiter starts to act
+constexpr uint32_t kDecayFactor = 57079;            // about 1.2 dB per read, over 65536
+constexpr int kUnitReadings = 22;  // 0-21: inputs, digital, outputs, headphones
+constexpr uint8_t kFilterRiaa = 2;
+constexpr size_t kStatusWordOffset = 200;
+constexpr uint32_t kNotificationFetchSize = 12;
+constexpr uint32_t kNotifyBytesNeeded = 11;  // bytes 6-10 carry the state
+
+constexpr std::array<uint8_t, kBlockRequestSize> BlockRequest() {
+  std::array<uint8_t, kBlockRequestSize> request{};
+  for (size_t i = 0; i < 4; ++i) {
+    request[i] = static_cast<uint8_t>(kBlockRequestWord0 >> (8 * i));
+    request[4 + i] = static_cast<uint8_t>(kBlockRequestWord1 >> (8 * i));
+  }
+  return request;
+}
+constexpr std::array<uint8_t, kBlockRequestSize> kBlockRequest = BlockRequest();
+
+uint8_t CountDown(uint8_t value) { return value > 0 ? static_cast<uint8_t>(value - 1) : 0; }
+
+}  // namespace
+
+MeterReading Device::Meter(int index) const {
+  if (index < 0 || index >= kMeterCount) return {};
+  return meters_[static_cast<size_t>(index)];
+}
+
+bool Device::ReadMeters() {
+  const bool withStatus = HasNewFirmware();
+  const uint32_t length = withStatus ? kBlockSizeWithStatus : kBlockSizeLevelsOnly;
+  std::array<uint8_t, kBlockSizeWithStatus> block{};
+  uint32_t read = 0;
+  if (channel_.ReadBlock(kBlockRequest.data(), block.data(), length, &read) != kOk) return false;
+  if (read != length) return false;
+
+  const std::span<const uint8_t> b(block);
+  const int unitReadings = withStatus ? kMeterCount : kUnitReadings;
+  for (int k = 0; k < kMeterCount; ++k) {
+    MeterReading& m = meters_[static_cast<size_t>(k)];
+    const size_t slot = static_cast<size_t>(k) * 4;
+    if (k < unitReadings) {
+      const uint16_t v = ReadBE16(b, slot + 2);
+      m.scale = 1;
+      if (v != 0) m.level = v;
+      m.overload = m.level >= kOverloadLevel ? kOverloadHold : CountDown(m.overload);
+      if (k < kChannelCount) {
+        ChannelRecord& c = channels_[static_cast<size_t>(k)];
+        c.clipsafeActive.store(v >= kClipsafeThreshold && c.filter != kFilterRiaa
+                                   ? kClipsafeHold
+                                   : CountDown(c.clipsafeActive.load()));
+      }
+    } else {
+      // Older firmware's computer-playback and ADAT slots: 15-bit values that the host
+      // lets fall back slowly.
+      const uint16_t v = ReadBE16(b, slot);
+      m.scale = 0;
+      const auto decayed = static_cast<uint16_t>(uint32_t{m.level} * kDecayFactor / 65536);
+      m.level = std::max(v, decayed);
+      m.overload = m.level >= kOverloadLevelDecayed ? kOverloadHold : CountDown(m.overload);
+    }
+  }
+  if (withStatus) TakeStatusWord(b.subspan(kStatusWordOffset, 4));
+  return true;
+}
+
+void Device::TakeStatusWord(std::span<const uint8_t> word) {
+  const uint8_t flags = word[3];
+  if (flags == 0) return;  // nothing taken from a word without its valid bits
+  TakeDigitalFlag(DigitalItem::kInputAsynchronous, (flags >> 1) & 1);
+  TakeDigitalFlag(DigitalItem::kInputUnlocked, (flags >> 2) & 1);
+  encoderPressed_.store((flags >> 4) & 1);
+  for (int channel = 0; channel < 4; ++channel) {
+    const int type = (word[2] >> (2 * channel)) & 0x03;
+    if (type != 3) TakeInputType(channel, type);
+  }
+  TakeMasterVolume(ReadBE16Signed(word, 0));
+}
+
+void Device::TakeMasterVolume(int value) {
+  if (masterVolume_.exchange(value) != value) {
+    Report(WM_APP_UNIT_ITEM_CHANGED, UnitItem::kMasterVolume, value);
+  }
+}
+
+void Device::TakeInputType(int channel, int type) {
+  if (type < 0 || type > 2) return;
+  ChannelRecord& c = channels_[static_cast<size_t>(channel)];
+  if (c.inputType.exchange(static_cast<uint8_t>(type)) != type) {
+    Report(WM_APP_CHANNEL_ITEM_CHANGED, ChannelItem::kInputType,
+           static_cast<intptr_t>(type << 16 | channel));
+  }
+}
+
+void Device::TakeDigitalFlag(int item, int value) {
+  std::atomic<uint8_t>& flag =
+      item == DigitalItem::kInputUnlocked ? digitalUnlocked_ : digitalAsync_;
+  if (flag.exchange(static_cast<uint8_t>(value)) != value) {
+    Report(WM_APP_DIGITAL_ITEM_CHANGED, static_cast<uintptr_t>(item), value);
+  }
+}
+
+bool Device::ArmNotification() {
+  if (HasNewFirmware()) return false;
+  Response response;
+  if (!Query(NotifyFrame(), response, kNotifyBytesNeeded)) return false;
+  const std::span<const uint8_t> r = response.View();
+  for (size_t i = 0; i < kVendorCompanyId.size(); ++i) {
+    if (r[Avc::kCompanyIdByte + i] != kVendorCompanyId[i]) return false;
+  }
+  TakeMasterVolume(ReadBE16Signed(r, 6));
+  TakeInputType(0, r[8] & 0x0F);
+  TakeInputType(1, r[8] >> 4);
+  TakeInputType(2, r[9] & 0x0F);
+  TakeInputType(3, r[9] >> 4);
+  TakeDigitalFlag(DigitalItem::kInputUnlocked, r[10] & 1);
+  TakeDigitalFlag(DigitalItem::kInputAsynchronous, (r[10] >> 1) & 1);
+  return true;
+}
+
+bool Device::Process() {
+  std::lock_guard lock(lock_);
+  if (!IsOpen()) return true;
+  std::array<uint8_t, kNotificationFetchSize> answer{};
+  uint32_t length = 0;
+  const bool fetched =
+      channel_.FetchNotification(answer.data(), kNotificationFetchSize, &length) == kOk;
+  (void)ArmNotification();  // a failed re-arm is ignored; the next change retries
+  return fetched;
+}
+
+bool Device::IsSelected() const { return Devices::Instance().IsSelected(this); }
+
+void Device::Report(uint32_t event, uintptr_t wParam, intptr_t lParam) {
+  if (IsSelected()) SendEvent(event, wParam, lParam);
+}
+
+bool Device::Send(const Frame& frame) {
+  Response response;
+  return Transact(channel_, frame, response);
+}
+
+bool Device::Query(const Frame& frame, Response& response, uint32_t bytesNeeded) {
+  return Transact(channel_, frame, response, bytesNeeded);
+}
+
+}  // namespace Calyxon::Hardware

@@ -1,0 +1,145 @@
+// Opening and releasing a unit. Firmware 1.3 and later keeps its settings itself: the
+// host reads them all at open. Older firmware gets its settings from the host at open
+// and reports changes through the armed NOTIFY, on the unit's own worker.
+#include <cstdio>
+
+#include "hardware/Device.h"
+#include "hardware/Events.h"
+#include "platform/ShowMessage.h"
+
+namespace Calyxon::Hardware {
+namespace {
+
+// The one message the unit layer shows: the firmware of a unit cannot be read.
+constexpr const char* kCannotConnect = "Error: Cannot connect to Calyxon. ";
+constexpr int kWorkerPriorityAboveNormal = 1;
+
+}  // namespace
+
+Device::Device() {
+  for (MixRecord& mix : mixes_) {
+    for (size_t i = 0; i < kMixInputCount; ++i) {
+      mix.inputs[i].pan = static_cast<int8_t>(i % 2 == 0 ? -kPanLimit : kPanLimit);
+    }
+    // The last two inputs are a stereo pair from the start.
+    mix.inputs[10].linked = 1;
+    mix.inputs[11].linked = 1;
+  }
+}
+
+Device::~Device() { Close(); }
+
+bool Device::Open(const platform::DeviceInfoSet* set, uint32_t memberIndex) {
+  std::lock_guard lock(lock_);
+  if (channel_.Open(set, memberIndex) != kOk) return false;
+  uint32_t infoBytes = 0;
+  if (channel_.Request(UnitIoctl::kUnitInfo, nullptr, 0, info_.data(), kUnitInfoSize,
+                       &infoBytes) != kOk) {
+    channel_.Close();
+    return false;
+  }
+  guidText_.clear();
+  for (uint32_t i = 0; i < kUnitIdSize; ++i) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", info_[kUnitIdOffset + i]);
+    guidText_ += hex;
+  }
+  if (GetUnitItem(UnitItem::kFirmwareVersion) != 1) {
+    platform::ShowMessage(kCannotConnect, platform::MessageIcon::Error);
+    channel_.Close();
+    return false;
+  }
+  if (HasNewFirmware()) {
+    if (!ReadAllFromUnit()) {
+      channel_.Close();
+      return false;
+    }
+  } else {
+    const uint32_t handle = WakeEvent().HandleValue();
+    if (channel_.Request(UnitIoctl::kRegisterNotifyEvent, &handle, sizeof handle, nullptr, 0) !=
+        kOk) {
+      channel_.Close();
+      return false;
+    }
+    (void)GetUnitItem(UnitItem::kAdatModeFromUnit);
+    if (!RestoreSettings()) {
+      channel_.Close();
+      return false;
+    }
+    SetPriority(kWorkerPriorityAboveNormal);
+    (void)Start();
+  }
+  memberIndex_.store(static_cast<int8_t>(memberIndex));
+  return true;
+}
+
+bool Device::ReadAllFromUnit() {
+  if (GetUnitItem(UnitItem::kWholeUnit) != 1) return false;
+  for (int channel = 0; channel < kChannelCount; ++channel) {
+    if (GetChannelItem(ChannelItem::kWholeChannel, channel) != 1) return false;
+  }
+  if (GetDigitalItem(DigitalItem::kWholeInterface) != 1) return false;
+  return GetMixItem(MixItem::kMixSource, MixItem::kAllMixes) == 1;
+}
+
+void Device::SendHostSettings() {
+  // Every answer is ignored: the unit gets what it accepts, the host keeps its copy.
+  for (int channel = 0; channel < kChannelCount; ++channel) {
+    (void)SetChannelItem(channel, ChannelItem::kWholeChannel, 0);
+  }
+  (void)SetDigitalItem(DigitalItem::kWholeInterface, 0);
+  for (int mix = 0; mix < kMixCount; ++mix) (void)SetMixItem(MixItem::kWholeMix, mix, 0);
+  (void)SetUnitItem(UnitItem::kWholeUnit, 0);
+}
+
+bool Device::RestoreSettings() {
+  // TODO(configuration files): restore from the unit's own file when it loads; until
+  // then the host's settings are sent.
+  SendHostSettings();
+  return true;
+}
+
+void Device::Close() {
+  {
+    std::lock_guard lock(lock_);
+    RemoveAllListeners();
+    memberIndex_.store(-1);
+    (void)channel_.Request(UnitIoctl::kWithdrawNotifyEvent, nullptr, 0, nullptr, 0);
+    channel_.Close();
+  }
+  // Stopped after the unit lock is released: the worker's step takes that lock, finds
+  // the unit closed and returns, so the worker can end.
+  Stop();
+}
+
+std::string Device::Name() const {
+  std::lock_guard lock(lock_);
+  const char* name = reinterpret_cast<const char*>(info_.data() + kUnitNameOffset);
+  size_t length = 0;
+  while (length < kUnitNameCapacity && name[length] != '\0') ++length;
+  return std::string(name, length);
+}
+
+std::string Device::GuidText() const {
+  std::lock_guard lock(lock_);
+  return guidText_;
+}
+
+std::array<uint8_t, 4> Device::Firmware() const {
+  std::lock_guard lock(lock_);
+  return firmware_;
+}
+
+std::string Device::FirmwareText() const {
+  const std::array<uint8_t, 4> firmware = Firmware();
+  char text[16];
+  std::snprintf(text, sizeof text, "%d.%02x", firmware[0], firmware[1]);
+  return text;
+}
+
+bool Device::HasNewFirmware() const {
+  const std::array<uint8_t, 4> f = Firmware();
+  return f[0] > 1 || (f[0] == 1 && f[1] >= 3);
+}
+
+}  // namespace Calyxon::Hardware
