@@ -164,6 +164,13 @@ class Device : public EventSource, public EventThread {
   [[nodiscard]] bool Open(const platform::DeviceInfoSet* set, uint32_t memberIndex);
   void Close();
   [[nodiscard]] bool IsOpen() const { return memberIndex_.load() != -1; }
+  // The release step before deletion: older firmware saves its own file.
+  [[nodiscard]] bool SaveUnitFile();
+
+  // Configuration files. LoadConfig holds the unit lock; adatChanged reports a load that
+  // stopped because the unit took a new ADAT mode.
+  [[nodiscard]] bool SaveConfig(const std::string& path);
+  [[nodiscard]] bool LoadConfig(const std::string& path, bool* adatChanged);
 
   // Unit and digital items.
   [[nodiscard]] int GetUnitItem(int item);

@@ -92,13 +92,6 @@ void Device::SendHostSettings() {
   (void)SetUnitItem(UnitItem::kWholeUnit, 0);
 }
 
-bool Device::RestoreSettings() {
-  // TODO(configuration files): restore from the unit's own file when it loads; until
-  // then the host's settings are sent.
-  SendHostSettings();
-  return true;
-}
-
 void Device::Close() {
   {
     std::lock_guard lock(lock_);

@@ -75,8 +75,7 @@ void Devices::ReleaseUnits() {
   selectedIndex_ = -1;
   selected_.store(nullptr);
   while (!units_.empty()) {
-    // TODO(unit open and release): the unit's release step (saving its own file) runs
-    // here before it is deleted.
+    (void)units_.front()->SaveUnitFile();  // a failed save only loses that file
     units_.erase(units_.begin());
     unitCount_.store(units_.size());
   }

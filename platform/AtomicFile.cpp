@@ -1,0 +1,3 @@
+#include "platform/AtomicFile.h"
+
+#include "platform/Unix/AtomicFile.inc"
