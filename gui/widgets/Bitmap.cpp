@@ -1,0 +1,26 @@
+#include "gui/widgets/Bitmap.h"
+
+#include <QPainter>
+
+#include "gui/widgets/SkinBitmapCache.h"
+
+namespace Calyxon::GUI {
+
+Bitmap::Bitmap(QWidget* parent, int controlId) : Window(parent, controlId) {}
+
+bool Bitmap::Load(int bitmapId) {
+  const QImage* picture = SkinBitmapCache::Instance().LoadSkinBitmap(bitmapId);
+  if (picture == picture_) return picture != nullptr;
+  picture_ = picture;
+  SetPaintsOpaquely(picture_ != nullptr);
+  update();
+  return picture_ != nullptr;
+}
+
+void Bitmap::paintEvent(QPaintEvent*) {
+  if (!picture_) return;
+  QPainter p(this);
+  p.drawImage(QPoint(0, 0), *picture_, QRect(QPoint(0, 0), size()));
+}
+
+}  // namespace Calyxon::GUI

@@ -1,0 +1,25 @@
+// A static skin picture (input type names, bus names).
+#pragma once
+
+#include "gui/widgets/Window.h"
+
+class QImage;
+
+namespace Calyxon::GUI {
+
+class Bitmap : public Window {
+ public:
+  explicit Bitmap(QWidget* parent = nullptr, int controlId = 0);
+
+  // Takes picture `bitmapId` from the skin; false (and no picture) when it cannot be
+  // loaded. Repaints.
+  bool Load(int bitmapId);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  const QImage* picture_ = nullptr;
+};
+
+}  // namespace Calyxon::GUI

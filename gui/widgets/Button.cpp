@@ -1,0 +1,78 @@
+#include "gui/widgets/Button.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "gui/widgets/FontControl.h"
+#include "gui/widgets/SkinBitmapCache.h"
+
+namespace Calyxon::GUI {
+
+Button::Button(QWidget* parent, int controlId) : Window(parent, controlId) {}
+
+bool Button::Load(int bitmapId, int mode) {
+  strip_ = SkinBitmapCache::Instance().LoadSkinBitmap(bitmapId);
+  SetPaintsOpaquely(strip_ != nullptr);
+  update();
+  if (!strip_) return false;
+  mode_ = mode;
+  clientRect_ = rect();
+  return true;
+}
+
+void Button::SetOn(bool on) {
+  if (mode_ != Toggle && mode_ != Latch) return;
+  if (on == on_) return;
+  on_ = on;
+  update();
+}
+
+void Button::SetText(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  update();
+}
+
+void Button::paintEvent(QPaintEvent*) {
+  if (!strip_) return;
+  QPainter p(this);
+  const int x = on_ ? width() : 0;
+  p.drawImage(QPoint(0, 0), *strip_, QRect(QPoint(x, 0), size()));
+  if (text_.isEmpty() || !font_ || !font_->GetFont()) return;
+  p.setPen(ColorFromColorRef(on_ ? colorOn_ : colorOff_));
+  p.setFont(*font_->GetFont());
+  QRect r = rect();
+  if (!(textFormat_ & DT_CENTER)) r.adjust(kTextInset, 0, -kTextInset, 0);
+  p.drawText(r, QtTextFlags(textFormat_), text_);
+}
+
+void Button::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const bool inside = clientRect_.contains(event->position().toPoint());
+  switch (mode_) {
+    case Push:
+      OnClicked();
+      break;
+    case Toggle:
+      if (!inside) return;
+      on_ = !on_;
+      repaint();
+      OnClicked();
+      break;
+    case Latch:
+      if (on_ || !inside) return;
+      on_ = true;
+      repaint();
+      OnClicked();
+      break;
+    default:
+      break;
+  }
+}
+
+void Button::OnClicked() {
+  SendToParent(WM_COMMAND, MakeWParam(static_cast<std::uint32_t>(ControlId()), BN_CLICKED),
+               Handle());
+}
+
+}  // namespace Calyxon::GUI

@@ -1,0 +1,23 @@
+// The skin: every bitmap the main window, the widgets and the view paint from, addressed
+// by its resource id. The pictures are drawn at build time by the skin generator and
+// linked into the program as raw pixels, so fetching one costs no decoding.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <vector>
+
+namespace Calyxon::Res {
+
+// The skin bitmap with this resource id, in QImage::Format_RGB32 (24-bit colour); a null
+// image for an id that is not part of the skin. The image shares the program's read-only
+// copy of the pixels; painting into it detaches a private copy.
+QImage SkinImage(int id);
+
+// Size of a skin bitmap without fetching it; an empty size for an unknown id.
+QSize SkinSize(int id);
+
+// Every skin bitmap id, ascending.
+std::vector<int> SkinIds();
+
+}  // namespace Calyxon::Res
