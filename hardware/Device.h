@@ -206,6 +206,11 @@ class Device : public EventSource, public EventThread {
   // Firmware 1.3 and later keeps its settings itself and reports changes by polling.
   [[nodiscard]] bool HasNewFirmware() const;
 
+  // Gives the unit a new name (shorter than 40 characters), stored by the driver.
+  [[nodiscard]] bool Rename(const std::string& name);
+  // The first word of the information record: the unit's key in sync requests.
+  [[nodiscard]] uint32_t UnitKey() const;
+
   [[nodiscard]] CBcoCtrl& Channel() { return channel_; }
   [[nodiscard]] std::recursive_mutex& UnitLock() const { return lock_; }
 

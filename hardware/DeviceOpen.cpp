@@ -1,7 +1,11 @@
 // Opening and releasing a unit. Firmware 1.3 and later keeps its settings itself: the
 // host reads them all at open. Older firmware gets its settings from the host at open
 // and reports changes through the armed NOTIFY, on the unit's own worker.
+#include <algorithm>
 #include <cstdio>
+
+#include "hardware/Bytes.h"
+#include "hardware/Devices.h"
 
 #include "hardware/Device.h"
 #include "hardware/Events.h"
@@ -111,6 +115,25 @@ std::string Device::Name() const {
   size_t length = 0;
   while (length < kUnitNameCapacity && name[length] != '\0') ++length;
   return std::string(name, length);
+}
+
+uint32_t Device::UnitKey() const {
+  std::lock_guard lock(lock_);
+  return ReadLE32(info_, 0);
+}
+
+bool Device::Rename(const std::string& name) {
+  std::array<uint8_t, kUnitInfoSize> copy{};
+  {
+    std::lock_guard lock(lock_);
+    if (name == Name()) return true;
+    if (name.size() >= kUnitNameCapacity || name.find('\0') != std::string::npos) return false;
+    std::fill_n(info_.begin() + kUnitNameOffset, kUnitNameCapacity, 0);
+    std::copy(name.begin(), name.end(), info_.begin() + kUnitNameOffset);
+    copy = info_;
+  }
+  // Released first: storing takes the directory lock, which comes before the unit lock.
+  return Devices::Instance().StoreUnitInfo(copy);
 }
 
 std::string Device::GuidText() const {

@@ -1,3 +1,4 @@
+// The unit list, the selection, discovery and release.
 #include "hardware/Devices.h"
 
 #include "hardware/DriverCodes.h"
@@ -29,6 +30,18 @@ Device* Devices::GetSelectedUnit() {
   return GetUnit(selectedIndex_);
 }
 
+UnitLease Devices::LeaseUnit(int index) {
+  std::unique_lock lock(lock_);
+  Device* unit = GetUnit(index);
+  if (unit == nullptr) return {};
+  return UnitLease(std::move(lock), unit);
+}
+
+UnitLease Devices::LeaseSelectedUnit() {
+  std::unique_lock lock(lock_);
+  return LeaseUnit(selectedIndex_);
+}
+
 int Devices::SelectedIndex() {
   std::lock_guard lock(lock_);
   return selectedIndex_;
@@ -45,6 +58,12 @@ bool Devices::SelectUnit(int index) {
   selected_.store(units_[static_cast<size_t>(index)].get());
   SendEvent(WM_APP_UNIT_SELECTED, 0, 0);
   return true;
+}
+
+uint32_t Devices::UnitKey(int index) {
+  std::lock_guard lock(lock_);
+  Device* unit = GetUnit(index);
+  return unit != nullptr ? unit->UnitKey() : 0;
 }
 
 bool Devices::Rescan() {
@@ -65,9 +84,12 @@ bool Devices::Rescan() {
   set.reset();
   if (units_.empty()) return true;
 
-  // TODO(unit directory): open the control channel, refresh and re-apply the clock
-  // synchronisation, load the program settings and push the front-panel meter default.
-  return true;
+  if (!OpenControlChannel()) return false;
+  if (!sync_.RefreshSync()) return false;
+  (void)LoadSettings();
+  PushFrontPanelMeterDefault();
+  const int master = sync_.MasterIndex();
+  return master < 0 ? ApplySync(kSyncLocal, 0) : ApplySync(sync_.RoleOf(master), master);
 }
 
 void Devices::ReleaseUnits() {
@@ -83,12 +105,30 @@ void Devices::ReleaseUnits() {
 
 void Devices::Close() {
   std::lock_guard lock(lock_);
+  if (!controlChannel_.IsValid()) {
+    ReleaseUnits();
+    return;
+  }
+  SaveSettings();
   ReleaseUnits();
   controlChannel_.Close();
 }
 
-bool Devices::Process() {
-  // TODO(unit directory): drain the driver's notification queue.
+bool Devices::IsControlChannelOpen() {
+  std::lock_guard lock(lock_);
+  return controlChannel_.IsValid();
+}
+
+bool Devices::ApplySync(uint32_t mode, int master) {
+  std::lock_guard lock(lock_);
+  if (!sync_.ApplyMode(master, mode)) return false;
+  const int m = sync_.MasterIndex();
+  for (int i = 0; i < static_cast<int>(units_.size()); ++i) {
+    Device& unit = *units_[static_cast<size_t>(i)];
+    // Host-side items only: nothing is sent to the unit.
+    (void)unit.SetUnitItem(UnitItem::kSyncRole, static_cast<int>(sync_.RoleOf(i)));
+    (void)unit.SetUnitItem(UnitItem::kClockMaster, i == m ? 1 : 0);
+  }
   return true;
 }
 

@@ -1,25 +1,49 @@
 // Devices: the process-wide directory of attached units — the ordered list (a unit's
 // position is its unit index everywhere), the selection that the view and automation
-// work on, the control channel to the driver and the driver-wide settings.
+// work on, the control channel to the driver, the driver-wide settings (sample rate,
+// buffer size, latency), clock synchronisation and the program settings file.
 //
 // Lock order: a worker's thread lock, then the directory lock (recursive), then a unit's
 // own lock, then a channel's lock. Events are sent while the directory lock is held, so
 // listeners must not block.
+//
+// A rescan (which the directory's worker runs when the driver reports changed units)
+// deletes every unit. Code outside the directory that works on a unit therefore holds
+// a UnitLease, which keeps the directory lock for as long as it lives, so the unit
+// cannot be deleted under it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "hardware/Device.h"
 #include "hardware/EventSource.h"
 #include "hardware/EventThread.h"
 #include "hardware/Handle.h"
+#include "hardware/SyncManager.h"
 
 namespace Calyxon::Hardware {
 
 inline constexpr int kMaxUnits = 64;
+
+// A unit together with the directory lock that keeps it alive; empty when there is none.
+class UnitLease {
+ public:
+  UnitLease() = default;
+  UnitLease(std::unique_lock<std::recursive_mutex> lock, Device* unit)
+      : lock_(std::move(lock)), unit_(unit) {}
+  explicit operator bool() const { return unit_ != nullptr; }
+  Device* operator->() const { return unit_; }
+  Device& operator*() const { return *unit_; }
+  [[nodiscard]] Device* Get() const { return unit_; }
+
+ private:
+  std::unique_lock<std::recursive_mutex> lock_;
+  Device* unit_ = nullptr;
+};
 
 class Devices : public EventThread, public EventSource {
  public:
@@ -27,36 +51,67 @@ class Devices : public EventThread, public EventSource {
   static Devices& Instance();
   ~Devices() override;
 
-  // Number of units in the list; read without the lock (user-interface thread only).
+  // The list and the selection.
   [[nodiscard]] int UnitCount() const { return static_cast<int>(unitCount_.load()); }
   [[nodiscard]] Device* GetUnit(int index);
   [[nodiscard]] Device* GetSelectedUnit();
+  [[nodiscard]] UnitLease LeaseUnit(int index);
+  [[nodiscard]] UnitLease LeaseSelectedUnit();
   [[nodiscard]] int SelectedIndex();
-  // Selects a unit and announces a new selection with WM_APP_UNIT_SELECTED.
   bool SelectUnit(int index);
   // Whether a unit is the selected one. Reads the selection without the directory lock,
   // so a unit may ask while it holds its own lock (the lock order forbids taking the
   // directory lock then).
-  [[nodiscard]] bool IsSelected(const Device* unit) const { return unit != nullptr && selected_.load() == unit; }
+  [[nodiscard]] bool IsSelected(const Device* unit) const {
+    return unit != nullptr && selected_.load() == unit;
+  }
 
-  // Rebuilds the unit list from the driver's present interfaces.
+  // Discovery and release.
   [[nodiscard]] bool Rescan();
-  // Clears the selection and releases every unit.
   void ReleaseUnits();
-  // Releases every unit and closes the control channel.
+  // Writes the settings file, releases every unit and closes the control channel.
   void Close();
+  [[nodiscard]] bool IsControlChannelOpen();
 
-  // The directory lock, for callers that work on a unit across several calls.
+  // The control channel.
+  [[nodiscard]] bool OpenControlChannel();
+  [[nodiscard]] bool ControlRequest(uint32_t code, const void* in, uint32_t inLength, void* out,
+                                    uint32_t outLength, uint32_t* error = nullptr);
+  [[nodiscard]] bool StoreUnitInfo(const std::array<uint8_t, kUnitInfoSize>& info);
+
+  // Driver-wide settings.
+  [[nodiscard]] uint32_t GetSampleRate();
+  [[nodiscard]] uint32_t GetAvailableSampleRates(std::vector<uint32_t>& rates);
+  [[nodiscard]] bool SetSampleRate(uint32_t rate);
+  [[nodiscard]] uint32_t GetBufferSize();
+  [[nodiscard]] bool SetBufferSize(uint32_t& value);
+  [[nodiscard]] uint32_t GetLatency();
+  [[nodiscard]] bool SetLatency(uint32_t& value);
+
+  // Clock synchronisation.
+  [[nodiscard]] bool ApplySync(uint32_t mode, int master);
+  [[nodiscard]] SyncManager& Sync() { return sync_; }
+  // The key that names a unit in synchronisation requests (0 for an unknown index).
+  [[nodiscard]] uint32_t UnitKey(int index);
+
+  // The program settings file and the front-panel meter default.
+  [[nodiscard]] bool LoadSettings();
+  void SaveSettings();
+  [[nodiscard]] bool SetFrontPanelMeterDefault(int value);
+  [[nodiscard]] int FrontPanelMeterDefault();
+
+  // The directory lock, for callers that work on the list across several calls.
   [[nodiscard]] std::recursive_mutex& Lock() { return lock_; }
 
  protected:
-  bool Process() override;
+  bool Process() override;  // ProcessNotifications
 
  private:
   Devices();
+  void PushFrontPanelMeterDefault();
 
   std::recursive_mutex lock_;
-  // TODO(unit directory): the clock synchronisation records and mode join here.
+  SyncManager sync_{*this};
   Handle controlChannel_;
   int32_t selectedIndex_ = -1;
   std::atomic<const Device*> selected_{nullptr};  // the unit at selectedIndex_
@@ -64,5 +119,13 @@ class Devices : public EventThread, public EventSource {
   std::atomic<size_t> unitCount_{0};
   int8_t frontPanelMeterDefault_ = 0;
 };
+
+// The settings file named by a command-line text: the program path with every ".exe"
+// replaced by ".xml"; empty when there is no path.
+[[nodiscard]] std::string SettingsFilePathFromCommandLine(std::string_view commandLine);
+// The settings file on this system: the rule applied to the program file in the
+// configuration folder; a path without ".exe" gets ".xml" appended, so the rule never
+// names the program itself.
+[[nodiscard]] std::string SettingsFilePath();
 
 }  // namespace Calyxon::Hardware
