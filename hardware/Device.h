@@ -191,6 +191,9 @@ class Device : public EventSource, public EventThread {
 
   // Metering and change reports.
   [[nodiscard]] bool ReadMeters();
+  // The decoding step of ReadMeters: one block of 200 bytes (older firmware) or 204
+  // (level slots and the status word).
+  void TakeMeterBlock(std::span<const uint8_t> block);
   [[nodiscard]] MeterReading Meter(int index) const;
   [[nodiscard]] bool ArmNotification();
 

@@ -50,8 +50,12 @@ bool Device::ReadMeters() {
   uint32_t read = 0;
   if (channel_.ReadBlock(kBlockRequest.data(), block.data(), length, &read) != kOk) return false;
   if (read != length) return false;
+  TakeMeterBlock(std::span<const uint8_t>(block).first(length));
+  return true;
+}
 
-  const std::span<const uint8_t> b(block);
+void Device::TakeMeterBlock(std::span<const uint8_t> b) {
+  const bool withStatus = b.size() >= kBlockSizeWithStatus;
   const int unitReadings = withStatus ? kMeterCount : kUnitReadings;
   for (int k = 0; k < kMeterCount; ++k) {
     MeterReading& m = meters_[static_cast<size_t>(k)];
@@ -78,7 +82,6 @@ bool Device::ReadMeters() {
     }
   }
   if (withStatus) TakeStatusWord(b.subspan(kStatusWordOffset, 4));
-  return true;
 }
 
 void Device::TakeStatusWord(std::span<const uint8_t> word) {

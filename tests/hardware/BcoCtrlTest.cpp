@@ -1,0 +1,139 @@
+// The driver channel against the simulated driver: open and the version check, locked
+// requests, command frames, the block read's time limit, and failures.
+#include "hardware/BcoCtrl.h"
+
+#include <array>
+
+#include "SimFixture.h"
+#include "hardware/VendorFrame.h"
+#include "platform/WinError.h"
+
+namespace Calyxon::Hardware {
+namespace {
+
+using Testing::SimTest;
+
+class ChannelOpen : public SimTest {};
+
+TEST_F(ChannelOpen, AcceptsDriverTwoThirteenAndLaterOnly) {
+  const struct {
+    uint8_t major, minor;
+    uint32_t result;
+  } rows[] = {
+      {2, 12, kErrDriverVersion}, {2, 13, kOk}, {2, 200, kOk}, {3, 0, kErrDriverVersion},
+      {1, 99, kErrDriverVersion},
+  };
+  Start();
+  for (const auto& row : rows) {
+    driver->SetDriverVersion(row.major, row.minor);
+    auto set = Interfaces();
+    CBcoCtrl channel;
+    EXPECT_EQ(channel.Open(set.get(), 0), row.result) << int(row.major) << "." << int(row.minor);
+    EXPECT_EQ(channel.IsOpen(), row.result == kOk);
+  }
+}
+
+TEST_F(ChannelOpen, RefusesSecondOpenMissingSetAndMissingMember) {
+  Start();
+  auto set = Interfaces();
+  CBcoCtrl channel;
+  EXPECT_EQ(channel.Open(nullptr, 0), kErrNoDeviceSet);
+  EXPECT_EQ(channel.Open(set.get(), 1), kErrNoMoreUnits);
+  ASSERT_EQ(channel.Open(set.get(), 0), kOk);
+  EXPECT_EQ(channel.Open(set.get(), 0), kErrAlreadyOpen);
+  // The first handle is untouched: requests still work.
+  std::array<uint8_t, kCapabilitiesSize> caps{};
+  EXPECT_EQ(channel.Request(UnitIoctl::kCapabilities, nullptr, 0, caps.data(), kCapabilitiesSize), kOk);
+}
+
+TEST_F(ChannelOpen, FailingVersionRequestLeavesChannelClosed) {
+  Start().FailRequest(UnitIoctl::kDriverVersion, platform::kErrorGenFailure);
+  auto set = Interfaces();
+  CBcoCtrl channel;
+  EXPECT_EQ(channel.Open(set.get(), 0), platform::kErrorGenFailure);
+  EXPECT_FALSE(channel.IsOpen());
+}
+
+class ChannelFrames : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    Start();
+    set = Interfaces();
+    ASSERT_EQ(channel.Open(set.get(), 0), kOk);
+    (void)driver->TakeLog();
+  }
+  std::unique_ptr<platform::DeviceInfoSet> set;
+  CBcoCtrl channel;
+};
+
+TEST_F(ChannelFrames, RefusesFramesLongerThan512BytesBeforeSending) {
+  std::array<uint8_t, 513> frame{};
+  std::array<uint8_t, 16> response{};
+  uint32_t length = 99;
+  EXPECT_EQ(channel.SendFrame(frame.data(), 513, 200, response.data(), 16, &length), kErrFrameTooLong);
+  EXPECT_EQ(length, 0u);
+  EXPECT_TRUE(driver->TakeLog().empty());
+  EXPECT_EQ(channel.SendFrame(frame.data(), 512, 200, response.data(), 16, &length), kOk);
+  const auto log = driver->TakeLog();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].code, UnitIoctl::kSendFrame);
+  EXPECT_EQ(log[0].input.size(), 520u);
+  EXPECT_EQ(log[0].input[4], 0x00);  // length 512, little-endian
+  EXPECT_EQ(log[0].input[5], 0x02);
+}
+
+TEST_F(ChannelFrames, CutsResponseToCapacityAndReportsTheFullLength) {
+  const Frame query = VendorStatus(Cmd::kFirmwareVersion);
+  std::array<uint8_t, 8> small{};
+  uint32_t length = 0;
+  ASSERT_EQ(channel.SendFrame(query.bytes.data(), query.length, 200, small.data(), 8, &length), kOk);
+  EXPECT_EQ(length, kVendorFrameLength);
+  EXPECT_EQ(small[0], Avc::kImplementedStable);
+  EXPECT_EQ(small[6], Cmd::kFirmwareVersion);
+}
+
+TEST_F(ChannelFrames, BlockReadTimesOutAfterCancellingThePendingRead) {
+  driver->PendRequest(UnitIoctl::kReadBlock, 2000);
+  std::array<uint8_t, 16> request{};
+  std::array<uint8_t, kBlockSizeWithStatus> block{};
+  uint32_t read = 0;
+  EXPECT_EQ(channel.ReadBlock(request.data(), block.data(), kBlockSizeWithStatus, &read), kErrTimeout);
+  EXPECT_EQ(driver->OutstandingRequests(), 0u) << "the cancelled read must have completed";
+  // A read that pends briefly completes normally.
+  driver->ClearRequestFaults();
+  driver->PendRequest(UnitIoctl::kReadBlock, 20, {}, 1);
+  EXPECT_EQ(channel.ReadBlock(request.data(), block.data(), kBlockSizeWithStatus, &read), kOk);
+  EXPECT_EQ(read, kBlockSizeWithStatus);
+}
+
+TEST_F(ChannelFrames, FailuresAreResultsNeverCrashes) {
+  driver->FailRequest(UnitIoctl::kSendFrame, platform::kErrorGenFailure, sim::Scope{}, 1);
+  const Frame query = VendorStatus(Cmd::kFirmwareVersion);
+  Response response;
+  EXPECT_FALSE(Transact(channel, query, response, 11));
+  EXPECT_EQ(response.result, platform::kErrorGenFailure);
+  EXPECT_TRUE(channel.IsOpen()) << "a failed request leaves the channel open";
+
+  // The unit goes away while open: requests fail with the driver's error.
+  ASSERT_TRUE(driver->UnplugUnit(0));
+  EXPECT_FALSE(Transact(channel, query, response, 11));
+  EXPECT_EQ(response.result, platform::kErrorDeviceNotConnected);
+
+  channel.Close();
+  uint32_t length = 0;
+  EXPECT_EQ(channel.SendFrame(query.bytes.data(), query.length, 200, response.bytes.data(), 16, &length),
+            kErrNotOpen);
+  std::array<uint8_t, 16> request{};
+  std::array<uint8_t, 200> block{};
+  EXPECT_EQ(channel.ReadBlock(request.data(), block.data(), 200, &length), kErrNotOpen);
+}
+
+TEST_F(ChannelFrames, OpenFailsForAnUnknownPath) {
+  CBcoCtrl other;
+  platform::DeviceInfoSet bogus(kUnitInterfaceClass, {"\\\\?\\no#such#unit"});
+  EXPECT_EQ(other.Open(&bogus, 0), kErrOpenFailed);
+}
+
+}  // namespace
+}  // namespace Calyxon::Hardware

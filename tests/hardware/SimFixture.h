@@ -1,0 +1,115 @@
+// A simulated driver installed for one test, a private configuration folder, and a clean
+// unit directory before and after.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../config/TempDir.h"
+#include "hardware/Device.h"
+#include "hardware/Devices.h"
+#include "hardware/DriverCodes.h"
+#include "platform/Driver.h"
+#include "sim/SimDriver.h"
+
+namespace Calyxon::Testing {
+
+class SimTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("CALYXON_CONFIG_DIR", config.Path().c_str(), 1);
+    Hardware::Device::ResetProcessState();
+  }
+  void TearDown() override {
+    Hardware::Devices::Instance().RemoveAllListeners();
+    Hardware::Devices::Instance().Close();
+    Hardware::Devices::Instance().ReleaseUnits();
+    platform::InstallDriver(nullptr);
+    unsetenv("CALYXON_CONFIG_DIR");
+  }
+
+  // Installs a simulated driver with the given options.
+  sim::SimDriver& Start(sim::Options options = {}) {
+    options.signals = sim::SignalMode::Off;
+    driver = sim::SimDriver::Create(options);
+    platform::InstallDriver(driver);
+    return *driver;
+  }
+  sim::SimDriver& StartWithFirmware(int units, std::vector<sim::FirmwareVersion> firmware) {
+    sim::Options options;
+    options.units = static_cast<uint32_t>(units);
+    options.firmware = std::move(firmware);
+    return Start(options);
+  }
+
+  std::unique_ptr<platform::DeviceInfoSet> Interfaces() {
+    uint32_t error = 0;
+    return platform::CurrentDriver()->GetClassDevs(Hardware::kUnitInterfaceClass, &error);
+  }
+
+  // Opens unit index as a Device outside the directory.
+  std::unique_ptr<Hardware::Device> OpenDevice(uint32_t index) {
+    auto set = Interfaces();
+    auto device = std::make_unique<Hardware::Device>();
+    EXPECT_TRUE(device->Open(set.get(), index));
+    return device;
+  }
+
+  // The command frames sent since the log was last taken, in order.
+  std::vector<std::vector<uint8_t>> FramesSent() {
+    std::vector<std::vector<uint8_t>> frames;
+    for (const sim::LogEntry& entry : driver->TakeLog()) {
+      if (entry.code != Hardware::UnitIoctl::kSendFrame || entry.input.size() < 8) continue;
+      const uint32_t length = entry.input[4] | entry.input[5] << 8 | entry.input[6] << 16 |
+                              static_cast<uint32_t>(entry.input[7]) << 24;
+      frames.emplace_back(entry.input.begin() + 8,
+                          entry.input.begin() + 8 + std::min<size_t>(length, entry.input.size() - 8));
+    }
+    return frames;
+  }
+  // The vendor command bytes (byte 6) of the frames sent since the log was last taken.
+  std::vector<uint8_t> CommandsSent() {
+    std::vector<uint8_t> commands;
+    for (const auto& frame : FramesSent()) commands.push_back(frame.size() > 6 ? frame[6] : 0);
+    return commands;
+  }
+  std::vector<uint32_t> RequestsSent() {
+    std::vector<uint32_t> codes;
+    for (const sim::LogEntry& entry : driver->TakeLog()) codes.push_back(entry.code);
+    return codes;
+  }
+
+  TempDir config;
+  std::shared_ptr<sim::SimDriver> driver;
+};
+
+// Records the events a source sends.
+struct EventRecorder : Hardware::EventListener {
+  struct Event {
+    uint32_t event;
+    uintptr_t wParam;
+    intptr_t lParam;
+    friend bool operator==(const Event&, const Event&) = default;
+  };
+  std::mutex mutex;
+  std::vector<Event> events;
+  void OnEvent(uint32_t event, uintptr_t wParam, intptr_t lParam) override {
+    std::lock_guard lock(mutex);
+    events.push_back({event, wParam, lParam});
+  }
+  std::vector<Event> Take() {
+    std::lock_guard lock(mutex);
+    return std::exchange(events, {});
+  }
+};
+
+inline std::ostream& operator<<(std::ostream& os, const EventRecorder::Event& e) {
+  return os << std::hex << "{0x" << e.event << ", 0x" << e.wParam << ", 0x" << e.lParam << "}"
+            << std::dec;
+}
+
+}  // namespace Calyxon::Testing
