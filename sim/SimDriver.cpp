@@ -1,0 +1,235 @@
+// The simulated driver's devices: units present and plugged, the control device, open
+// handles, interface enumeration and arrival/removal reports.
+#include "sim/SimDriver.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/WinError.h"
+#include "sim/DriverCodes.h"
+
+namespace sim {
+
+namespace {
+
+bool SamePath(const std::string& a, const std::string& b) {
+  // Device paths compare without regard to case, as the system's object names do.
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+std::string ControlDevicePath() {
+  return "\\\\.\\" + platform::GuidRegistryText(kUnitInterfaceClass);
+}
+
+std::string UnitInterfacePath(uint32_t unitIndex) {
+  return "\\\\?\\sim#calyxon#" + std::to_string(unitIndex) + "#" +
+         platform::GuidRegistryText(kUnitInterfaceClass);
+}
+
+std::shared_ptr<SimDriver> SimDriver::Create(const Options& options) {
+  return std::shared_ptr<SimDriver>(new SimDriver(options));
+}
+
+SimDriver::SimDriver(const Options& options)
+    : driverMajor_(options.driverMajor), driverMinor_(options.driverMinor),
+      thread_(std::make_unique<DriverThread>()) {
+  for (uint32_t i = 0; i < options.units; ++i) {
+    auto unit = std::make_shared<SimUnit>(nextUnit_, options.SetupOf(i));
+    for (const CommandFault& fault : options.commandFaults) unit->AddCommandFault(fault);
+    units_.emplace(nextUnit_++, std::move(unit));
+  }
+  for (const RequestFault& fault : options.requestFaults) faults_.Add(fault);
+}
+
+SimDriver::~SimDriver() {
+  thread_.reset();  // no completion or report runs past this point
+  std::vector<PendingRequest> outstanding;
+  for (auto& [id, request] : pending_) outstanding.push_back(std::move(request));
+  pending_.clear();
+  // A host still waiting must not hang on a driver that went away.
+  Abort(std::move(outstanding), platform::kErrorOperationAborted);
+}
+
+std::unique_ptr<platform::DeviceInfoSet> SimDriver::GetClassDevs(
+    const platform::Guid& interfaceClass, uint32_t* error) {
+  if (error != nullptr) *error = platform::kErrorSuccess;
+  std::vector<std::string> paths;
+  if (interfaceClass == kUnitInterfaceClass) {
+    std::lock_guard lock(mutex_);
+    for (const auto& [index, unit] : units_) paths.push_back(unit->Path());
+  }
+  return std::make_unique<platform::DeviceInfoSet>(interfaceClass, std::move(paths));
+}
+
+platform::FileHandle SimDriver::Open(const std::string& path, bool overlapped, uint32_t* error) {
+  std::lock_guard lock(mutex_);
+  OpenFile file{nullptr, overlapped};
+  if (!SamePath(path, ControlDevicePath())) {
+    auto it = std::find_if(units_.begin(), units_.end(),
+                           [&](const auto& entry) { return SamePath(entry.second->Path(), path); });
+    if (it == units_.end()) {
+      if (error != nullptr) *error = platform::kErrorFileNotFound;
+      return platform::kInvalidFile;
+    }
+    file.unit = it->second;
+  }
+  const platform::FileHandle handle = nextFile_;
+  nextFile_ += 4;
+  files_.emplace(handle, std::move(file));
+  if (error != nullptr) *error = platform::kErrorSuccess;
+  return handle;
+}
+
+void SimDriver::Close(platform::FileHandle file) {
+  std::vector<PendingRequest> outstanding;
+  {
+    std::lock_guard lock(mutex_);
+    if (files_.erase(file) == 0) return;
+    // Closing a handle cancels everything still outstanding on it, whoever issued it.
+    for (auto it = pending_.begin(); it != pending_.end();) {
+      if (it->second.file == file) {
+        outstanding.push_back(std::move(it->second));
+        it = pending_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  Abort(std::move(outstanding), platform::kErrorOperationAborted);
+}
+
+uint32_t SimDriver::PlugUnit(const UnitSetup& setup) {
+  std::string path;
+  uint32_t index = 0;
+  {
+    std::lock_guard lock(mutex_);
+    index = nextUnit_++;
+    auto unit = std::make_shared<SimUnit>(index, setup);
+    path = unit->Path();
+    units_.emplace(index, std::move(unit));
+  }
+  ReportChange(platform::InterfaceChange::Arrival, path);
+  return index;
+}
+
+bool SimDriver::UnplugUnit(uint32_t index) {
+  std::vector<PendingRequest> outstanding;
+  std::string path;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = units_.find(index);
+    if (it == units_.end()) return false;
+    it->second->MarkUnplugged();
+    path = it->second->Path();
+    for (auto p = pending_.begin(); p != pending_.end();) {
+      if (p->second.unit == it->second) {
+        outstanding.push_back(std::move(p->second));
+        p = pending_.erase(p);
+      } else {
+        ++p;
+      }
+    }
+    units_.erase(it);
+  }
+  Abort(std::move(outstanding), platform::kErrorDeviceNotConnected);
+  ReportChange(platform::InterfaceChange::Removal, path);
+  return true;
+}
+
+std::shared_ptr<SimUnit> SimDriver::Unit(uint32_t index) const {
+  std::lock_guard lock(mutex_);
+  auto it = units_.find(index);
+  return it == units_.end() ? nullptr : it->second;
+}
+
+std::vector<uint32_t> SimDriver::PresentUnits() const {
+  std::lock_guard lock(mutex_);
+  std::vector<uint32_t> indices;
+  for (const auto& [index, unit] : units_) indices.push_back(index);
+  return indices;
+}
+
+void SimDriver::SetDriverVersion(uint8_t major, uint8_t minor) {
+  std::lock_guard lock(mutex_);
+  driverMajor_ = major;
+  driverMinor_ = minor;
+}
+
+void SimDriver::AddRequestFault(const RequestFault& fault) {
+  std::lock_guard lock(mutex_);
+  faults_.Add(fault);
+}
+
+void SimDriver::FailRequest(uint32_t code, uint32_t error, Scope scope, int count) {
+  AddRequestFault({RequestFault::Kind::Fail, code, error, scope, count});
+}
+
+void SimDriver::PendRequest(uint32_t code, uint32_t milliseconds, Scope scope, int count) {
+  AddRequestFault({RequestFault::Kind::Pend, code, milliseconds, scope, count});
+}
+
+void SimDriver::TruncateResponse(uint32_t code, uint32_t bytes, Scope scope, int count) {
+  AddRequestFault({RequestFault::Kind::Truncate, code, bytes, scope, count});
+}
+
+void SimDriver::ClearRequestFaults() {
+  std::lock_guard lock(mutex_);
+  faults_.Clear();
+}
+
+size_t SimDriver::OutstandingRequests() const {
+  std::lock_guard lock(mutex_);
+  return pending_.size();
+}
+
+uint64_t SimDriver::Subscribe(const platform::Guid& interfaceClass,
+                              platform::InterfaceCallback callback) {
+  std::lock_guard lock(mutex_);
+  const uint64_t id = nextSubscription_++;
+  subscriptions_.emplace(id, Subscription{interfaceClass, std::move(callback)});
+  return id;
+}
+
+void SimDriver::Unsubscribe(uint64_t subscription) {
+  {
+    std::lock_guard lock(mutex_);
+    subscriptions_.erase(subscription);
+  }
+  // Waits for a report in progress, so no callback runs once this returns (a callback
+  // that unsubscribes itself holds the lock already: it is recursive).
+  std::lock_guard wait(callbackMutex_);
+}
+
+void SimDriver::ReportChange(platform::InterfaceChange change, const std::string& path) {
+  std::weak_ptr<SimDriver> weak = weak_from_this();
+  thread_->Post([weak, change, path] {
+    const std::shared_ptr<SimDriver> self = weak.lock();
+    if (!self) return;
+    std::lock_guard reporting(self->callbackMutex_);
+    std::vector<uint64_t> ids;
+    {
+      std::lock_guard lock(self->mutex_);
+      for (const auto& [id, subscription] : self->subscriptions_) {
+        if (subscription.interfaceClass == kUnitInterfaceClass) ids.push_back(id);
+      }
+    }
+    for (uint64_t id : ids) {
+      platform::InterfaceCallback callback;
+      {
+        std::lock_guard lock(self->mutex_);
+        auto it = self->subscriptions_.find(id);
+        if (it == self->subscriptions_.end()) continue;  // unsubscribed by an earlier callback
+        callback = it->second.callback;
+      }
+      callback(change, path);
+    }
+  });
+}
+
+}  // namespace sim

@@ -1,0 +1,134 @@
+// The simulated unit driver: an in-process platform::Driver with any number of simulated
+// units and the driver-wide control device. It honours the real driver's request codes,
+// buffer sizes and records, completes overlapped requests at once or later from its own
+// thread, cancels only the calling thread's requests, reports units plugged in and
+// unplugged, and can be told to fail, delay or cut short any request. Every request is
+// logged. Thread-safe throughout.
+//
+// Lock order: the driver lock (mutex_), then a unit's lock; the callback lock is never
+// taken with the driver lock held. Neither is held while a request's completion event is
+// set, so a host woken by it can issue its next request at once.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Driver.h"
+#include "sim/DriverThread.h"
+#include "sim/Faults.h"
+#include "sim/Options.h"
+#include "sim/RequestLog.h"
+#include "sim/SimUnit.h"
+
+namespace sim {
+
+class SimDriver final : public platform::Driver, public std::enable_shared_from_this<SimDriver> {
+ public:
+  [[nodiscard]] static std::shared_ptr<SimDriver> Create(const Options& options);
+  ~SimDriver() override;
+  SimDriver(const SimDriver&) = delete;
+  SimDriver& operator=(const SimDriver&) = delete;
+
+  // platform::Driver
+  std::unique_ptr<platform::DeviceInfoSet> GetClassDevs(const platform::Guid& interfaceClass,
+                                                        uint32_t* error) override;
+  platform::FileHandle Open(const std::string& path, bool overlapped, uint32_t* error) override;
+  void Close(platform::FileHandle file) override;
+  uint32_t Ioctl(platform::FileHandle file, uint32_t code, const void* in, uint32_t inLength,
+                 void* out, uint32_t outLength, uint32_t* bytesReturned,
+                 platform::Overlapped* overlapped) override;
+  uint32_t CancelIo(platform::FileHandle file) override;
+  uint64_t Subscribe(const platform::Guid& interfaceClass,
+                     platform::InterfaceCallback callback) override;
+  void Unsubscribe(uint64_t subscription) override;
+
+  // Units. Indices are never reused; a unit's interface path names its index.
+  uint32_t PlugUnit(const UnitSetup& setup);
+  // Requests on the unit's open handles then fail with kErrorDeviceNotConnected and its
+  // outstanding ones complete so; false when no such unit is present.
+  bool UnplugUnit(uint32_t index);
+  // A present unit (front panel, jacks, signals, command faults); null when not present.
+  [[nodiscard]] std::shared_ptr<SimUnit> Unit(uint32_t index) const;
+  [[nodiscard]] std::vector<uint32_t> PresentUnits() const;
+
+  void SetDriverVersion(uint8_t major, uint8_t minor);
+
+  // Injected faults, matched in the order added.
+  void AddRequestFault(const RequestFault& fault);
+  void FailRequest(uint32_t code, uint32_t error, Scope scope = {}, int count = kUnlimited);
+  void PendRequest(uint32_t code, uint32_t milliseconds, Scope scope = {}, int count = kUnlimited);
+  void TruncateResponse(uint32_t code, uint32_t bytes, Scope scope = {}, int count = kUnlimited);
+  void ClearRequestFaults();
+
+  // Every request answered (also failed and cancelled ones), oldest first.
+  [[nodiscard]] std::vector<LogEntry> TakeLog() { return log_.Take(); }
+  void ClearLog() { log_.Clear(); }
+  [[nodiscard]] bool OpenLogFile(const std::string& path) { return log_.OpenFile(path); }
+
+  [[nodiscard]] size_t OutstandingRequests() const;
+
+ private:
+  explicit SimDriver(const Options& options);
+
+  struct OpenFile {
+    std::shared_ptr<SimUnit> unit;  // null: the control device
+    bool overlapped = false;
+  };
+  struct PendingRequest {
+    platform::FileHandle file = platform::kInvalidFile;
+    std::thread::id thread;
+    std::shared_ptr<SimUnit> unit;
+    uint32_t code = 0;
+    std::vector<uint8_t> input;
+    uint8_t* out = nullptr;
+    uint32_t outLength = 0;
+    platform::Overlapped* overlapped = nullptr;
+    std::optional<uint32_t> truncate;
+  };
+  struct Subscription {
+    platform::Guid interfaceClass;
+    platform::InterfaceCallback callback;
+  };
+  struct Outcome {
+    uint32_t result = 0;
+    uint32_t bytes = 0;
+  };
+
+  // Runs a request whose sizes have been checked, writes its output and logs it.
+  Outcome Execute(const std::shared_ptr<SimUnit>& unit, uint32_t code,
+                  const std::vector<uint8_t>& input, uint8_t* out, uint32_t outLength,
+                  std::optional<uint32_t> truncate);
+  uint32_t ControlRequest(uint32_t code, std::span<const uint8_t> in, std::span<uint8_t> out,
+                          uint32_t* bytes);
+  void Log(const std::shared_ptr<SimUnit>& unit, uint32_t code, std::vector<uint8_t> input,
+           uint32_t result, std::span<const uint8_t> output);
+  void CompletePending(uint64_t id);
+  // Completes requests taken out of pending_ with a result and no data.
+  void Abort(std::vector<PendingRequest> requests, uint32_t result);
+  void ReportChange(platform::InterfaceChange change, const std::string& path);
+
+  mutable std::mutex mutex_;
+  std::map<uint32_t, std::shared_ptr<SimUnit>> units_;  // present units by index
+  uint32_t nextUnit_ = 0;
+  std::map<platform::FileHandle, OpenFile> files_;
+  platform::FileHandle nextFile_ = 0x1000;
+  std::map<uint64_t, PendingRequest> pending_;
+  uint64_t nextPending_ = 1;
+  FaultList faults_;
+  uint8_t driverMajor_;
+  uint8_t driverMinor_;
+  uint32_t controlEvent_ = 0;
+  std::map<uint64_t, Subscription> subscriptions_;
+  uint64_t nextSubscription_ = 1;
+
+  std::recursive_mutex callbackMutex_;  // held while callbacks run; see Unsubscribe
+  RequestLog log_;
+  std::unique_ptr<DriverThread> thread_;
+};
+
+}  // namespace sim

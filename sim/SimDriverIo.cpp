@@ -1,0 +1,245 @@
+// Device I/O control requests of the simulated driver: size checks, injected faults,
+// immediate and pended completion, cancellation, and the control device's requests.
+#include <algorithm>
+#include <chrono>
+
+#include "platform/WinError.h"
+#include "sim/Bytes.h"
+#include "sim/DriverCodes.h"
+#include "sim/SimDriver.h"
+
+namespace sim {
+
+namespace {
+
+enum class Device : uint8_t { Unit = 1, Control = 2, Both = 3 };
+
+struct RequestShape {
+  uint32_t code;
+  uint32_t in;
+  uint32_t out;  // kAnySize: checked by the unit (the level block's size is per firmware)
+  Device device;
+};
+
+constexpr uint32_t kAnySize = 0xFFFFFFFF;
+
+constexpr RequestShape kShapes[] = {
+    {kIoctlDriverVersion, 0, kDriverVersionSize, Device::Both},
+    {kIoctlCapabilities, 0, kCapabilitiesSize, Device::Unit},
+    {kIoctlUnitInfo, 0, kUnitInfoSize, Device::Unit},
+    {kIoctlRegisterNotifyEvent, kHandleValueSize, 0, Device::Unit},
+    {kIoctlWithdrawNotifyEvent, 0, 0, Device::Unit},
+    {kIoctlCommandFrame, kFrameRequestSize, kFrameResponseSize, Device::Unit},
+    {kIoctlFetchNotification, 0, kFrameResponseSize, Device::Unit},
+    {kIoctlReadLevels, kLevelRequestSize, kAnySize, Device::Unit},
+    {kIoctlControlRegisterEvent, kHandleValueSize, 0, Device::Control},
+    {kIoctlControlFetchNotification, 0, 12, Device::Control},
+};
+
+// The control device's requests for sample rate, buffer size, latency, streaming, unit
+// records and clock synchronisation: known to the driver, not simulated yet.
+constexpr uint32_t kUnsimulatedControlCodes[] = {
+    0x808828C0, 0x808828C4, 0x80882AA0, 0x80882A84, 0x80882AA4, 0x80882A88, 0x80882A8C,
+    0x80882A94, 0x80882A04, 0x80882A00, 0x80882924, 0x80882880, 0x80882884, 0x80882888,
+    0x8088288C, 0x80882900, 0x80882904};
+
+uint32_t CheckShape(uint32_t code, bool control, uint32_t inLength, uint32_t outLength) {
+  const Device device = control ? Device::Control : Device::Unit;
+  for (const RequestShape& shape : kShapes) {
+    if (shape.code != code) continue;
+    if ((static_cast<uint8_t>(shape.device) & static_cast<uint8_t>(device)) == 0) break;
+    if (inLength != shape.in || (shape.out != kAnySize && outLength != shape.out)) {
+      return platform::kErrorInvalidParameter;
+    }
+    return platform::kErrorSuccess;
+  }
+  if (control && std::find(std::begin(kUnsimulatedControlCodes), std::end(kUnsimulatedControlCodes),
+                           code) != std::end(kUnsimulatedControlCodes)) {
+    return platform::kErrorNotSupported;
+  }
+  return platform::kErrorInvalidParameter;
+}
+
+void Complete(platform::Overlapped* overlapped, uint32_t result, uint32_t bytes) {
+  overlapped->bytes.store(bytes, std::memory_order_release);
+  overlapped->status.store(result, std::memory_order_release);
+  if (overlapped->event != nullptr) overlapped->event->Set();
+}
+
+}  // namespace
+
+uint32_t SimDriver::Ioctl(platform::FileHandle file, uint32_t code, const void* in,
+                          uint32_t inLength, void* out, uint32_t outLength,
+                          uint32_t* bytesReturned, platform::Overlapped* overlapped) {
+  if (bytesReturned != nullptr) *bytesReturned = 0;
+  OpenFile handle;
+  std::optional<RequestFault> fail;
+  std::optional<RequestFault> pend;
+  std::optional<RequestFault> truncate;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = files_.find(file);
+    if (it == files_.end()) return platform::kErrorInvalidHandle;
+    handle = it->second;
+    const Scope target = handle.unit ? Scope::Unit(handle.unit->Index()) : Scope::ControlDevice();
+    fail = faults_.Take(RequestFault::Kind::Fail, code, target);
+    if (!fail) {
+      pend = faults_.Take(RequestFault::Kind::Pend, code, target);
+      truncate = faults_.Take(RequestFault::Kind::Truncate, code, target);
+    }
+  }
+  const auto* inBytes = static_cast<const uint8_t*>(in);
+  std::vector<uint8_t> input;
+  if (inBytes != nullptr) input.assign(inBytes, inBytes + inLength);
+
+  uint32_t early = platform::kErrorSuccess;
+  if (handle.unit && !handle.unit->Present()) {
+    early = platform::kErrorDeviceNotConnected;
+  } else if ((inLength != 0 && in == nullptr) || (outLength != 0 && out == nullptr)) {
+    early = platform::kErrorInvalidParameter;
+  } else if (fail) {
+    early = fail->value;
+  } else {
+    early = CheckShape(code, !handle.unit, inLength, outLength);
+  }
+  if (early != platform::kErrorSuccess) {
+    // Refused before the request was queued: the overlapped record is not touched.
+    Log(handle.unit, code, std::move(input), early, {});
+    return early;
+  }
+
+  auto* outBytes = static_cast<uint8_t*>(out);
+  const std::optional<uint32_t> cut =
+      truncate ? std::optional<uint32_t>(truncate->value) : std::nullopt;
+  if (pend && overlapped != nullptr && handle.overlapped) {
+    if (overlapped->event != nullptr) overlapped->event->Reset();
+    overlapped->bytes.store(0, std::memory_order_relaxed);
+    overlapped->status.store(platform::kErrorIoPending, std::memory_order_release);
+    uint64_t id = 0;
+    {
+      std::lock_guard lock(mutex_);
+      id = nextPending_++;
+      pending_.emplace(id, PendingRequest{file, std::this_thread::get_id(), handle.unit, code,
+                                          std::move(input), outBytes, outLength, overlapped, cut});
+    }
+    std::weak_ptr<SimDriver> weak = weak_from_this();
+    thread_->Post(DriverThread::Clock::now() + std::chrono::milliseconds(pend->value), [weak, id] {
+      if (const std::shared_ptr<SimDriver> self = weak.lock()) self->CompletePending(id);
+    });
+    return platform::kErrorIoPending;
+  }
+  // A synchronous handle (or a request without a record) waits out the delay itself.
+  if (pend) std::this_thread::sleep_for(std::chrono::milliseconds(pend->value));
+
+  const Outcome outcome = Execute(handle.unit, code, input, outBytes, outLength, cut);
+  if (bytesReturned != nullptr) *bytesReturned = outcome.bytes;
+  if (overlapped != nullptr && outcome.result == platform::kErrorSuccess) {
+    if (overlapped->event != nullptr) overlapped->event->Reset();
+    Complete(overlapped, outcome.result, outcome.bytes);
+  }
+  return outcome.result;
+}
+
+SimDriver::Outcome SimDriver::Execute(const std::shared_ptr<SimUnit>& unit, uint32_t code,
+                                      const std::vector<uint8_t>& input, uint8_t* out,
+                                      uint32_t outLength, std::optional<uint32_t> truncate) {
+  std::vector<uint8_t> output(outLength, 0);
+  Outcome outcome;
+  if (unit && !unit->Present()) {
+    outcome.result = platform::kErrorDeviceNotConnected;
+  } else if (code == kIoctlDriverVersion) {
+    std::lock_guard lock(mutex_);
+    output[0] = driverMajor_;
+    output[1] = driverMinor_;
+    outcome.bytes = kDriverVersionSize;
+  } else if (unit) {
+    outcome.result = unit->Request(code, input, output, &outcome.bytes);
+  } else {
+    outcome.result = ControlRequest(code, input, output, &outcome.bytes);
+  }
+  if (outcome.result != platform::kErrorSuccess) outcome.bytes = 0;
+  if (outcome.result == platform::kErrorSuccess && truncate) {
+    if (code == kIoctlCommandFrame || code == kIoctlFetchNotification) {
+      // A frame answer cut short: its length word shrinks, the area past it is cleared.
+      const uint32_t length = std::min(ReadLE32(output, kFrameResponseLengthOffset), *truncate);
+      WriteLE32(output, kFrameResponseLengthOffset, length);
+      std::fill(output.begin() + kFrameResponseFrameOffset + length, output.end(), 0);
+    } else {
+      outcome.bytes = std::min(outcome.bytes, *truncate);
+    }
+  }
+  if (outcome.bytes > 0) std::copy_n(output.begin(), outcome.bytes, out);
+  Log(unit, code, input, outcome.result, std::span<const uint8_t>(output).first(outcome.bytes));
+  return outcome;
+}
+
+uint32_t SimDriver::ControlRequest(uint32_t code, std::span<const uint8_t> in,
+                                   std::span<uint8_t> /*out*/, uint32_t* bytes) {
+  *bytes = 0;
+  switch (code) {
+    case kIoctlControlRegisterEvent: {
+      std::lock_guard lock(mutex_);
+      controlEvent_ = ReadLE32(in, 0);
+      return platform::kErrorSuccess;
+    }
+    case kIoctlControlFetchNotification:
+      // TODO: queue driver notifications (units changed, rate changed) once the
+      // driver-wide state is simulated; until then there is never one to fetch.
+      return platform::kErrorNoMoreItems;
+    default:
+      return platform::kErrorInvalidParameter;
+  }
+}
+
+void SimDriver::Log(const std::shared_ptr<SimUnit>& unit, uint32_t code,
+                    std::vector<uint8_t> input, uint32_t result, std::span<const uint8_t> output) {
+  LogEntry entry;
+  entry.code = code;
+  entry.unit = unit ? static_cast<int>(unit->Index()) : LogEntry::kControlDevice;
+  entry.input = std::move(input);
+  entry.result = result;
+  entry.output.assign(output.begin(), output.end());
+  log_.Add(std::move(entry));
+}
+
+void SimDriver::CompletePending(uint64_t id) {
+  PendingRequest request;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = pending_.find(id);
+    if (it == pending_.end()) return;  // cancelled, closed or unplugged meanwhile
+    request = std::move(it->second);
+    pending_.erase(it);
+  }
+  const Outcome outcome = Execute(request.unit, request.code, request.input, request.out,
+                                  request.outLength, request.truncate);
+  Complete(request.overlapped, outcome.result, outcome.bytes);
+}
+
+void SimDriver::Abort(std::vector<PendingRequest> requests, uint32_t result) {
+  for (PendingRequest& request : requests) {
+    Log(request.unit, request.code, std::move(request.input), result, {});
+    Complete(request.overlapped, result, 0);
+  }
+}
+
+uint32_t SimDriver::CancelIo(platform::FileHandle file) {
+  std::vector<PendingRequest> cancelled;
+  {
+    std::lock_guard lock(mutex_);
+    if (files_.count(file) == 0) return platform::kErrorInvalidHandle;
+    const std::thread::id self = std::this_thread::get_id();
+    for (auto it = pending_.begin(); it != pending_.end();) {
+      if (it->second.file == file && it->second.thread == self) {
+        cancelled.push_back(std::move(it->second));
+        it = pending_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  Abort(std::move(cancelled), platform::kErrorOperationAborted);
+  return platform::kErrorSuccess;
+}
+
+}  // namespace sim

@@ -1,0 +1,118 @@
+// Faults injected on purpose: failed, cut-short and refused requests and commands, each
+// limited to a device and a number of requests when asked.
+#include "SimTestSupport.h"
+
+namespace simtest {
+namespace {
+
+using platform::kErrorSuccess;
+
+class SimFaultTest : public SimTest {
+ protected:
+  void SetUp() override {
+    sim::Options options;
+    options.units = 2;
+    Start(options);
+    unit0_ = OpenUnit(0);
+    unit1_ = OpenUnit(1);
+    control_ = OpenControl();
+  }
+  uint32_t Capabilities(platform::FileHandle file) {
+    return Request(file, sim::kIoctlCapabilities, {}, 4).result;
+  }
+  uint32_t Version(platform::FileHandle file) {
+    return Request(file, sim::kIoctlDriverVersion, {}, 12).result;
+  }
+  platform::FileHandle unit0_ = platform::kInvalidFile;
+  platform::FileHandle unit1_ = platform::kInvalidFile;
+  platform::FileHandle control_ = platform::kInvalidFile;
+};
+
+TEST_F(SimFaultTest, FailsOnlyTheChosenDeviceForTheChosenNumberOfRequests) {
+  sim_->FailRequest(sim::kIoctlCapabilities, platform::kErrorGenFailure, sim::Scope::Unit(1), 2);
+  EXPECT_EQ(Capabilities(unit0_), kErrorSuccess);
+  EXPECT_EQ(Capabilities(unit1_), platform::kErrorGenFailure);
+  EXPECT_EQ(Capabilities(unit1_), platform::kErrorGenFailure);
+  EXPECT_EQ(Capabilities(unit1_), kErrorSuccess);
+
+  sim_->FailRequest(sim::kIoctlDriverVersion, platform::kErrorNotReady, sim::Scope::ControlDevice());
+  EXPECT_EQ(Version(unit0_), kErrorSuccess);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Version(control_), platform::kErrorNotReady);
+  sim_->FailRequest(sim::kIoctlCapabilities, platform::kErrorAccessDenied);
+  EXPECT_EQ(Capabilities(unit0_), platform::kErrorAccessDenied);
+  EXPECT_EQ(Capabilities(unit1_), platform::kErrorAccessDenied);
+  sim_->ClearRequestFaults();
+  EXPECT_EQ(Version(control_), kErrorSuccess);
+  EXPECT_EQ(Capabilities(unit1_), kErrorSuccess);
+}
+
+TEST_F(SimFaultTest, AFailedOverlappedRequestLeavesTheRecordAlone) {
+  sim_->FailRequest(sim::kIoctlCapabilities, platform::kErrorGenFailure, {}, 1);
+  platform::Event event(platform::ResetMode::Manual);
+  platform::Overlapped overlapped;
+  overlapped.event = &event;
+  overlapped.status = 12345;
+  uint8_t out[4] = {};
+  uint32_t bytes = 7;
+  EXPECT_EQ(Driver().Ioctl(unit0_, sim::kIoctlCapabilities, nullptr, 0, out, 4, &bytes, &overlapped),
+            platform::kErrorGenFailure);
+  EXPECT_EQ(bytes, 0u);
+  EXPECT_FALSE(event.IsSet());
+  EXPECT_EQ(overlapped.status.load(), 12345u);
+  // Completed at once: record filled, event set.
+  EXPECT_EQ(Driver().Ioctl(unit0_, sim::kIoctlCapabilities, nullptr, 0, out, 4, &bytes, &overlapped),
+            kErrorSuccess);
+  EXPECT_TRUE(event.IsSet());
+  EXPECT_EQ(overlapped.status.load(), kErrorSuccess);
+  EXPECT_EQ(overlapped.bytes.load(), 4u);
+}
+
+TEST_F(SimFaultTest, TruncatesFrameResponsesByTheirLengthAndBlocksByTheirByteCount) {
+  sim_->TruncateResponse(sim::kIoctlCommandFrame, 5, sim::Scope::Unit(0), 1);
+  const Bytes status = VendorFrame(sim::kCtypeStatus, sim::cmd::kFirmwareVersion);
+  FrameAnswer answer = Frame(unit0_, status);
+  EXPECT_EQ(answer.result, kErrorSuccess);
+  EXPECT_EQ(answer.length, 5u);
+  answer = Frame(unit0_, status);
+  EXPECT_EQ(answer.length, 15u);
+
+  sim_->TruncateResponse(sim::kIoctlReadLevels, 100);
+  const Answer block = ReadLevels(unit1_, 204);
+  EXPECT_EQ(block.result, kErrorSuccess);
+  EXPECT_EQ(block.bytes, 100u);
+  EXPECT_EQ(block.out[150], 0xEE);  // past the count nothing was written
+}
+
+TEST_F(SimFaultTest, UnitRefusesGarblesOrCutsShortAChosenCommand) {
+  const Bytes status = VendorFrame(sim::kCtypeStatus, sim::cmd::kFirmwareVersion);
+  std::shared_ptr<sim::SimUnit> unit = sim_->Unit(0);
+  unit->AddCommandFault(sim::CommandFault::Refuse(sim::cmd::kFirmwareVersion).Times(1));
+  EXPECT_EQ(Ask(unit0_, status)[0], sim::kResponseRejected);
+  EXPECT_EQ(Ask(unit0_, status)[0], sim::kResponseStable);
+  EXPECT_EQ(Ask(unit1_, status)[0], sim::kResponseStable);
+
+  // Another code, and only for one command type.
+  unit->AddCommandFault(
+      sim::CommandFault::Refuse(sim::cmd::kFirmwareVersion, sim::kResponseNotImplemented)
+          .OnlyFor(sim::kCtypeControl));
+  EXPECT_EQ(Ask(unit0_, status)[0], sim::kResponseStable);
+  EXPECT_EQ(Ask(unit0_, VendorFrame(sim::kCtypeControl, sim::cmd::kFirmwareVersion))[0],
+            sim::kResponseNotImplemented);
+  unit->ClearCommandFaults();
+
+  // Garbled: the code stays, the company id and operands do not.
+  unit->AddCommandFault(sim::CommandFault::Garble(sim::cmd::kFirmwareVersion));
+  Bytes garbled = Ask(unit0_, status);
+  ASSERT_EQ(garbled.size(), 15u);
+  EXPECT_EQ(garbled[0], sim::kResponseStable);
+  EXPECT_NE(garbled[3], sim::kCompanyIdBytes[0]);
+  EXPECT_NE(garbled[7], 1);
+  unit->ClearCommandFaults();
+
+  unit->AddCommandFault(sim::CommandFault::Truncate(sim::kNotifyFrameKey, 6));
+  EXPECT_EQ(Ask(unit0_, NotifyFrame()).size(), 6u);
+  EXPECT_EQ(Ask(unit0_, status).size(), 15u);
+}
+
+}  // namespace
+}  // namespace simtest
