@@ -33,6 +33,9 @@ uint32_t CBcoCtrl::Open(const platform::DeviceInfoSet* set, uint32_t memberIndex
     return error;
   }
 
+  // The driver installed now serves this channel until it is opened again. It is set
+  // before the handle, which is what other threads look at first.
+  driver_ = platform::CurrentDriver();
   uint32_t openError = 0;
   const platform::FileHandle file = driver_->Open(*interfaceDetail_, true, &openError);
   if (file == platform::kInvalidFile) return kErrOpenFailed;

@@ -56,8 +56,8 @@ class CBcoCtrl {
   [[nodiscard]] std::string DevicePath() const;
 
  private:
-  // The driver installed when the channel was made; kept for the channel's life.
-  const std::shared_ptr<platform::Driver> driver_;
+  // The driver the channel was opened on.
+  std::shared_ptr<platform::Driver> driver_;
   std::atomic<platform::FileHandle> file_{platform::kInvalidFile};
   std::unique_ptr<platform::Event> overlappedEvent_;
   platform::Overlapped overlapped_;

@@ -67,7 +67,7 @@ TEST_F(ChannelItems, SettersCheckChannelAndValueThenSendChannelAndStoredValue) {
 }
 
 TEST_F(ChannelItems, RefusedCommandKeepsTheStoreAndSendsNoEvent) {
-  Sim().AddCommandFault({.command = Cmd::kPhantom});
+  Sim().AddCommandFault(Testing::Refuse(Cmd::kPhantom));
   EXPECT_FALSE(unit->SetChannelItem(0, ChannelItem::kPhantom, 1));
   EXPECT_EQ(unit->GetChannelItem(ChannelItem::kPhantom, 0), 1);
   EXPECT_TRUE(events.Take().empty());

@@ -25,14 +25,15 @@ Block Reading(int slot, uint16_t value) {
 
 class Metering : public SimTest {
  protected:
-  void Open(sim::FirmwareVersion firmware) {
+  [[nodiscard]] bool Open(sim::FirmwareVersion firmware) {
     StartWithFirmware(1, {firmware});
     (void)Devices::Instance().Rescan();
-    ASSERT_TRUE(Devices::Instance().SelectUnit(0));
+    if (!Devices::Instance().SelectUnit(0)) return false;
     unit = Devices::Instance().GetUnit(0);
     unit->AddListener(&events);
     (void)events.Take();
     (void)driver->TakeLog();
+    return true;
   }
   sim::SimUnit& Sim() { return *driver->Unit(0); }
   Device* unit = nullptr;
@@ -40,7 +41,7 @@ class Metering : public SimTest {
 };
 
 TEST_F(Metering, ZeroReadingsKeepTheLevelWhileTheOverloadCountsDown) {
-  Open({1, 4});
+  ASSERT_TRUE(Open({1, 4}));
   unit->TakeMeterBlock(Reading(3, 0x8000));
   unit->TakeMeterBlock(Reading(3, 0));
   EXPECT_EQ(unit->Meter(3).level, 0x8000);
@@ -60,7 +61,7 @@ TEST_F(Metering, ZeroReadingsKeepTheLevelWhileTheOverloadCountsDown) {
 }
 
 TEST_F(Metering, OlderFirmwareDecaysItsPlaybackAndAdatSlots) {
-  Open({1, 2});
+  ASSERT_TRUE(Open({1, 2}));
   std::array<uint8_t, kBlockSizeLevelsOnly> block{};
   block[30 * 4] = 0x40;  // slot 30: 15-bit value in bytes 0-1
   unit->TakeMeterBlock(block);
@@ -75,7 +76,7 @@ TEST_F(Metering, OlderFirmwareDecaysItsPlaybackAndAdatSlots) {
 }
 
 TEST_F(Metering, ClipsafeActivityIgnoresTheRiaaFilter) {
-  Open({1, 4});
+  ASSERT_TRUE(Open({1, 4}));
   ASSERT_TRUE(unit->SetChannelItem(0, ChannelItem::kClipsafe, 1));
   ASSERT_TRUE(unit->SetChannelItem(0, ChannelItem::kFilter, 2));
   unit->TakeMeterBlock(Reading(0, 0xA186));
@@ -86,7 +87,7 @@ TEST_F(Metering, ClipsafeActivityIgnoresTheRiaaFilter) {
 }
 
 TEST_F(Metering, StatusWordReportsFrontPanelAndJackChanges) {
-  Open({1, 3});
+  ASSERT_TRUE(Open({1, 3}));
   Sim().TurnVolumeKnob(-1280);
   ASSERT_TRUE(Sim().PlugInput(2, sim::InputType::Mic));
   Sim().SetDigitalInputLock(false);
@@ -109,7 +110,7 @@ TEST_F(Metering, StatusWordReportsFrontPanelAndJackChanges) {
 }
 
 TEST_F(Metering, FailedShortOrSlowReadsChangeNothing) {
-  Open({1, 4});
+  ASSERT_TRUE(Open({1, 4}));
   ASSERT_TRUE(unit->SetUnitItem(UnitItem::kMasterVolume, -256));
   Sim().TurnVolumeKnob(-999);
   driver->TruncateResponse(UnitIoctl::kReadBlock, 200, sim::Scope{}, 1);
@@ -124,7 +125,7 @@ TEST_F(Metering, FailedShortOrSlowReadsChangeNothing) {
 }
 
 TEST_F(Metering, NewerFirmwareHasNoNotificationToArm) {
-  Open({1, 3});
+  ASSERT_TRUE(Open({1, 3}));
   EXPECT_FALSE(unit->ArmNotification());
   EXPECT_TRUE(FramesSent().empty());
 }
@@ -142,7 +143,7 @@ bool WaitForEvent(EventRecorder& recorder, const Event& wanted, std::vector<Even
 }
 
 TEST_F(Metering, OlderFirmwareReportsChangesThroughItsWorker) {
-  Open({1, 2});
+  ASSERT_TRUE(Open({1, 2}));
   EXPECT_TRUE(unit->IsRunning()) << "older firmware runs a notification worker";
   ASSERT_TRUE(unit->ArmNotification());
   std::vector<Event> seen;
@@ -156,15 +157,15 @@ TEST_F(Metering, OlderFirmwareReportsChangesThroughItsWorker) {
 }
 
 TEST_F(Metering, NotifyAnswerWithAForeignCompanyIdChangesNothing) {
-  Open({1, 2});
+  ASSERT_TRUE(Open({1, 2}));
   Sim().TurnVolumeKnob(-100);
-  Sim().AddCommandFault({.command = sim::kNotifyFrameKey, .response = std::nullopt, .garble = true, .count = 1});
+  Sim().AddCommandFault(Testing::Garble(sim::kNotifyFrameKey, 1));
   EXPECT_FALSE(unit->ArmNotification());
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kMasterVolume), 0);
 }
 
 TEST_F(Metering, FailedNotificationFetchEndsTheWorkerUntilTheNextOpen) {
-  Open({1, 2});
+  ASSERT_TRUE(Open({1, 2}));
   driver->FailRequest(UnitIoctl::kFetchNotification, platform::kErrorGenFailure);
   ASSERT_TRUE(unit->ArmNotification());
   Sim().TurnVolumeKnob(-700);  // completes the armed notify and wakes the worker

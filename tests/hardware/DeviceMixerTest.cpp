@@ -127,7 +127,7 @@ TEST_F(Mixer, LinkingPlacesThePairByBalanceAndUnlinkingSplitsItAgain) {
     EXPECT_EQ(unit->GetMixInput(1, 1).linked, 0);
   }
   // The rule goes on whatever the unit answers, and still reports true.
-  Sim().AddCommandFault({.command = Cmd::kMixInputGain});
+  Sim().AddCommandFault(Testing::Refuse(Cmd::kMixInputGain));
   EXPECT_TRUE(unit->SetMixElement(1, 2, MixElement::kLink, 1));
   EXPECT_EQ(unit->GetMixInput(1, 3).linked, 1);
 }

@@ -112,7 +112,7 @@ TEST_F(UnitItems, IdentifyIsPrecededByTheSignalSourceQuery) {
 }
 
 TEST_F(UnitItems, UnitEventsPrecedeTheCommandEvenWhenRefused) {
-  Sim().AddCommandFault({.command = Cmd::kMasterMute});
+  Sim().AddCommandFault(Testing::Refuse(Cmd::kMasterMute));
   EXPECT_FALSE(unit->SetUnitItem(UnitItem::kMasterMute, 1));
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kMasterMute), 1) << "the store is not undone";
   EXPECT_EQ(events.Take(), (std::vector<Event>{{WM_APP_UNIT_ITEM_CHANGED, 2, 1}}));
@@ -163,9 +163,9 @@ TEST_F(UnitItems, WholeUnitReadsBackWhatTheSettersSent) {
 TEST_F(UnitItems, ShortOrRefusedStatusAnswersChangeNothing) {
   ASSERT_TRUE(unit->SetUnitItem(UnitItem::kMasterVolume, -512));
   Sim().TurnVolumeKnob(-2048);
-  Sim().AddCommandFault({.command = Cmd::kWholeUnit, .response = std::nullopt, .truncate = 12, .count = 1});
+  Sim().AddCommandFault(Testing::Truncate(Cmd::kWholeUnit, 12, 1));
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kWholeUnit), 0);
-  Sim().AddCommandFault({.command = Cmd::kWholeUnit, .count = 1});
+  Sim().AddCommandFault(Testing::Refuse(Cmd::kWholeUnit, 0x0A, 1));
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kWholeUnit), 0);
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kMasterVolume), -512);
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kWholeUnit), 1);
@@ -199,7 +199,7 @@ TEST_F(DigitalItems, SettersValidateSendAndReportOnlyWhenAccepted) {
       EXPECT_TRUE(events.Take().empty());
     }
   }
-  Sim().AddCommandFault({.command = Cmd::kDigitalInType});
+  Sim().AddCommandFault(Testing::Refuse(Cmd::kDigitalInType));
   EXPECT_FALSE(unit->SetDigitalItem(DigitalItem::kInputType, 0));
   EXPECT_TRUE(events.Take().empty()) << "digital events only follow an accepted command";
 }

@@ -13,7 +13,7 @@ using Testing::SimTest;
 class UnitSelection : public SimTest {};
 
 TEST_F(UnitSelection, StartsEmptyAndRefusesPositionsOutsideTheList) {
-  Start(sim::Options{.units = 2});
+  StartWithFirmware(2, {sim::FirmwareVersion{}});
   Devices& devices = Devices::Instance();
   (void)devices.Rescan();  // the units stay listed even when a later step fails
   EXPECT_EQ(devices.UnitCount(), 2);
@@ -28,7 +28,7 @@ TEST_F(UnitSelection, StartsEmptyAndRefusesPositionsOutsideTheList) {
 }
 
 TEST_F(UnitSelection, MovingTheSelectionEmptiesTheOldUnitsListenersAndAnnouncesOnce) {
-  Start(sim::Options{.units = 2});
+  StartWithFirmware(2, {sim::FirmwareVersion{}});
   Devices& devices = Devices::Instance();
   (void)devices.Rescan();  // the units stay listed even when a later step fails
   EventRecorder view, unitListener;

@@ -14,6 +14,7 @@
 #include "hardware/Devices.h"
 #include "hardware/DriverCodes.h"
 #include "platform/Driver.h"
+#include "platform/WinError.h"
 #include "sim/SimDriver.h"
 
 namespace Calyxon::Testing {
@@ -86,6 +87,32 @@ class SimTest : public ::testing::Test {
   TempDir config;
   std::shared_ptr<sim::SimDriver> driver;
 };
+
+// Command faults of the simulated unit: refuse with a response code, or act on the
+// frame but cut or scramble the answer.
+inline sim::CommandFault Refuse(uint16_t command, uint8_t response = 0x0A, int count = sim::kUnlimited) {
+  sim::CommandFault fault;
+  fault.command = command;
+  fault.response = response;
+  fault.count = count;
+  return fault;
+}
+inline sim::CommandFault Truncate(uint16_t command, uint32_t bytes, int count = sim::kUnlimited) {
+  sim::CommandFault fault;
+  fault.command = command;
+  fault.response = std::nullopt;
+  fault.truncate = bytes;
+  fault.count = count;
+  return fault;
+}
+inline sim::CommandFault Garble(uint16_t command, int count = sim::kUnlimited) {
+  sim::CommandFault fault;
+  fault.command = command;
+  fault.response = std::nullopt;
+  fault.garble = true;
+  fault.count = count;
+  return fault;
+}
 
 // Records the events a source sends.
 struct EventRecorder : Hardware::EventListener {

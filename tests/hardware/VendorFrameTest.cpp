@@ -63,17 +63,17 @@ TEST_F(VendorFrameAnswer, OnlyTheExpectedResponseCodeWithEnoughBytesIsSuccess) {
   EXPECT_TRUE(Transact(channel, version, response, 11));
 
   // A CONTROL answered "implemented" and a STATUS answered "accepted" are failures.
-  unit.AddCommandFault({.command = Cmd::kMasterMute, .response = Avc::kImplementedStable, .count = 1});
+  unit.AddCommandFault(Testing::Refuse(Cmd::kMasterMute, Avc::kImplementedStable, 1));
   EXPECT_FALSE(Transact(channel, mute, response));
-  unit.AddCommandFault({.command = Cmd::kFirmwareVersion, .response = Avc::kAccepted, .count = 1});
+  unit.AddCommandFault(Testing::Refuse(Cmd::kFirmwareVersion, Avc::kAccepted, 1));
   EXPECT_FALSE(Transact(channel, version, response, 11));
-  unit.AddCommandFault({.command = Cmd::kMasterMute, .response = Avc::kRejected, .count = 1});
+  unit.AddCommandFault(Testing::Refuse(Cmd::kMasterMute, Avc::kRejected, 1));
   EXPECT_FALSE(Transact(channel, mute, response));
 
   // A short answer never lets the caller read past what came back.
-  unit.AddCommandFault({.command = Cmd::kFirmwareVersion, .response = std::nullopt, .truncate = 9, .count = 1});
+  unit.AddCommandFault(Testing::Truncate(Cmd::kFirmwareVersion, 9, 1));
   EXPECT_FALSE(Transact(channel, version, response, 11));
-  unit.AddCommandFault({.command = Cmd::kFirmwareVersion, .response = std::nullopt, .truncate = 0, .count = 1});
+  unit.AddCommandFault(Testing::Truncate(Cmd::kFirmwareVersion, 0, 1));
   EXPECT_FALSE(Transact(channel, version, response, 1));
   EXPECT_TRUE(Transact(channel, version, response, 11));
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/CommandLine.h"
-#include "sim/SimDriver.h"
+#include "sim/Install.h"
 #include "tools/diag/DiagCommands.h"
 
 int main(int argc, char** argv) {
