@@ -24,15 +24,19 @@ std::string Hex32(uint32_t value) {
 }
 
 bool ParseIndex(const std::string& text, int* index) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, *index);
-  return ec == std::errc() && ptr == end && *index >= 0;
+  return ParseNumber(text, index) && *index >= 0;
 }
 
 // Firmware version STATUS answer: major, minor and two more bytes from byte 7.
 constexpr uint32_t kFirmwareBytesNeeded = 11;
 
 }  // namespace
+
+bool ParseNumber(const std::string& text, int* value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, *value);
+  return !text.empty() && ec == std::errc() && ptr == end;
+}
 
 std::vector<std::string> SplitWords(const std::string& line) {
   std::vector<std::string> words;
@@ -56,7 +60,8 @@ bool ParseHexBytes(const std::vector<std::string>& words, size_t first,
   return true;
 }
 
-Diag::Diag(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+Diag::Diag(std::ostream& out, std::ostream& err, std::shared_ptr<sim::SimDriver> simulator)
+    : out_(out), err_(err), simulator_(std::move(simulator)) {}
 
 Diag::~Diag() = default;
 
@@ -72,6 +77,9 @@ void Diag::OpenUnits() {
     if (unit.openResult == kErrNoMoreUnits) break;
     units_.push_back(std::move(unit));
   }
+  set.reset();
+  // The rest of the commands work on the directory, opened as the panel opens it.
+  (void)Devices::Instance().Rescan();
 }
 
 int Diag::Usage() {
@@ -83,6 +91,16 @@ int Diag::Run(const std::vector<std::string>& words) {
   if (words.empty()) return Usage();
   if (words[0] == "units" && words.size() == 1) return Units();
   if (words[0] == "frame") return Frame(words);
+  if (words[0] == "get") return Get(words);
+  if (words[0] == "set") return Set(words);
+  if (words[0] == "meters") return Meters(words);
+  if (words[0] == "save" || words[0] == "load") return SaveLoad(words);
+  if (words[0] == "rates" || words[0] == "rate") return Rates(words);
+  if (words[0] == "buffer" || words[0] == "latency") return BufferOrLatency(words);
+  if (words[0] == "sync") return Sync(words);
+  if (words[0] == "rename") return Rename(words);
+  if (words[0] == "fpmeters") return FpMeters(words);
+  if (words[0] == "plug" || words[0] == "unplug") return Plug(words);
   return Usage();
 }
 

@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "hardware/BcoCtrl.h"
+#include "hardware/Devices.h"
+
+namespace sim {
+class SimDriver;
+}
 
 namespace Calyxon::Diag {
 
@@ -18,11 +23,15 @@ inline constexpr int kExitFailure = 1;  // a unit or the driver failed
 inline constexpr int kExitUsage = 2;
 
 inline constexpr const char* kUsage =
-    "usage: calyxon-diag units | frame <unit> <hex bytes...> | - (commands from stdin)";
+    "usage: calyxon-diag units | frame <unit> <hex...> | get <unit> unit|digital|channel|mix|element ... | "
+    "set <unit> ... | meters <unit> | save|load <unit> <file> | rates | rate <Hz> | buffer [us] | "
+    "latency [us] | sync [<mode> <unit>] | rename <unit> <name> | fpmeters [0|1] | plug [M.m] | "
+    "unplug <index> | - (commands from stdin)";
 
 class Diag {
  public:
-  Diag(std::ostream& out, std::ostream& err);
+  // simulator: the installed simulated driver, for plug and unplug (may be null).
+  Diag(std::ostream& out, std::ostream& err, std::shared_ptr<sim::SimDriver> simulator = nullptr);
   ~Diag();
 
   // Opens every unit interface the driver offers.
@@ -41,6 +50,22 @@ class Diag {
 
   int Units();
   int Frame(const std::vector<std::string>& words);
+  // Item access on the directory's units (DiagItems.cpp).
+  int Get(const std::vector<std::string>& words);
+  int Set(const std::vector<std::string>& words);
+  int Meters(const std::vector<std::string>& words);
+  int SaveLoad(const std::vector<std::string>& words);
+  // The directory's driver-wide settings and hot-plug (DiagDirectory.cpp).
+  int Rates(const std::vector<std::string>& words);
+  int BufferOrLatency(const std::vector<std::string>& words);
+  int Sync(const std::vector<std::string>& words);
+  int Rename(const std::vector<std::string>& words);
+  int FpMeters(const std::vector<std::string>& words);
+  int Plug(const std::vector<std::string>& words);
+  void PrintSync();
+  // The directory's unit of an index text, or an empty lease after printing why.
+  Hardware::UnitLease Lease(const std::string& text, int* status);
+  int Result(bool accepted);
   // The open channel of a unit index text, or null after printing why.
   Hardware::CBcoCtrl* UnitChannel(const std::string& text, int* status);
   int Usage();
@@ -48,7 +73,11 @@ class Diag {
   std::ostream& out_;
   std::ostream& err_;
   std::vector<Unit> units_;
+  std::shared_ptr<sim::SimDriver> simulator_;
 };
+
+// A decimal integer, negative allowed; false on anything else.
+[[nodiscard]] bool ParseNumber(const std::string& text, int* value);
 
 // Splits a line into words separated by blanks.
 [[nodiscard]] std::vector<std::string> SplitWords(const std::string& line);

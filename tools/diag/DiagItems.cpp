@@ -1,0 +1,122 @@
+// calyxon-diag: reading and setting a unit's items, its meters and its configuration
+// files, with the item numbers and argument orders of the unit model.
+#include <ostream>
+
+#include "tools/diag/DiagCommands.h"
+
+namespace Calyxon::Diag {
+
+using namespace Calyxon::Hardware;
+
+UnitLease Diag::Lease(const std::string& text, int* status) {
+  int index = 0;
+  if (!ParseNumber(text, &index) || index < 0) {
+    *status = Usage();
+    return {};
+  }
+  UnitLease unit = Devices::Instance().LeaseUnit(index);
+  if (!unit) {
+    out_ << "error no unit " << index << "\n";
+    *status = kExitFailure;
+  }
+  return unit;
+}
+
+int Diag::Result(bool accepted) {
+  out_ << (accepted ? "ok" : "refused") << "\n";
+  return accepted ? kExitOk : kExitFailure;
+}
+
+int Diag::Get(const std::vector<std::string>& w) {
+  if (w.size() < 4) return Usage();
+  std::vector<int> n;
+  for (size_t i = 3; i < w.size(); ++i) {
+    int v = 0;
+    if (!ParseNumber(w[i], &v)) return Usage();
+    n.push_back(v);
+  }
+  const std::string& kind = w[2];
+  const size_t want = kind == "unit" || kind == "digital" ? 1 : kind == "element" ? 3 : 2;
+  if (n.size() != want || (kind != "unit" && kind != "digital" && kind != "channel" && kind != "mix" &&
+                           kind != "element")) {
+    return Usage();
+  }
+  int status = kExitOk;
+  UnitLease unit = Lease(w[1], &status);
+  if (!unit) return status;
+  int value = 0;
+  if (kind == "unit") value = unit->GetUnitItem(n[0]);
+  else if (kind == "digital") value = unit->GetDigitalItem(n[0]);
+  else if (kind == "channel") value = unit->GetChannelItem(n[0], n[1]);
+  else if (kind == "mix") value = unit->GetMixItem(n[0], n[1]);
+  else {
+    const MixInput in = unit->GetMixInput(n[0], n[1]);
+    switch (n[2]) {
+      case MixElement::kGain: value = in.gain; break;
+      case MixElement::kBalance: value = in.balance; break;
+      case MixElement::kPan: value = in.pan; break;
+      case MixElement::kMute: value = in.mute; break;
+      case MixElement::kLink: value = in.linked; break;
+      default: return Usage();
+    }
+  }
+  out_ << value << "\n";
+  return kExitOk;
+}
+
+int Diag::Set(const std::vector<std::string>& w) {
+  if (w.size() < 5) return Usage();
+  std::vector<int> n;
+  for (size_t i = 3; i < w.size(); ++i) {
+    int v = 0;
+    if (!ParseNumber(w[i], &v)) return Usage();
+    n.push_back(v);
+  }
+  const std::string& kind = w[2];
+  const size_t want = kind == "unit" || kind == "digital" ? 2 : kind == "element" ? 4 : 3;
+  if (n.size() != want || (kind != "unit" && kind != "digital" && kind != "channel" && kind != "mix" &&
+                           kind != "element")) {
+    return Usage();
+  }
+  int status = kExitOk;
+  UnitLease unit = Lease(w[1], &status);
+  if (!unit) return status;
+  if (kind == "unit") return Result(unit->SetUnitItem(n[0], n[1]));
+  if (kind == "digital") return Result(unit->SetDigitalItem(n[0], n[1]));
+  if (kind == "channel") return Result(unit->SetChannelItem(n[0], n[1], n[2]));
+  if (kind == "mix") return Result(unit->SetMixItem(n[0], n[1], n[2]));
+  return Result(unit->SetMixElement(n[0], n[1], n[2], n[3]));
+}
+
+int Diag::Meters(const std::vector<std::string>& w) {
+  if (w.size() != 2) return Usage();
+  int status = kExitOk;
+  UnitLease unit = Lease(w[1], &status);
+  if (!unit) return status;
+  if (!unit->ReadMeters()) {
+    out_ << "error meters not read\n";
+    return kExitFailure;
+  }
+  for (int i = 0; i < kMeterCount; ++i) {
+    const MeterReading m = unit->Meter(i);
+    out_ << m.level << " " << int(m.overload) << " " << int(m.scale) << "\n";
+  }
+  return kExitOk;
+}
+
+int Diag::SaveLoad(const std::vector<std::string>& w) {
+  if (w.size() != 3) return Usage();
+  int status = kExitOk;
+  UnitLease unit = Lease(w[1], &status);
+  if (!unit) return status;
+  if (w[0] == "save") return Result(unit->SaveConfig(w[2]));
+  bool adatChanged = false;
+  const bool loaded = unit->LoadConfig(w[2], &adatChanged);
+  if (loaded && adatChanged) {
+    out_ << "ok adat changed\n";
+    return kExitOk;
+  }
+  return Result(loaded);
+}
+
+}  // namespace Calyxon::Diag
