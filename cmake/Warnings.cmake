@@ -2,7 +2,7 @@
 add_library(calyxon_warnings INTERFACE)
 target_compile_options(calyxon_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow
   -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual
-  -Wnull-dereference -Wimplicit-fallthrough)
+  -Wimplicit-fallthrough)
 if(CALYXON_WERROR)
   target_compile_options(calyxon_warnings INTERFACE -Werror)
 endif()

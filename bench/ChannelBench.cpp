@@ -1,0 +1,101 @@
+// The driver channel's cost: a command frame and a 204-byte level block through CBcoCtrl
+// and the simulated driver, each beside its floor, the simulated unit answering the same
+// request directly.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+
+#include "hardware/BcoCtrl.h"
+#include "hardware/DriverCodes.h"
+#include "hardware/VendorFrame.h"
+#include "sim/SimDriver.h"
+
+namespace {
+
+using namespace Calyxon::Hardware;
+
+struct Rig {
+  Rig() {
+    sim::Options options;
+    options.signals = sim::SignalMode::Off;
+    driver = sim::SimDriver::Create(options);
+    platform::InstallDriver(driver);
+    uint32_t error = 0;
+    set = driver->GetClassDevs(kUnitInterfaceClass, &error);
+    (void)channel.Open(set.get(), 0);
+    unit = driver->Unit(0);
+  }
+  ~Rig() {
+    channel.Close();
+    platform::InstallDriver(nullptr);
+  }
+  std::shared_ptr<sim::SimDriver> driver;
+  std::unique_ptr<platform::DeviceInfoSet> set;
+  CBcoCtrl channel;
+  std::shared_ptr<sim::SimUnit> unit;
+};
+
+const Frame kMute = VendorControl(Cmd::kMasterMute, std::array<uint8_t, 1>{0});
+
+void SendFrameThroughChannel(benchmark::State& state) {
+  Rig rig;
+  std::array<uint8_t, 512> response{};
+  uint32_t length = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(rig.channel.SendFrame(kMute.bytes.data(), kMute.length, 200,
+                                                   response.data(), 512, &length));
+  }
+  (void)rig.driver->TakeLog();
+}
+BENCHMARK(SendFrameThroughChannel);
+
+// The floor: the simulated unit answers the same 520-byte request itself.
+void SendFrameFloorUnitHandler(benchmark::State& state) {
+  Rig rig;
+  std::array<uint8_t, kFrameRequestSize> request{};
+  request[0] = 200;
+  request[4] = static_cast<uint8_t>(kMute.length);
+  std::copy_n(kMute.bytes.begin(), kMute.length, request.begin() + 8);
+  std::array<uint8_t, kFrameReplySize> reply{};
+  uint32_t bytes = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(rig.unit->Request(UnitIoctl::kSendFrame, request, reply, &bytes));
+  }
+}
+BENCHMARK(SendFrameFloorUnitHandler);
+
+// The unit's frame handler alone, without the request record around it.
+void SendFrameFloorFrameHandler(benchmark::State& state) {
+  Rig rig;
+  std::array<uint8_t, 512> response{};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(rig.unit->HandleFrame(std::span(kMute.bytes).first(kMute.length), response));
+  }
+}
+BENCHMARK(SendFrameFloorFrameHandler);
+
+void ReadBlockThroughChannel(benchmark::State& state) {
+  Rig rig;
+  std::array<uint8_t, 16> request{};
+  std::array<uint8_t, kBlockSizeWithStatus> block{};
+  uint32_t read = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(rig.channel.ReadBlock(request.data(), block.data(), kBlockSizeWithStatus, &read));
+  }
+  (void)rig.driver->TakeLog();
+}
+BENCHMARK(ReadBlockThroughChannel);
+
+void ReadBlockFloorUnitHandler(benchmark::State& state) {
+  Rig rig;
+  std::array<uint8_t, 16> request{};
+  std::array<uint8_t, kBlockSizeWithStatus> block{};
+  uint32_t read = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(rig.unit->Request(UnitIoctl::kReadBlock, request, block, &read));
+  }
+}
+BENCHMARK(ReadBlockFloorUnitHandler);
+
+}  // namespace

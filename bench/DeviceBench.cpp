@@ -1,0 +1,90 @@
+// The unit model's cost against its floors: ReadMeters for both firmware generations
+// beside the bare ReadBlock it makes, a single-item setter beside a bare SendFrame of the
+// same frame, and a whole-mix read.
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+#include "hardware/Device.h"
+#include "hardware/DriverCodes.h"
+#include "hardware/VendorFrame.h"
+#include "sim/SimDriver.h"
+
+namespace {
+
+using namespace Calyxon::Hardware;
+
+struct Rig {
+  explicit Rig(uint8_t minor) {
+    sim::Options options;
+    options.signals = sim::SignalMode::Steady;
+    options.firmware = {sim::FirmwareVersion{1, minor}};
+    driver = sim::SimDriver::Create(options);
+    platform::InstallDriver(driver);
+    uint32_t error = 0;
+    set = driver->GetClassDevs(kUnitInterfaceClass, &error);
+    if (!device.Open(set.get(), 0)) open = false;
+  }
+  ~Rig() {
+    device.Close();
+    platform::InstallDriver(nullptr);
+  }
+  std::shared_ptr<sim::SimDriver> driver;
+  std::unique_ptr<platform::DeviceInfoSet> set;
+  Device device;
+  bool open = true;
+};
+
+void ReadMeters(benchmark::State& state) {
+  Rig rig(static_cast<uint8_t>(state.range(0)));
+  if (!rig.open) state.SkipWithError("unit did not open");
+  for (auto _ : state) benchmark::DoNotOptimize(rig.device.ReadMeters());
+  (void)rig.driver->TakeLog();
+}
+BENCHMARK(ReadMeters)->Arg(3)->Arg(2)->ArgName("firmware_1_");
+
+void ReadMetersFloorBareReadBlock(benchmark::State& state) {
+  Rig rig(static_cast<uint8_t>(state.range(0)));
+  const uint32_t length = state.range(0) >= 3 ? kBlockSizeWithStatus : kBlockSizeLevelsOnly;
+  std::array<uint8_t, 16> request{};
+  std::array<uint8_t, kBlockSizeWithStatus> block{};
+  uint32_t read = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(rig.device.Channel().ReadBlock(request.data(), block.data(), length, &read));
+  }
+  (void)rig.driver->TakeLog();
+}
+BENCHMARK(ReadMetersFloorBareReadBlock)->Arg(3)->Arg(2)->ArgName("firmware_1_");
+
+void SetChannelItemRoundTrip(benchmark::State& state) {
+  Rig rig(4);
+  int gain = 10;
+  for (auto _ : state) {
+    gain = gain == 10 ? 11 : 10;
+    benchmark::DoNotOptimize(rig.device.SetChannelItem(0, ChannelItem::kMicGain, gain));
+  }
+  (void)rig.driver->TakeLog();
+}
+BENCHMARK(SetChannelItemRoundTrip);
+
+void SetChannelItemFloorBareSendFrame(benchmark::State& state) {
+  Rig rig(4);
+  const Frame frame = VendorControl(Cmd::kMicGain, std::array<uint8_t, 2>{0, 11});
+  std::array<uint8_t, 512> response{};
+  uint32_t length = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(rig.device.Channel().SendFrame(frame.bytes.data(), frame.length, 200,
+                                                            response.data(), frame.length, &length));
+  }
+  (void)rig.driver->TakeLog();
+}
+BENCHMARK(SetChannelItemFloorBareSendFrame);
+
+void WholeMixRead(benchmark::State& state) {
+  Rig rig(4);
+  for (auto _ : state) benchmark::DoNotOptimize(rig.device.GetMixItem(MixItem::kWholeMix, 2));
+  (void)rig.driver->TakeLog();
+}
+BENCHMARK(WholeMixRead);
+
+}  // namespace
