@@ -44,16 +44,27 @@ QImage Header(const SkinLayout& l) {
   LabelLeftOf(p, 290, 388, 52, QStringLiteral("BUFFER µs"));
   LabelLeftOf(p, 290, 368, 70, QStringLiteral("LATENCY ms"));
 
-  // Between the panels: the unit's model plate.
-  Legend(p, QRectF(440, 14, 94, 20), QStringLiteral("CALYXON"), QColor(222, 226, 232), 15,
-         Qt::AlignCenter);
-  Legend(p, QRectF(440, 34, 94, 12), QStringLiteral("FIREWIRE AUDIO"), Palette::kLegendDim, 7,
-         Qt::AlignCenter);
-  for (int i = 0; i < 4; ++i) {
+  // Between the panels: a FireWire port plate.
+  {
+    const QRectF port(469, 22, 36, 22);
+    QPainterPath shell;
+    shell.moveTo(port.left(), port.top());
+    shell.lineTo(port.right(), port.top());
+    shell.lineTo(port.right(), port.bottom() - 7);
+    shell.lineTo(port.center().x(), port.bottom());
+    shell.lineTo(port.left(), port.bottom() - 7);
+    shell.closeSubpath();
+    p.setPen(QPen(QColor(120, 125, 133), 1.2));
+    p.setBrush(QColor(10, 11, 13));
+    p.drawPath(shell);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(12, 13, 15));
-    p.drawRoundedRect(QRectF(452 + i * 18, 56, 12, 28), 3, 3);
+    p.setBrush(QColor(150, 130, 70));
+    for (int i = 0; i < 3; ++i) p.drawRect(QRectF(port.left() + 8 + i * 8, port.top() + 6, 4, 3));
   }
+  Legend(p, QRectF(440, 50, 94, 14), QStringLiteral("FIREWIRE"), QColor(222, 226, 232), 9,
+         Qt::AlignCenter);
+  Legend(p, QRectF(440, 64, 94, 12), QStringLiteral("IEEE 1394"), Palette::kLegendDim, 7,
+         Qt::AlignCenter);
 
   // File and help panel.
   Legend(p, QRectF(584, 40, 52, 36), QStringLiteral("FILE"), Palette::kLegendDim, 7,

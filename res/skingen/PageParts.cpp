@@ -8,7 +8,7 @@ namespace Calyxon::SkinGen {
 namespace {
 // The ground of the strip panels matches the ground of knob and fader bitmaps, so those
 // controls sit in the panel without a visible edge.
-const QColor kPanelGround(31, 34, 39);
+const QColor kPanelGround = Palette::kGround;
 }  // namespace
 
 QImage PageBase(int seed) {
