@@ -35,6 +35,12 @@ QImage PaintInputPage(const SkinLayout&) {
 
   QPainter p;
   BeginPainter(p, image);
+  // In the fader column of a line channel only the two line-up buttons show; the column
+  // says what they set.
+  for (int c = 0; c < 8; ++c) {
+    UpwardLegend(p, QRectF(StripX(c), 130, 20, 60), QStringLiteral("LINE-UP"), Palette::kLegendDim,
+                 7);
+  }
   // The mid+side switches decode the pairs 1&2 and 3&4; the other pairs are marked as pairs.
   for (int k = 2; k < 4; ++k) {
     const int x0 = PairX(k);
@@ -53,7 +59,7 @@ QImage PaintInputPage(const SkinLayout&) {
   Legend(p, QRectF(458, kMeterTop - 14, 26, 10), QStringLiteral("dBFS"), Palette::kLegendDim, 6.5,
          Qt::AlignRight | Qt::AlignVCenter, false);
   const double x = 496;
-  LegendLamp(p, QPointF(x, 34), Palette::kRed, QStringLiteral("OVERLOAD"));
+  LegendLamp(p, QPointF(x, 34), Palette::kRed, QStringLiteral("OVERLOAD"), true);
   LegendLamp(p, QPointF(x, 50), Palette::kAccent, QStringLiteral("CLIPSAFE ACTIVE"));
   LegendLamp(p, QPointF(x, 66), Palette::kGreen, QStringLiteral("LINE"));
   LegendLamp(p, QPointF(x, 82), Palette::kRed, QStringLiteral("MIC  ·  INPUTS 1-4"));
@@ -101,6 +107,10 @@ QImage PaintOutputPage(const SkinLayout&) {
 
   QPainter p;
   BeginPainter(p, image);
+  for (int c = 0; c < 8; ++c) {
+    UpwardLegend(p, QRectF(StripX(c), 130, 20, 60), QStringLiteral("LINE-UP"), Palette::kLegendDim,
+                 7);
+  }
   // Pair captions between the headphone button and the source selector.
   static const char* const kPairs[] = {"AO 1/2", "AO 3/4", "AO 5/6", "AO 7/8", "DO 1/2"};
   for (int k = 0; k < 5; ++k) {
