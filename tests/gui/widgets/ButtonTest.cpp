@@ -111,24 +111,18 @@ TEST_F(ButtonTest, CentredLabelSitsInTheMiddleAndALeftLabelFourPixelsIn) {
 TEST_F(ButtonTest, LabelTakesTheOnColourInTheOnFrame) {
   Button* b = Make(169, Toggle, {40, 16});
   b->SetFont(&Testing::TestFont());
-  b->SetTextColorOn(0x00FFFF);  // COLORREF: red and green, i.e. yellow
   b->SetText(QStringLiteral("HI"));
   b->SetOn(true);
-  const QImage shot = Testing::Render(*b);
-  // The brightest text pixel is yellow: red and green, no more blue than the background.
-  int red = 0, green = 0, blue = 255;
-  for (int y = 0; y < shot.height(); ++y)
-    for (int x = 0; x < shot.width(); ++x) {
-      const QRgb p = shot.pixel(x, y);
-      if (qRed(p) + qGreen(p) > red + green) {
-        red = qRed(p);
-        green = qGreen(p);
-        blue = qBlue(p);
-      }
-    }
-  EXPECT_GE(red, 200);
-  EXPECT_GE(green, 200);
-  EXPECT_LE(blue, qBlue(Testing::Skin(169).pixel(40, 0)));  // not white
+  const auto shot = [&](COLORREF off, COLORREF on) {
+    b->SetTextColorOff(off);
+    b->SetTextColorOn(on);
+    return Testing::Render(*b);
+  };
+  // In the on frame only the on colour matters.
+  EXPECT_NE(shot(0, 0x00FFFF), shot(0, 0xFF0000));
+  EXPECT_EQ(shot(0x00FFFF, 0), shot(0xFF0000, 0));
+  b->SetOn(false);
+  EXPECT_NE(shot(0x00FFFF, 0), shot(0xFF0000, 0));
 }
 
 TEST_F(ButtonTest, WithoutItsStripItPaintsNothingAndKeepsItsMode) {
