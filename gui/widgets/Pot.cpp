@@ -32,8 +32,9 @@ bool Pot::Load() {
 }
 
 bool Pot::SetValue(std::int32_t value) {
+  if (!NumericControl::SetValue(value)) return false;
   update();
-  return NumericControl::SetValue(value);
+  return true;
 }
 
 int Pot::FrameFromFraction(double fraction) {
@@ -138,8 +139,9 @@ bool MasterVolKnob::SetGain(std::int32_t gain) {
       break;
     }
   }
+  if (!NumericControl::SetValue(position)) return false;
   update();
-  return NumericControl::SetValue(position);
+  return true;
 }
 
 std::int16_t MasterVolKnob::Gain() const {

@@ -29,7 +29,7 @@ class Pot : public Window, public NumericControl {
   void SetSweep(double halfTurns) { sweep_ = halfTurns; }
   double Sweep() const { return sweep_; }
 
-  // Repaints, then clamps and stores; accepted also during a drag.
+  // Clamps and stores, repainting on a change; accepted also during a drag.
   bool SetValue(std::int32_t value) override;
 
   // The frame shown for a fraction 0 … 1 of the range; a BigKnob also picks its strip.

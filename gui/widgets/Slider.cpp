@@ -33,8 +33,12 @@ bool Slider::SetValue(std::int32_t value) {
   // A refresh from the unit must not pull the thumb away from the pointer.
   if (dragging_) return false;
   StoreValue(Clamp(value));
-  thumb_.moveTop(PositionFromValue(GetValue()));
-  update();
+  // Also puts back a thumb that was dropped between two value positions.
+  const int top = PositionFromValue(GetValue());
+  if (top != thumb_.top()) {
+    thumb_.moveTop(top);
+    update();
+  }
   return true;
 }
 

@@ -22,8 +22,9 @@ class Slider : public Window, public NumericControl {
   // Takes the thumb strip, then the track; the thumb sits centred on the track at the top.
   bool Load(int thumbStripId);
 
-  // Ignored (false) while the user drags; otherwise clamps, stores, moves the thumb to the
-  // value's position and repaints, returning true also for an unchanged value.
+  // Ignored (false) while the user drags; otherwise clamps, stores and moves the thumb to
+  // the value's position (repainting when it moved), returning true also for an unchanged
+  // value.
   bool SetValue(std::int32_t value) override;
 
   virtual int PositionFromValue(std::int32_t value) const = 0;

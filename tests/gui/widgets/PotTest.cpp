@@ -128,6 +128,20 @@ TEST_F(PotTest, ShowsFrameValuePlusTwentyOfItsStrip) {
   }
 }
 
+TEST_F(PotTest, RepaintsOnlyWhenTheValueChanges) {
+  parent.show();
+  pot->show();
+  pot->SetValue(3);
+  Testing::FlushPaints();
+  Testing::PaintCounter paints(pot);
+  EXPECT_FALSE(pot->SetValue(3));
+  Testing::FlushPaints();
+  EXPECT_EQ(paints.paints, 0);
+  EXPECT_TRUE(pot->SetValue(4));
+  Testing::FlushPaints();
+  EXPECT_EQ(paints.paints, 1);
+}
+
 TEST_F(PotTest, WiderSweepNeedsMoreAngleForAStep) {
   pot->SetSweep(26.0 / 18.0);  // the mixer knobs: 260° over 40 steps, 0.0361 a step
   Press(0.0);

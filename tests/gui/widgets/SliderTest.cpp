@@ -44,7 +44,17 @@ TEST_F(SliderTest, MicFaderPutsThreePixelsBetweenDecibelSteps) {
     EXPECT_TRUE(s->SetValue(value));
     EXPECT_EQ(s->ThumbTop(), top) << value;
   }
-  EXPECT_TRUE(s->SetValue(65));  // the same value still counts as set (and repaints)
+  EXPECT_TRUE(s->SetValue(65));  // the same value still counts as set
+}
+
+TEST_F(SliderTest, ThumbStaysWhereDroppedUntilTheNextSetValue) {
+  auto* s = Make<MicSlider>(172, 10, 65, 160);
+  s->SetValue(40);
+  Drag(s, {76});  // between the positions of 39 (78) and 40 (75)
+  EXPECT_EQ(s->GetValue(), 39);
+  EXPECT_EQ(s->ThumbTop(), 76);
+  EXPECT_TRUE(s->SetValue(39));
+  EXPECT_EQ(s->ThumbTop(), 78);
 }
 
 TEST_F(SliderTest, MicFaderDragReportsTheValueOfThePosition) {
