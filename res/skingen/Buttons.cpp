@@ -78,7 +78,7 @@ void Icon(QPainter& p, int id, QRectF box, QColor ink) {
 }  // namespace
 
 QImage PaintKeyStrip(const SkinLayout& l) {
-  QImage image = NewImage(l.width, l.height, QColor(26, 28, 32));
+  QImage image = NewImage(l.width, l.height, Palette::kGround);
   QPainter p;
   BeginPainter(p, image);
   const int w = l.width / 2;
@@ -102,7 +102,7 @@ QImage PaintKeyStrip(const SkinLayout& l) {
 }
 
 QImage PaintPushButton(const SkinLayout& l) {
-  QImage image = NewImage(l.width, l.height, QColor(26, 28, 32));
+  QImage image = NewImage(l.width, l.height, Palette::kGround);
   QPainter p;
   BeginPainter(p, image);
   const QRectF r(0.5, 0.5, l.width - 1, l.height - 1);
@@ -146,7 +146,7 @@ QImage PaintIndicator(const SkinLayout& l) {
 }
 
 QImage PaintNumberWindow(const SkinLayout& l) {
-  QImage image = NewImage(l.width, l.height, QColor(26, 28, 32));
+  QImage image = NewImage(l.width, l.height, Palette::kGround);
   QPainter p;
   BeginPainter(p, image);
   const QColor tint = l.id == 194   ? QColor(44, 26, 8)
@@ -158,7 +158,7 @@ QImage PaintNumberWindow(const SkinLayout& l) {
 }
 
 QImage PaintPicture(const SkinLayout& l) {
-  QImage image = NewImage(l.width, l.height, QColor(26, 28, 32));
+  QImage image = NewImage(l.width, l.height, Palette::kGround);
   QPainter p;
   BeginPainter(p, image);
   if (l.id >= 184 && l.id <= 186) {

@@ -35,7 +35,7 @@ void Block(QPainter& p, QRectF r, const QString& title, const QString& detail, Q
       title, Palette::kLegend, 8, Qt::AlignCenter);
   if (twoLines) {
     Legend(p, QRectF(r.left() + 2, r.top() + 16, r.width() - 4, r.height() - 18), detail,
-           Palette::kLegendDim, 6.5, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, false);
+           Palette::kLegendDim, 7, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, false);
   }
 }
 
@@ -66,7 +66,7 @@ void Line(QPainter& p, QPointF from, QPointF to, QColor colour) {
   p.restore();
 }
 
-void Key(QPainter& p, QPointF at, QColor colour, const QString& text) {
+void ColourKey(QPainter& p, QPointF at, QColor colour, const QString& text) {
   Line(p, at, at + QPointF(18, 0), colour);
   Legend(p, QRectF(at.x() + 24, at.y() - 6, 90, 12), text, Palette::kLegendDim, 7,
          Qt::AlignLeft | Qt::AlignVCenter);
@@ -159,10 +159,10 @@ QImage PaintDiagram(const SkinLayout&) {
   // Key and notes.
   p.setPen(QColor(0, 0, 0, 120));
   p.drawLine(12, 312, 628, 312);
-  Key(p, QPointF(16, 326), kAnalogue, QStringLiteral("ANALOGUE"));
-  Key(p, QPointF(16, 342), kDigital, QStringLiteral("DIGITAL AUDIO"));
-  Key(p, QPointF(140, 326), kComputer, QStringLiteral("COMPUTER (DAW)"));
-  Key(p, QPointF(140, 342), Palette::kLegend, QStringLiteral("MIXES"));
+  ColourKey(p, QPointF(16, 326), kAnalogue, QStringLiteral("ANALOGUE"));
+  ColourKey(p, QPointF(16, 342), kDigital, QStringLiteral("DIGITAL AUDIO"));
+  ColourKey(p, QPointF(140, 326), kComputer, QStringLiteral("COMPUTER (DAW)"));
+  ColourKey(p, QPointF(140, 342), Palette::kLegend, QStringLiteral("MIXES"));
   Legend(p, QRectF(270, 318, 360, 12),
          QStringLiteral("Mixes: AO 1/2, AO 3/4, AO 5/6, AO 7/8, DO 1/2 and PHONES."),
          Palette::kLegendDim, 7, Qt::AlignLeft | Qt::AlignVCenter, false);

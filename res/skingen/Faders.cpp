@@ -12,7 +12,7 @@
 namespace Calyxon::SkinGen {
 namespace {
 
-const QColor kGround(31, 34, 39);
+const QColor kGround = Palette::kGround;
 constexpr int kThumbHeight = 33;
 constexpr int kTravel = 199 - kThumbHeight;  // thumb tops 0..165
 

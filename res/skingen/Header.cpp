@@ -18,48 +18,54 @@ void LabelLeftOf(QPainter& p, int left, int right, int top, const QString& text)
 QImage Header(const SkinLayout& l) {
   QImage image = NewImage(l.width, l.height);
   BrushedMetal(image, image.rect(), Palette::kMetal, 132);
-  RecessedPanel(image, QRect(2, 6, 282, 88), 1321);
-  RecessedPanel(image, QRect(287, 6, 148, 88), 1322);
+  RecessedPanel(image, QRect(2, 1, 282, 93), 1321);
+  RecessedPanel(image, QRect(287, 1, 148, 93), 1322);
   RecessedPanel(image, QRect(538, 0, 100, 94), 1323);
   QPainter p;
   BeginPainter(p, image);
 
   // Unit panel: the selected unit's own settings.
-  SectionFrame(p, QRect(4, 8, 278, 84), QString(), Palette::kAccent);
-  Legend(p, QRectF(8, 2, 120, 12), QStringLiteral("UNIT"), Palette::kAccent, 7.5,
+  Legend(p, QRectF(8, 3, 120, 11), QStringLiteral("UNIT"), Palette::kAccent, 7.5,
          Qt::AlignLeft | Qt::AlignVCenter);
   LabelLeftOf(p, 8, 79, 34, QStringLiteral("CLOCK"));
   LabelLeftOf(p, 8, 69, 52, QStringLiteral("FP METER"));
   LabelLeftOf(p, 8, 69, 70, QStringLiteral("WCK OUT"));
   LabelLeftOf(p, 160, 208, 52, QStringLiteral("SRC"));
   LabelLeftOf(p, 160, 208, 70, QStringLiteral("ADAT"));
-  Legend(p, QRectF(162, 34, 42, 16), QStringLiteral("FIND"), Palette::kLegendDim, 7,
-         Qt::AlignRight | Qt::AlignVCenter);
 
   // System panel: settings of the driver and of every unit together.
-  Legend(p, QRectF(292, 2, 140, 12), QStringLiteral("SYSTEM"), Palette::kAccent, 7.5,
+  Legend(p, QRectF(292, 3, 140, 11), QStringLiteral("SYSTEM"), Palette::kAccent, 7.5,
          Qt::AlignLeft | Qt::AlignVCenter);
   LabelLeftOf(p, 290, 368, 16, QStringLiteral("RATE"));
-  LabelLeftOf(p, 290, 368, 34, QStringLiteral("ALL FP"));
+  LabelLeftOf(p, 290, 368, 34, QStringLiteral("FP DEFAULT"));
   LabelLeftOf(p, 290, 388, 52, QStringLiteral("BUFFER µs"));
   LabelLeftOf(p, 290, 368, 70, QStringLiteral("LATENCY ms"));
 
-  // Between the panels: the unit's model plate.
-  Legend(p, QRectF(440, 14, 94, 20), QStringLiteral("CALYXON"), QColor(222, 226, 232), 15,
-         Qt::AlignCenter);
-  Legend(p, QRectF(440, 34, 94, 12), QStringLiteral("FIREWIRE AUDIO"), Palette::kLegendDim, 7,
-         Qt::AlignCenter);
-  for (int i = 0; i < 4; ++i) {
+  // Between the panels: a FireWire port plate.
+  {
+    const QRectF port(469, 22, 36, 22);
+    QPainterPath shell;
+    shell.moveTo(port.left(), port.top());
+    shell.lineTo(port.right(), port.top());
+    shell.lineTo(port.right(), port.bottom() - 7);
+    shell.lineTo(port.center().x(), port.bottom());
+    shell.lineTo(port.left(), port.bottom() - 7);
+    shell.closeSubpath();
+    p.setPen(QPen(QColor(120, 125, 133), 1.2));
+    p.setBrush(QColor(10, 11, 13));
+    p.drawPath(shell);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(12, 13, 15));
-    p.drawRoundedRect(QRectF(452 + i * 18, 56, 12, 28), 3, 3);
+    p.setBrush(QColor(150, 130, 70));
+    for (int i = 0; i < 3; ++i) p.drawRect(QRectF(port.left() + 8 + i * 8, port.top() + 6, 4, 3));
   }
+  Legend(p, QRectF(440, 50, 94, 14), QStringLiteral("FIREWIRE"), QColor(222, 226, 232), 9,
+         Qt::AlignCenter);
+  Legend(p, QRectF(440, 64, 94, 12), QStringLiteral("IEEE 1394"), Palette::kLegendDim, 7,
+         Qt::AlignCenter);
 
-  // File and help panel.
-  Legend(p, QRectF(584, 40, 52, 36), QStringLiteral("FILE"), Palette::kLegendDim, 7,
-         Qt::AlignCenter);
-  Legend(p, QRectF(542, 78, 92, 12), QStringLiteral("SETTINGS"), Palette::kLegendDim, 6.5,
-         Qt::AlignCenter);
+  // Screws of the file and help panel.
+  Screw(p, QPointF(600, 84), 3.5, 20);
+  Screw(p, QPointF(628, 84), 3.5, 65);
 
   // Tab rail: dark channel behind the tabs, the mixer's tabs grouped under "MIX".
   p.fillRect(QRect(0, kTabTop - 4, l.width, l.height - kTabTop + 4), QColor(20, 22, 26));

@@ -35,6 +35,12 @@ QImage PaintInputPage(const SkinLayout&) {
 
   QPainter p;
   BeginPainter(p, image);
+  // In the fader column of a line channel only the two line-up buttons show; the column
+  // says what they set.
+  for (int c = 0; c < 8; ++c) {
+    UpwardLegend(p, QRectF(StripX(c), 130, 20, 60), QStringLiteral("LINE-UP"), Palette::kLegendDim,
+                 7);
+  }
   // The mid+side switches decode the pairs 1&2 and 3&4; the other pairs are marked as pairs.
   for (int k = 2; k < 4; ++k) {
     const int x0 = PairX(k);
@@ -47,15 +53,13 @@ QImage PaintInputPage(const SkinLayout&) {
   for (int k = 0; k < 2; ++k) {
     Caption(p, QRectF(399 + 20 * k - 2, 292, 21, 12), QString::number(k + 1));
   }
-  Caption(p, QRectF(388, 76, 62, 12), QStringLiteral("S/PDIF"));
-  Caption(p, QRectF(388, 88, 62, 12), QStringLiteral("TOSLINK"));
 
   // Scale for every meter of the page, on the left edge of the legend block.
   MeterScale(p, kMeterTop, 482, false);
   Legend(p, QRectF(458, kMeterTop - 14, 26, 10), QStringLiteral("dBFS"), Palette::kLegendDim, 6.5,
          Qt::AlignRight | Qt::AlignVCenter, false);
   const double x = 496;
-  LegendLamp(p, QPointF(x, 34), Palette::kRed, QStringLiteral("OVERLOAD"));
+  LegendLamp(p, QPointF(x, 34), Palette::kRed, QStringLiteral("OVERLOAD"), true);
   LegendLamp(p, QPointF(x, 50), Palette::kAccent, QStringLiteral("CLIPSAFE ACTIVE"));
   LegendLamp(p, QPointF(x, 66), Palette::kGreen, QStringLiteral("LINE"));
   LegendLamp(p, QPointF(x, 82), Palette::kRed, QStringLiteral("MIC  ·  INPUTS 1-4"));
@@ -85,24 +89,28 @@ QImage PaintInputPage(const SkinLayout&) {
 QImage PaintOutputPage(const SkinLayout&) {
   QImage image = PageBase(134);
   for (int c = 0; c < 8; ++c) {
-    StripPanel(image, StripRect(c, 294), QStringLiteral("AO %1").arg(c + 1),
+    StripPanel(image, StripRect(c, 304), QStringLiteral("AO %1").arg(c + 1),
                static_cast<uint32_t>(1340 + c), Palette::kLegend);
   }
   // Per output pair: the headphone source button and the pair's source selector.
   for (int k = 0; k < 5; ++k) {
     const int x0 = k < 4 ? PairX(k) : 391 - 15;
-    StripPanel(image, QRect(x0 - 2 + (k < 4 ? 0 : 12), 303, k < 4 ? 90 : 64, 53), QString(),
+    StripPanel(image, QRect(x0 - 2 + (k < 4 ? 0 : 12), 306, k < 4 ? 90 : 64, 50), QString(),
                static_cast<uint32_t>(1350 + k), Palette::kLegend);
   }
-  StripPanel(image, QRect(388, kStripPanelTop, 122, 293), QStringLiteral("DIGITAL OUT"), 1348,
+  StripPanel(image, QRect(388, kStripPanelTop, 122, 303), QStringLiteral("DIGITAL OUT"), 1348,
              Palette::kCyan);
-  StripPanel(image, QRect(456, 303, 64, 53), QString(), 1355, Palette::kLegend);
+  StripPanel(image, QRect(456, 306, 64, 50), QString(), 1355, Palette::kLegend);
   StripPanel(image, QRect(514, kStripPanelTop, 123, 196), QStringLiteral("MASTER VOLUME"), 1349,
              Palette::kAccent);
   StripPanel(image, QRect(514, 200, 123, 156), QStringLiteral("OUTPUTS"), 1356, Palette::kAccent);
 
   QPainter p;
   BeginPainter(p, image);
+  for (int c = 0; c < 8; ++c) {
+    UpwardLegend(p, QRectF(StripX(c), 130, 20, 60), QStringLiteral("LINE-UP"), Palette::kLegendDim,
+                 7);
+  }
   // Pair captions between the headphone button and the source selector.
   static const char* const kPairs[] = {"AO 1/2", "AO 3/4", "AO 5/6", "AO 7/8", "DO 1/2"};
   for (int k = 0; k < 5; ++k) {
@@ -110,9 +118,9 @@ QImage PaintOutputPage(const SkinLayout&) {
     Legend(p, QRectF(left, 323, 56, 12), QString::fromUtf8(kPairs[k]), Palette::kLegend, 7.5,
            Qt::AlignCenter);
   }
-  Legend(p, QRectF(460, 305, 56, 12), QStringLiteral("PHONES"), Palette::kLegend, 7.5,
+  Legend(p, QRectF(460, 309, 56, 12), QStringLiteral("PHONES"), Palette::kLegend, 7.5,
          Qt::AlignCenter);
-  Legend(p, QRectF(460, 319, 56, 12), QStringLiteral("SOURCE"), Palette::kLegendDim, 6.5,
+  Legend(p, QRectF(460, 322, 56, 12), QStringLiteral("SOURCE"), Palette::kLegendDim, 6.5,
          Qt::AlignCenter);
   // Digital output selectors: their labels to the right.
   const char* const kRows[] = {"BITS", "STATUS", "RATE", "SYNC"};
@@ -129,8 +137,6 @@ QImage PaintOutputPage(const SkinLayout&) {
          Qt::AlignLeft | Qt::AlignVCenter);
   Legend(p, QRectF(516, 157, 34, 16), QStringLiteral("dB"), Palette::kLegendDim, 7,
          Qt::AlignRight | Qt::AlignVCenter);
-  Legend(p, QRectF(593, 157, 40, 16), QStringLiteral("MAIN"), Palette::kLegendDim, 6.5,
-         Qt::AlignLeft | Qt::AlignVCenter);
   const struct {
     const char* key;
     const char* text;

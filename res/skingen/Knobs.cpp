@@ -11,7 +11,7 @@
 namespace Calyxon::SkinGen {
 namespace {
 
-const QColor kKnobGround(31, 34, 39);
+const QColor kKnobGround = Palette::kGround;
 
 constexpr int kPanFrames = 41;
 constexpr double kPanSweep = 260.0;

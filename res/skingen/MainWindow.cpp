@@ -60,20 +60,16 @@ QImage Background(const SkinLayout& l) {
   Legend(p, QRectF(42, 98, 400, 12), QStringLiteral("CONTROL PANEL"), Palette::kLegendDim, 8.5,
          Qt::AlignLeft | Qt::AlignVCenter);
 
-  // Ventilation slots at the top right.
-  for (int i = 0; i < 7; ++i) {
-    const QRectF slot(470 + i * 30, 40, 22, 40);
+  // Ventilation grille at the top right: fine milled slots.
+  for (int i = 0; i < 9; ++i) {
+    const QRectF slot(470, 34 + i * 6, 200, 2.6);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(10, 11, 13));
-    p.drawRoundedRect(slot.adjusted(0, 0, 0, 0), 4, 4);
-    p.setPen(QColor(255, 255, 255, 36));
-    p.drawLine(QPointF(slot.left() + 3, slot.bottom() + 0.5),
-               QPointF(slot.right() - 3, slot.bottom() + 0.5));
+    p.setBrush(QColor(8, 9, 11));
+    p.drawRoundedRect(slot, 1.3, 1.3);
+    p.setPen(QColor(255, 255, 255, 34));
+    p.drawLine(QPointF(slot.left() + 2, slot.bottom() + 0.6),
+               QPointF(slot.right() - 2, slot.bottom() + 0.6));
   }
-  // Power LED beside the window buttons.
-  Led(p, QPointF(604, 114), 3, Palette::kGreen, true);
-  Legend(p, QRectF(540, 108, 56, 12), QStringLiteral("ONLINE"), Palette::kLegendDim, 7,
-         Qt::AlignRight | Qt::AlignVCenter);
 
   // Bezel round the view.
   const QRect bezel = kViewRect.adjusted(-4, -4, 4, 4);

@@ -29,8 +29,6 @@ QImage PaintMixPage(const SkinLayout&) {
          Qt::AlignCenter);
   Legend(p, QRectF(562, 44, 73, 11), QStringLiteral("SOURCE"), Palette::kLegendDim, 6.5,
          Qt::AlignCenter);
-  Legend(p, QRectF(562, 76, 73, 11), QStringLiteral("BUS"), Palette::kLegendDim, 6.5,
-         Qt::AlignCenter);
   for (int k = 0; k < 2; ++k) {
     Legend(p, QRectF(565 + 20 * k, 292, 17, 11), QString::fromUtf8(k == 0 ? "L" : "R"),
            Palette::kLegendDim, 7, Qt::AlignCenter);

@@ -8,7 +8,7 @@ namespace Calyxon::SkinGen {
 namespace {
 // The ground of the strip panels matches the ground of knob and fader bitmaps, so those
 // controls sit in the panel without a visible edge.
-const QColor kPanelGround(31, 34, 39);
+const QColor kPanelGround = Palette::kGround;
 }  // namespace
 
 QImage PageBase(int seed) {
@@ -64,8 +64,20 @@ void MeterScale(QPainter& p, int meterTop, int tickX, bool labelsRight) {
   }
 }
 
-void LegendLamp(QPainter& p, QPointF at, QColor colour, const QString& text) {
-  Led(p, at, 3, colour, true);
+void UpwardLegend(QPainter& p, QRectF rect, const QString& text, QColor colour, double pixelSize) {
+  p.save();
+  p.translate(rect.left(), rect.bottom());
+  p.rotate(-90);
+  Legend(p, QRectF(0, 0, rect.height(), rect.width()), text, colour, pixelSize, Qt::AlignCenter);
+  p.restore();
+}
+
+void LegendLamp(QPainter& p, QPointF at, QColor colour, const QString& text, bool bar) {
+  if (bar) {
+    LedBar(p, QRectF(at.x() - 5, at.y() - 2.5, 10, 5), colour, true);
+  } else {
+    Led(p, at, 3, colour, true);
+  }
   Legend(p, QRectF(at.x() + 7, at.y() - 6, 130, 12), text, Palette::kLegend, 7,
          Qt::AlignLeft | Qt::AlignVCenter);
 }

@@ -18,7 +18,11 @@ void StripPanel(QImage& image, QRect rect, const QString& title, uint32_t seed, 
 // dB labels to their left (or right when `labelsRight`).
 void MeterScale(QPainter& p, int meterTop, int tickX, bool labelsRight);
 
-// An LED with a legend to its right, as in a legend block.
-void LegendLamp(QPainter& p, QPointF at, QColor colour, const QString& text);
+// A legend reading upwards inside `rect` (rect given unrotated, as on the page).
+void UpwardLegend(QPainter& p, QRectF rect, const QString& text, QColor colour, double pixelSize);
+
+// An LED (round, or the meters' overload bar) with a legend to its right, as in a legend
+// block.
+void LegendLamp(QPainter& p, QPointF at, QColor colour, const QString& text, bool bar = false);
 
 }  // namespace Calyxon::SkinGen

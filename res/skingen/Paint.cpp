@@ -132,7 +132,9 @@ QFont LegendFont(double pixelSize, bool bold) {
 void Legend(QPainter& p, QRectF rect, const QString& text, QColor colour, double pixelSize,
             int flags, bool bold) {
   QFont font = LegendFont(pixelSize, bold);
-  while (pixelSize > 5.5 && QFontMetricsF(font).horizontalAdvance(text) > rect.width()) {
+  // Wrapped text takes more lines instead of a smaller face.
+  const bool wraps = (flags & Qt::TextWordWrap) != 0;
+  while (!wraps && pixelSize > 5.5 && QFontMetricsF(font).horizontalAdvance(text) > rect.width()) {
     pixelSize -= 0.5;
     font = LegendFont(pixelSize, bold);
   }

@@ -33,6 +33,9 @@ namespace Palette {
 inline const QColor kMetal{46, 50, 57};      // anodised face
 inline const QColor kMetalDark{31, 34, 39};  // recessed panels
 inline const QColor kMetalDeep{21, 23, 27};  // slots and wells
+// Ground of the strip panels and of every control bitmap placed on them, so that a
+// control sits in its panel without a visible edge.
+inline const QColor kGround{31, 34, 39};
 inline const QColor kLegend{206, 211, 218};  // white-grey silkscreen
 inline const QColor kLegendDim{138, 145, 156};
 inline const QColor kAccent{236, 163, 52};  // amber

@@ -104,7 +104,7 @@ void ListRow(QPainter& p, QRect r, bool highlighted) {
 }  // namespace
 
 QImage PaintSelectorPart(const SkinLayout& l) {
-  QImage image = NewImage(l.width, l.height, QColor(26, 28, 32));
+  QImage image = NewImage(l.width, l.height, Palette::kGround);
   QPainter p;
   BeginPainter(p, image);
   const QRect all = image.rect();

@@ -50,6 +50,11 @@ std::size_t AlignUp(std::size_t n) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef CALYXON_SKINGEN_FONTCONFIG
+  // Fonts and their rendering settings come from our own configuration only, never from
+  // the machine's, so the skin is the same on every machine.
+  qputenv("FONTCONFIG_FILE", CALYXON_SKINGEN_FONTCONFIG);
+#endif
   QGuiApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() != 2 && !(args.size() == 4 && args[2] == QLatin1String("--preview"))) {
