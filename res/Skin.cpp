@@ -1,35 +1,23 @@
-// Serves the skin bitmaps. Until the generated skin is linked in, every bitmap is a flat
-// placeholder of its exact size, each frame a shade of its own.
+// Serves the skin bitmaps straight out of the linked skin pack: a QImage that wraps the
+// read-only pixels, so fetching even the window background costs no decoding and no copy.
 #include "res/Skin.h"
 
+#include "res/SkinData.h"
 #include "res/SkinLayout.h"
+#include "res/SkinPack.h"
 
 namespace Calyxon::Res {
 
 QImage SkinImage(int id) {
   const SkinLayout* layout = FindSkinLayout(id);
   if (layout == nullptr) return {};
-  QImage image(layout->width, layout->height, QImage::Format_RGB32);
-  const int frameWidth = layout->width / layout->frames;
-  for (int f = 0; f < layout->frames; ++f) {
-    const QRgb shade = qRgb(f * 5, id - 128, 60);
-    for (int y = 0; y < layout->height; ++y) {
-      // The meter's bottom row is the frame line that both of its columns share.
-      const QRgb colour = (id == 181 && y == layout->height - 1) ? qRgb(0, 0, 0) : shade;
-      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = f * frameWidth; x < (f + 1) * frameWidth; ++x) line[x] = colour;
-    }
-  }
-  if (id == 129) {
-    // The colour key cuts the window's shape out of a pure green surround.
-    for (int y = 0; y < layout->height; ++y) {
-      for (int x = 0; x < layout->width; ++x) {
-        if (x < 10 || y < 10 || x >= layout->width - 10 || y >= layout->height - 10)
-          image.setPixel(x, y, qRgb(0, 255, 0));
-      }
-    }
-  }
-  return image;
+  SkinPackEntry entry{};
+  if (!FindSkinPackEntry(SkinPackData(), static_cast<uint32_t>(id), entry)) return {};
+  if (static_cast<int>(entry.width) != layout->width ||
+      static_cast<int>(entry.height) != layout->height)
+    return {};
+  return QImage(reinterpret_cast<const uchar*>(entry.pixels), layout->width, layout->height,
+                static_cast<qsizetype>(layout->width) * 4, QImage::Format_RGB32);
 }
 
 QSize SkinSize(int id) {

@@ -1,5 +1,6 @@
 #include "gui/widgets/Window.h"
 
+#include <QMouseEvent>
 #include <unordered_map>
 
 #include "gui/MessageTarget.h"
@@ -59,5 +60,9 @@ void Window::SetPaintsOpaquely(bool opaque) {
   setAttribute(Qt::WA_OpaquePaintEvent, opaque);
   setAttribute(Qt::WA_NoSystemBackground, opaque);
 }
+
+void Window::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void Window::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+void Window::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
 
 }  // namespace Calyxon::GUI

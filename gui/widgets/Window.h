@@ -43,6 +43,12 @@ class Window : public QWidget {
   // draws nothing and the parent's background shows through.
   void SetPaintsOpaquely(bool opaque);
 
+  // A child window keeps the clicks that reach it, as a window of its own does: a press on
+  // a meter or a picture does nothing, and does not reach the view beneath.
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
  private:
   int controlId_;
   LPARAM handle_;

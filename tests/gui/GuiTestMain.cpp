@@ -4,6 +4,22 @@
 
 #include <QApplication>
 
+#if defined(__SANITIZE_THREAD__)
+#define CALYXON_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CALYXON_TSAN 1
+#endif
+#endif
+
+#ifdef CALYXON_TSAN
+// Qt's libraries are not built with ThreadSanitizer, so the locks inside them (QMutex on
+// futexes) are invisible to it: QCoreApplication::postEvent from a worker thread, which
+// Qt serialises with the posted-event list's mutex, shows up as a race inside Qt's own
+// containers. Races within Qt Core are left to Qt.
+extern "C" const char* __tsan_default_suppressions() { return "race:libQt6Core.so\n"; }
+#endif
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                   : qgetenv("QT_QPA_PLATFORM"));

@@ -173,6 +173,41 @@ TEST_F(SkinTest, BackgroundIsPureGreenOutsideThePanelOnly) {
   }
 }
 
+TEST_F(SkinTest, BackgroundHasNoGreenFringeAndNoHolesInThePanel) {
+  // The colour key cuts only exact (0,255,0) pixels: an edge blended towards green would
+  // stay visible as a green fringe, and a key pixel inside the panel would be a hole.
+  const QImage bg = SkinImage(129);
+  ASSERT_FALSE(bg.isNull());
+  const QRect inside(20, 20, 663, 638);
+  int fringe = 0;
+  int holes = 0;
+  for (int y = 0; y < bg.height(); ++y) {
+    for (int x = 0; x < bg.width(); ++x) {
+      const QRgb c = bg.pixel(x, y);
+      if ((c & 0xFFFFFF) == 0x00FF00) {
+        holes += inside.contains(x, y) ? 1 : 0;
+        continue;
+      }
+      if (qGreen(c) > qRed(c) + 60 && qGreen(c) > qBlue(c) + 60) ++fringe;
+    }
+  }
+  EXPECT_EQ(fringe, 0);
+  EXPECT_EQ(holes, 0);
+}
+
+TEST_F(SkinTest, EveryBitmapCarriesArtwork) {
+  // A painter that failed would leave a flat fill of its ground colour.
+  for (const Expected& e : kExpected) {
+    SCOPED_TRACE(e.id);
+    const QImage image = SkinImage(e.id);
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height() && colours.size() < 8; ++y) {
+      for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
+    }
+    EXPECT_GE(colours.size(), 8u);
+  }
+}
+
 TEST_F(SkinTest, TwoFrameStripsShowOnDifferentFromOff) {
   for (const Expected& e : kExpected) {
     if (e.frames != 2) continue;
@@ -215,6 +250,18 @@ TEST_F(SkinTest, MeterLitColumnDiffersFromUnlitAboveTheFrameLine) {
     EXPECT_NE(unlit.copy(0, y, 17, 1), lit.copy(0, y, 17, 1));
   }
   EXPECT_EQ(unlit.copy(0, 158, 17, 1), lit.copy(0, 158, 17, 1));
+}
+
+TEST_F(SkinTest, MeterIsGradedFromGreenToRedAtFullScale) {
+  const QImage lit = Frame(SkinImage(181), 2, 1);
+  ASSERT_EQ(lit.size(), QSize(17, 159));
+  const QRgb top = lit.pixel(8, 0);       // full scale
+  const QRgb bottom = lit.pixel(8, 150);  // far below
+  EXPECT_GT(qRed(top), qGreen(top) + 80);
+  EXPECT_GT(qGreen(bottom), qRed(bottom) + 80);
+  // The unlit column is dark everywhere, so an empty meter reads as off.
+  const QImage unlit = Frame(SkinImage(181), 2, 0);
+  for (int y = 0; y < 158; ++y) EXPECT_LT(qGray(unlit.pixel(8, y)), 70) << y;
 }
 
 }  // namespace

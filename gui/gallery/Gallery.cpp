@@ -1,0 +1,253 @@
+#include "gui/gallery/Gallery.h"
+
+#include <QPainter>
+#include <vector>
+
+#include "gui/widgets/Bitmap.h"
+#include "gui/widgets/Button.h"
+#include "gui/widgets/Meter.h"
+#include "gui/widgets/NumberDisplay.h"
+#include "gui/widgets/Pot.h"
+#include "gui/widgets/Slider.h"
+#include "res/Skin.h"
+
+namespace Calyxon::GUI {
+namespace {
+
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kYellow = 0x00FFFF;
+
+struct ButtonKind {
+  int strip;
+  int mode;
+  const char* name;
+  const char* label;  // nullptr: no label
+};
+
+// Every button strip of the panel, by what it is.
+const ButtonKind kButtons[] = {
+    {137, Latch, "tab-input", nullptr},        {138, Latch, "tab-output", nullptr},
+    {139, Latch, "tab-mix-ao12", nullptr},     {140, Latch, "tab-mix-ao34", nullptr},
+    {141, Latch, "tab-mix-ao56", nullptr},     {142, Latch, "tab-mix-ao78", nullptr},
+    {143, Latch, "tab-mix-do12", nullptr},     {144, Latch, "tab-mix-headphones", nullptr},
+    {146, Latch, "tab-adat", nullptr},         {147, Latch, "tab-diagram", nullptr},
+    {159, Push, "push-help", nullptr},         {162, Push, "push-save", nullptr},
+    {163, Push, "push-load", nullptr},         {164, Toggle, "toggle-identify", nullptr},
+    {165, Latch, "latch-plus4dbu", nullptr},   {166, Latch, "latch-minus10dbv", nullptr},
+    {167, Toggle, "toggle-clipsafe", nullptr}, {168, Toggle, "toggle-phantom", nullptr},
+    {169, Toggle, "toggle-phase", nullptr},        {178, Toggle, "indicator-di-unlocked", nullptr},
+    {179, Toggle, "indicator-di-async", nullptr}, {180, Toggle, "toggle-mid-side", nullptr},
+    {182, Toggle, "indicator-overload", nullptr}, {183, Toggle, "indicator-clipsafe", nullptr},
+    {187, Toggle, "toggle-volume-assign", nullptr}, {192, Toggle, "toggle-mute", nullptr},
+    {193, Latch, "latch-headphone-bus", nullptr}, {204, Toggle, "toggle-solo", nullptr},
+    {205, Toggle, "toggle-link", nullptr},     {206, Latch, "latch-adat-send", nullptr},
+    {207, Latch, "latch-adat-return", nullptr}, {222, Toggle, "toggle-volume-lock", nullptr},
+};
+
+}  // namespace
+
+void Gallery::Save(const QString& name, const QImage& image) {
+  if (!image.isNull() && image.save(folder_.filePath(name + QStringLiteral(".png")), "PNG")) {
+    ++written_;
+    shots_.emplace_back(name, image);
+  } else {
+    ++failed_;
+  }
+}
+
+void Gallery::Overview() {
+  constexpr int kWidth = 1800;
+  constexpr int kScale = 2;
+  constexpr int kGap = 8;
+  constexpr int kLabel = 14;
+  // Lay out row by row, left to right, to find the height first.
+  struct Place {
+    QPoint at;
+    const std::pair<QString, QImage>* shot;
+  };
+  std::vector<Place> places;
+  int x = kGap, y = kGap, rowHeight = 0;
+  for (const auto& shot : shots_) {
+    const QSize size = shot.second.size() * kScale;
+    const int w = std::max(size.width(), 120);
+    if (x + w > kWidth && x > kGap) {
+      x = kGap;
+      y += rowHeight + kGap;
+      rowHeight = 0;
+    }
+    places.push_back({QPoint(x, y), &shot});
+    x += w + kGap;
+    rowHeight = std::max(rowHeight, size.height() + kLabel);
+  }
+  QImage sheet(kWidth, y + rowHeight + kGap, QImage::Format_RGB32);
+  sheet.fill(QColor(48, 48, 48));
+  QPainter p(&sheet);
+  QFont small = p.font();
+  small.setPixelSize(10);
+  p.setFont(small);
+  p.setPen(Qt::white);
+  for (const Place& place : places) {
+    p.drawText(place.at + QPoint(0, 10), place.shot->first);
+    p.drawImage(QRect(place.at + QPoint(0, kLabel), place.shot->second.size() * kScale),
+                place.shot->second);
+  }
+  p.end();
+  const auto saved = std::move(shots_);
+  Save(QStringLiteral("overview"), sheet);
+  shots_ = saved;
+}
+
+QImage Gallery::Shot(QWidget& widget) {
+  QImage image(widget.size(), QImage::Format_RGB32);
+  image.fill(Qt::darkGray);
+  widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
+}
+
+void Gallery::Buttons() {
+  for (const ButtonKind& kind : kButtons) {
+    const QSize size = Res::SkinSize(kind.strip);
+    const int frames = kind.mode == Push ? 1 : 2;
+    Button b;
+    b.resize(size.width() / frames, size.height());
+    b.Load(kind.strip, kind.mode);
+    if (kind.label) {
+      b.SetFont(&font_);
+      b.SetTextColorOn(kYellow);
+      b.SetText(QString::fromUtf8(kind.label));
+    }
+    const QString base = QStringLiteral("button-%1-%2").arg(kind.strip).arg(QString::fromUtf8(kind.name));
+    Save(base + QStringLiteral("-off"), Shot(b));
+    if (kind.mode != Push) {
+      b.SetOn(true);
+      Save(base + QStringLiteral("-on"), Shot(b));
+    }
+  }
+}
+
+void Gallery::Bitmaps() {
+  const std::pair<int, const char*> pictures[] = {
+      {184, "inst"}, {185, "mic"}, {186, "line"}, {195, "bus-ao12"}, {196, "bus-ao34"},
+      {197, "bus-ao56"}, {198, "bus-ao78"}, {199, "bus-do12"}, {200, "bus-headphones"}};
+  for (const auto& [id, name] : pictures) {
+    Bitmap b;
+    b.resize(Res::SkinSize(id));
+    b.Load(id);
+    Save(QStringLiteral("bitmap-%1-%2").arg(id).arg(QString::fromUtf8(name)), Shot(b));
+  }
+}
+
+void Gallery::Sliders() {
+  struct Row {
+    const char* name;
+    int thumb;
+    std::int32_t minimum, maximum;
+    std::vector<std::int32_t> values;
+  };
+  const Row rows[] = {
+      {"mic", 172, 10, 65, {10, 40, 65}},
+      {"inst", 171, 10, 65, {10, 65}},
+      {"mix", 202, -32768, 0, {-32768, -5120, -256, 0}},
+  };
+  for (const Row& r : rows) {
+    for (std::int32_t v : r.values) {
+      std::unique_ptr<Slider> s;
+      if (r.thumb == 202)
+        s = std::make_unique<MixSlider>();
+      else if (r.thumb == 171)
+        s = std::make_unique<InstSlider>();
+      else
+        s = std::make_unique<MicSlider>();
+      s->resize(20, 199);
+      s->Load(r.thumb);
+      s->SetRange(r.minimum, r.maximum);
+      s->SetValue(v);
+      Save(QStringLiteral("slider-%1-%2").arg(QString::fromUtf8(r.name)).arg(v), Shot(*s));
+    }
+  }
+}
+
+void Gallery::Knobs() {
+  Pot pot;
+  pot.resize(40, 40);
+  pot.Load();
+  pot.SetRange(-20, 20);
+  for (std::int32_t v : {-20, -10, 0, 10, 20}) {
+    pot.SetValue(v);
+    Save(QStringLiteral("knob-pan-%1").arg(v), Shot(pot));
+  }
+  MasterVolKnob master;
+  master.resize(104, 104);
+  master.Load();
+  master.SetRange(0, 29);
+  for (std::int32_t position : {0, 5, 6, 14, 22, 28, 29}) {
+    master.SetValue(position);
+    Save(QStringLiteral("knob-master-position-%1").arg(position, 2, 10, QLatin1Char('0')),
+         Shot(master));
+  }
+}
+
+void Gallery::Meters() {
+  const std::int32_t values[] = {0, 1, 40, 80, 120, 157, 158, 159};
+  // One sheet of meters side by side, as on a page, and each one alone.
+  QImage sheet(static_cast<int>(std::size(values)) * 20 + 3, 159, QImage::Format_RGB32);
+  sheet.fill(Qt::darkGray);
+  QPainter p(&sheet);
+  int x = 3;
+  for (std::int32_t v : values) {
+    Meter m;
+    m.resize(17, 159);
+    m.SetRange(0, 159);
+    m.Load();
+    m.SetValue(v);
+    const QImage shot = Shot(m);
+    Save(QStringLiteral("meter-%1").arg(v, 3, 10, QLatin1Char('0')), shot);
+    p.drawImage(x, 0, shot);
+    x += 20;
+  }
+  p.end();
+  Save(QStringLiteral("meter-sheet"), sheet);
+}
+
+void Gallery::NumberDisplays() {
+  struct Row {
+    const char* name;
+    int background;
+    std::int32_t minimum, maximum;
+    std::vector<std::int32_t> values;
+  };
+  const Row rows[] = {
+      {"buffer", 220, 125, 10000, {125, 2500, 10000}},
+      {"mic", 175, 10, 65, {10, 40, 65}},
+      {"inst", 175, 10, 65, {25}},
+      {"mix", 175, -32768, 0, {-32768, -5249, -321, -65, 0}},
+      {"volume", 194, -32768, 0, {-32768, -2560, 0}},
+      {"pan", 175, -20, 20, {-20, -5, 0, 7, 20}},
+  };
+  for (const Row& r : rows) {
+    for (std::int32_t v : r.values) {
+      std::unique_ptr<NumberDisplay> d;
+      const QString kind = QString::fromUtf8(r.name);
+      if (kind == QLatin1String("mic"))
+        d = std::make_unique<MicNumber>();
+      else if (kind == QLatin1String("inst"))
+        d = std::make_unique<InstNumber>();
+      else if (kind == QLatin1String("mix"))
+        d = std::make_unique<MixNumber>();
+      else if (kind == QLatin1String("volume"))
+        d = std::make_unique<VolNumber>();
+      else if (kind == QLatin1String("pan"))
+        d = std::make_unique<PanNumber>();
+      else
+        d = std::make_unique<NumberDisplay>();
+      d->resize(40, 16);
+      d->Init(&font_, r.background);
+      d->SetTextColorOff(kWhite);
+      d->SetRange(r.minimum, r.maximum);
+      d->SetValue(v);
+      Save(QStringLiteral("number-%1-%2").arg(kind).arg(v), Shot(*d));
+    }
+  }
+}
+
+}  // namespace Calyxon::GUI

@@ -1,0 +1,194 @@
+// The selectors of the gallery: each one closed, and open with the pointer on a row.
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <functional>
+#include <memory>
+
+#include "gui/gallery/Gallery.h"
+#include "gui/widgets/Button.h"
+#include "gui/widgets/ComboList.h"
+#include "gui/widgets/Combos.h"
+#include "gui/widgets/InlineEdit.h"
+#include "gui/widgets/UnitAccess.h"
+#include "gui/widgets/UnitCombos.h"
+
+namespace Calyxon::GUI {
+namespace {
+
+// Two units as the selectors see them: firmware 1.3 with the ADAT input in use.
+class SampleUnit : public UnitAccess {
+ public:
+  FirmwareVersion GetFirmwareVersion() override { return {1, 3}; }
+  int GetAdatMode() override { return 2; }
+  void SendLedBrightness(int) override {}
+};
+
+class SampleDirectory : public DirectoryAccess {
+ public:
+  std::uint32_t GetAvailableSampleRates(std::vector<std::uint32_t>& rates) override {
+    rates = {44100, 48000, 88200, 96000};
+    return 48000;
+  }
+  void ForEachUnit(const std::function<void(UnitAccess&)>& visit) override { visit(unit); }
+  SampleUnit unit;
+};
+
+struct Kind {
+  const char* name;
+  QSize size;
+  int listStrip, buttonStrip, textStrip, disabledStrip;
+  bool whiteText;
+  std::function<void(Combo&)> fill;
+  std::function<Combo*()> make;
+};
+
+template <typename C>
+std::function<Combo*()> Maker() {
+  return [] { return new C; };
+}
+
+}  // namespace
+
+void Gallery::Selectors() {
+  SampleDirectory directory;
+  const Kind kinds[] = {
+      {"unit", {270, 16}, 150, 149, 152, 0, false,
+       [](Combo& c) {
+         c.AddItem(QStringLiteral("Calyxon 1"), 0);
+         c.AddItem(QStringLiteral("Calyxon Studio B"), 1);
+         c.Select(0, false);
+       },
+       Maker<DeviceCombo>()},
+      {"samplerate", {60, 16}, 154, 153, 0, 0, true,
+       [&](Combo& c) {
+         static_cast<SamplerateCombo&>(c).SetDirectory(&directory);
+         static_cast<SamplerateCombo&>(c).Fill(48000);
+       },
+       Maker<SamplerateCombo>()},
+      {"sync-source", {80, 16}, 161, 160, 0, 0, true,
+       [](Combo& c) { static_cast<SyncSourceCombo&>(c).Fill(2, 3); }, Maker<SyncSourceCombo>()},
+      {"fp-meters-all", {60, 16}, 154, 153, 0, 0, true,
+       [](Combo& c) { static_cast<FpMetersCombo&>(c).Fill(false); }, Maker<FpMetersCombo>()},
+      {"fp-meters-unit", {90, 16}, 156, 155, 0, 0, true,
+       [](Combo& c) {
+         static_cast<FpMetersCombo&>(c).Fill(true);
+         static_cast<FpMetersCombo&>(c).SetMode(2);
+       },
+       Maker<FpMetersCombo>()},
+      {"src", {70, 16}, 151, 157, 0, 0, true,
+       [](Combo& c) {
+         static_cast<SrcCombo&>(c).Fill();
+         c.SelectValue(0);
+       },
+       Maker<SrcCombo>()},
+      {"wordclock", {90, 16}, 156, 155, 0, 0, true,
+       [](Combo& c) {
+         static_cast<WordclockCombo&>(c).Fill();
+         c.SelectValue(0);
+       },
+       Maker<WordclockCombo>()},
+      {"adat", {70, 16}, 151, 157, 0, 0, true,
+       [&](Combo& c) { static_cast<AdatCombo&>(c).Fill(48000, &directory.unit); },
+       Maker<AdatCombo>()},
+      {"latency", {60, 16}, 154, 153, 0, 0, true,
+       [](Combo& c) { static_cast<LatencyCombo&>(c).Fill(500, 2500); }, Maker<LatencyCombo>()},
+      {"filter", {40, 16}, 211, 173, 0, 0, false,
+       [](Combo& c) {
+         static_cast<FilterCombo&>(c).Fill(true);
+         c.Select(2, false);
+       },
+       Maker<FilterCombo>()},
+      {"di-type", {56, 16}, 177, 174, 0, 0, false,
+       [](Combo& c) {
+         static_cast<DiTypeCombo&>(c).Fill();
+         c.SelectValue(1);
+       },
+       Maker<DiTypeCombo>()},
+      {"output-source", {56, 16}, 177, 176, 0, 0, false,
+       [](Combo& c) {
+         static_cast<MixTypeCombo&>(c).Fill(5);
+         c.SelectValue(2);
+       },
+       Maker<MixTypeCombo>()},
+      {"bit-depth", {56, 16}, 177, 176, 0, 0, false,
+       [](Combo& c) {
+         static_cast<BitDepthDitherCombo&>(c).Fill();
+         c.SelectValue(1);
+       },
+       Maker<BitDepthDitherCombo>()},
+      {"channel-status", {56, 16}, 177, 176, 0, 0, false,
+       [](Combo& c) {
+         static_cast<ChannelStatusCombo&>(c).Fill();
+         c.SelectValue(0);
+       },
+       Maker<ChannelStatusCombo>()},
+      {"do-samplerate", {56, 16}, 177, 176, 0, 214, false,
+       [](Combo& c) { static_cast<DoSamplerateCombo&>(c).Fill(96000); },
+       Maker<DoSamplerateCombo>()},
+      {"do-sync", {56, 16}, 177, 176, 0, 214, false,
+       [](Combo& c) {
+         c.AddItem(QStringLiteral("Local"), 0);
+         c.AddItem(QStringLiteral("DI"), 2);
+         c.AddItem(QStringLiteral("WCK"), 1);
+         c.SelectValue(2);
+       },
+       Maker<Combo>()},
+      {"mix-source-mixer", {56, 16}, 177, 218, 0, 0, false,
+       [](Combo& c) {
+         static_cast<MixDefeatCombo&>(c).SetDefeatedStripId(217);
+         static_cast<MixDefeatCombo&>(c).Fill(5);
+         c.SelectValue(0);
+       },
+       Maker<MixDefeatCombo>()},
+      {"mix-source-daw", {56, 16}, 177, 218, 0, 0, false,
+       [](Combo& c) {
+         static_cast<MixDefeatCombo&>(c).SetDefeatedStripId(217);
+         static_cast<MixDefeatCombo&>(c).Fill(5);
+         c.SelectValue(1);
+       },
+       Maker<MixDefeatCombo>()},
+  };
+
+  for (const Kind& k : kinds) {
+    std::unique_ptr<Combo> combo(k.make());
+    combo->resize(k.size);
+    combo->Init(k.listStrip, &font_, k.buttonStrip, k.textStrip, k.disabledStrip);
+    if (k.whiteText) combo->SetTextColor(0xFFFFFF);
+    k.fill(*combo);
+    const QString base = QStringLiteral("selector-%1").arg(QString::fromUtf8(k.name));
+    const QImage closed = Shot(*combo);
+    Save(base, closed);
+
+    // Open: the selector with its list below it, the pointer on the second row.
+    ComboList list(*combo);
+    const QRect area = list.ListRect();
+    list.resize(area.width(), std::max(area.height(), 1));
+    QMouseEvent move(QEvent::MouseMove, QPointF(area.width() / 2.0, list.RowHeight() * 1.5),
+                     QPointF(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&list, &move);
+    QImage open(k.size.width(), k.size.height() + area.height(), QImage::Format_RGB32);
+    open.fill(Qt::darkGray);
+    QPainter p(&open);
+    p.drawImage(0, 0, closed);
+    if (area.height() > 0) p.drawImage(0, k.size.height(), Shot(list));
+    p.end();
+    Save(base + QStringLiteral("-open"), open);
+
+    if (k.disabledStrip != 0) {
+      combo->setEnabled(false);
+      Save(base + QStringLiteral("-disabled"), Shot(*combo));
+    }
+    if (k.textStrip != 0 && combo->Editor() && combo->TextPart()) {
+      // The rename editor over the text part.
+      combo->Editor()->setGeometry(combo->TextPart()->geometry().adjusted(1, 1, -1, -1));
+      combo->Editor()->setText(combo->TextPart()->Text());
+      combo->Editor()->selectAll();
+      combo->Editor()->show();
+      Save(base + QStringLiteral("-renaming"), Shot(*combo));
+      combo->Editor()->hide();
+    }
+  }
+}
+
+}  // namespace Calyxon::GUI

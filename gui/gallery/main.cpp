@@ -1,0 +1,43 @@
+// calyxon-gallery <folder>: renders every widget kind of the panel in its states into PNG
+// files in <folder>, on Qt's offscreen platform unless another one is named.
+#include <QApplication>
+#include <QDir>
+#include <cstdio>
+
+#include "gui/gallery/Gallery.h"
+#include "gui/widgets/FontControl.h"
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: calyxon-gallery <folder>\n");
+    return 2;
+  }
+  QDir folder(QString::fromLocal8Bit(argv[1]));
+  if (!folder.mkpath(QStringLiteral("."))) {
+    std::fprintf(stderr, "calyxon-gallery: cannot create %s\n", argv[1]);
+    return 1;
+  }
+  // The panel's font: 8 points of the desktop's sans-serif face.
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPointSize(8);
+  Calyxon::GUI::FontControl shared;
+  shared.CopyFrom(&font);
+
+  Calyxon::GUI::Gallery gallery(folder, shared);
+  gallery.Buttons();
+  gallery.Bitmaps();
+  gallery.Selectors();
+  gallery.Sliders();
+  gallery.Knobs();
+  gallery.Meters();
+  gallery.NumberDisplays();
+  gallery.Overview();
+  std::printf("%d images written to %s\n", gallery.Written(), argv[1]);
+  if (gallery.Failed() != 0) {
+    std::fprintf(stderr, "calyxon-gallery: %d images could not be written\n", gallery.Failed());
+    return 1;
+  }
+  return 0;
+}

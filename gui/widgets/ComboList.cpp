@@ -1,0 +1,107 @@
+#include "gui/widgets/ComboList.h"
+
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include "gui/widgets/Combo.h"
+#include "gui/widgets/FontControl.h"
+#include "gui/widgets/TextFormat.h"
+
+namespace Calyxon::GUI {
+
+ComboList::ComboList(Combo& owner)
+    : QWidget(&owner, Qt::Popup | Qt::FramelessWindowHint), owner_(owner),
+      strip_(owner.ListStrip()) {
+  if (strip_) {
+    rowHeight_ = strip_->height();
+    highlightOffset_ = strip_->width() / 2;
+  }
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setMouseTracking(true);
+}
+
+ComboList::~ComboList() = default;
+
+QRect ComboList::ListRect() const {
+  return QRect(0, 0, owner_.width(), owner_.GetCount() * rowHeight_);
+}
+
+bool ComboList::Exec() {
+  hover_ = -1;
+  chosen_ = false;
+  const QRect area = ListRect();
+  move(owner_.mapToGlobal(QPoint(0, owner_.height())));
+  // A window cannot be empty; a list with no items keeps a one-pixel window, but its
+  // list area stays empty, so that every release closes it with no change.
+  resize(area.width(), qMax(area.height(), 1));
+  QEventLoop loop;
+  loop_ = &loop;
+  QPointer<ComboList> self(this);
+  show();
+  if (isVisible()) loop.exec();
+  if (!self) return false;
+  loop_ = nullptr;
+  return chosen_;
+}
+
+int ComboList::RowAt(QPoint p) const {
+  if (!ListRect().contains(p) || rowHeight_ <= 0) return -1;
+  return p.y() / rowHeight_;
+}
+
+void ComboList::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QRect area = ListRect();
+  const QStringList& texts = owner_.ItemTexts();
+  const FontControl* font = owner_.Font();
+  if (font && font->GetFont()) p.setFont(*font->GetFont());
+  p.setPen(Qt::black);
+  for (int i = 0; i < texts.size(); ++i) {
+    const QRect row(0, i * rowHeight_, area.width(), rowHeight_);
+    if (strip_)
+      p.drawImage(row.topLeft(), *strip_,
+                  QRect(i == hover_ ? highlightOffset_ : 0, 0, row.width(), row.height()));
+    p.drawText(row.adjusted(kTextInset, 0, -kTextInset, 0),
+               QtTextFlags(DT_VCENTER | DT_SINGLELINE), texts[i]);
+  }
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void ComboList::mouseMoveEvent(QMouseEvent* e) {
+  const int row = RowAt(e->position().toPoint());
+  if (row == hover_) return;
+  hover_ = row;
+  update();
+}
+
+// Presses are taken and do nothing: the list closes on the release.
+void ComboList::mousePressEvent(QMouseEvent*) {}
+
+void ComboList::mouseReleaseEvent(QMouseEvent* e) {
+  const QPoint p = e->position().toPoint();
+  if (!ListRect().contains(p)) {
+    Close(false);
+    return;
+  }
+  // The row under the release is the one chosen, even when no move reported it first.
+  hover_ = RowAt(p);
+  Close(true);
+}
+
+void ComboList::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  if (loop_) loop_->quit();
+}
+
+void ComboList::Close(bool chosen) {
+  chosen_ = chosen;
+  const int row = hover_;
+  hide();
+  if (chosen) owner_.Select(row, true);
+}
+
+}  // namespace Calyxon::GUI

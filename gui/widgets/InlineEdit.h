@@ -1,0 +1,41 @@
+// The small single-line editor that opens over a selector's text (unit rename) or over a
+// number display (typed value). It keeps every key to itself, closes on Enter or on a
+// press outside it, and has no cancel key: however it closes, the owner is told once
+// that the edit ended and reads the text.
+#pragma once
+
+#include <QLineEdit>
+#include <functional>
+
+namespace Calyxon::GUI {
+
+class InlineEdit : public QLineEdit {
+ public:
+  explicit InlineEdit(QWidget* parent = nullptr, int controlId = 0);
+
+  int ControlId() const { return controlId_; }
+
+  // Opens the editor on `text`: all of it selected, shown, focused, holding the mouse.
+  void Begin(const QString& text);
+  bool IsEditing() const { return editing_; }
+
+  // Called once per edit when it ends (focus lost or editor hidden), after the mouse is
+  // released and the editor hidden.
+  std::function<void()> onEnded;
+
+ protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void End();
+  void ReleaseMouseIfHeld();
+
+  int controlId_;
+  bool editing_ = false;
+};
+
+}  // namespace Calyxon::GUI

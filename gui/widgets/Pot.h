@@ -1,0 +1,88 @@
+// Rotary knobs turned by dragging around their centre: pan and balance (Pot) and the
+// master volume (MasterVolKnob, a BigKnob whose 29 frames span four strips). A fixed
+// angular sweep covers the whole range. Reports WM_HSCROLL (sent): SB_THUMBTRACK on every
+// move of a drag and SB_THUMBPOSITION at every release, the value in the high word.
+#pragma once
+
+#include <QPointF>
+#include <array>
+
+#include "gui/widgets/NumericControl.h"
+#include "gui/widgets/Window.h"
+
+class QImage;
+
+namespace Calyxon::GUI {
+
+// The pointer's angle around `centre`, clockwise from straight up, in half-turns:
+// up 0, right 0.5, left −0.5, down 1; the result lies in (−1, 1].
+double PointerAngle(QPointF centre, QPointF pointer);
+
+class Pot : public Window, public NumericControl {
+ public:
+  static constexpr int kStripId = 203;
+
+  explicit Pot(QWidget* parent = nullptr, int controlId = 0);
+
+  virtual bool Load();
+  // The angle, in half-turns, that turns the knob from minimum to maximum.
+  void SetSweep(double halfTurns) { sweep_ = halfTurns; }
+  double Sweep() const { return sweep_; }
+
+  // Clamps and stores, repainting on a change; accepted also during a drag.
+  bool SetValue(std::int32_t value) override;
+
+  // The frame shown for a fraction 0 … 1 of the range; a BigKnob also picks its strip.
+  virtual int FrameFromFraction(double fraction);
+  // The frame the current value shows.
+  int CurrentFrame();
+  bool IsDragging() const { return dragging_; }
+
+ protected:
+  virtual void Notify(std::uint16_t code);
+
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+  const QImage* currentStrip_ = nullptr;
+  int frameCount_ = 0;
+  QPointF centre_;
+
+ private:
+  double sweep_ = 1.6;
+  double lastAngle_ = 0;
+  bool captured_ = false;
+  bool dragging_ = false;
+};
+
+class BigKnob : public Pot {
+ public:
+  static constexpr std::array<int, 4> kStripIds = {188, 189, 190, 191};
+
+  using Pot::Pot;
+  bool Load() override;
+  int FrameFromFraction(double fraction) override;
+
+ private:
+  std::array<const QImage*, 4> strips_{};
+  std::array<int, 4> counts_{};
+};
+
+// Master volume: positions 0 … 29, shown and reported as gains through the master volume
+// table.
+class MasterVolKnob : public BigKnob {
+ public:
+  using BigKnob::BigKnob;
+  // Shows a gain that came from the unit: the first position whose gain is ≥ `gain`.
+  bool SetGain(std::int32_t gain);
+  // The gain of the current position.
+  std::int16_t Gain() const;
+
+ protected:
+  void Notify(std::uint16_t code) override;
+};
+
+}  // namespace Calyxon::GUI

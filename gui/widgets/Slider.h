@@ -1,0 +1,78 @@
+// Vertical faders: a track picture with a thumb the user drags. Slider itself knows only
+// thumb positions (0 at the top … travel − 1); each kind maps positions to values.
+// Reports WM_VSCROLL (sent): SB_THUMBTRACK while the value changes during a drag and
+// SB_THUMBPOSITION at every release, the value in the high word.
+#pragma once
+
+#include <QRect>
+
+#include "gui/widgets/NumericControl.h"
+#include "gui/widgets/Window.h"
+
+class QImage;
+
+namespace Calyxon::GUI {
+
+class Slider : public Window, public NumericControl {
+ public:
+  static constexpr int kTrackStripId = 170;
+
+  explicit Slider(QWidget* parent = nullptr, int controlId = 0);
+
+  // Takes the thumb strip, then the track; the thumb sits centred on the track at the top.
+  bool Load(int thumbStripId);
+
+  // Ignored (false) while the user drags; otherwise clamps, stores and moves the thumb to
+  // the value's position (repainting when it moved), returning true also for an unchanged
+  // value.
+  bool SetValue(std::int32_t value) override;
+
+  virtual int PositionFromValue(std::int32_t value) const = 0;
+  virtual std::int32_t ValueFromPosition(int position) const = 0;
+
+  int Travel() const { return travel_; }
+  int ThumbTop() const { return thumb_.top(); }
+  bool IsDragging() const { return dragging_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  void Report(std::uint16_t code);
+
+  const QImage* track_ = nullptr;
+  const QImage* thumbImage_ = nullptr;
+  QRect thumb_;
+  bool captured_ = false;
+  bool dragging_ = false;
+  int grabOffset_ = 0;
+  int travel_ = 0;
+};
+
+// Microphone gain (dB): three pixels per step, the lowest gain at the bottom.
+class MicSlider : public Slider {
+ public:
+  using Slider::Slider;
+  int PositionFromValue(std::int32_t value) const override;
+  std::int32_t ValueFromPosition(int position) const override;
+};
+
+// Instrument gain: the same mapping as the microphone fader.
+class InstSlider : public MicSlider {
+ public:
+  using MicSlider::MicSlider;
+};
+
+// Mixer gain in 1/256 dB, along the fader gain table (0 dB at the top, off at the bottom).
+class MixSlider : public Slider {
+ public:
+  using Slider::Slider;
+  int PositionFromValue(std::int32_t value) const override;
+  std::int32_t ValueFromPosition(int position) const override;
+};
+
+}  // namespace Calyxon::GUI

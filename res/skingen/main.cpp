@@ -1,0 +1,124 @@
+// calyxon-skingen: draws every skin bitmap and writes the skin pack the program links.
+//   calyxon-skingen <skin.pack> [--preview <folder>]
+// --preview also writes each bitmap as <id>.bmp and <id>.png into the folder, for
+// looking at the artwork. Runs on Qt's offscreen platform; needs the DejaVu fonts.
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "res/SkinLayout.h"
+#include "res/SkinPack.h"
+#include "res/skingen/Paint.h"
+#include "res/skingen/Painters.h"
+
+#ifndef CALYXON_DEJAVU_DIR
+#define CALYXON_DEJAVU_DIR "/usr/share/fonts/truetype/dejavu"
+#endif
+
+namespace {
+
+using namespace Calyxon;
+
+bool LoadFonts() {
+  for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+    const QString path = QStringLiteral(CALYXON_DEJAVU_DIR "/") + QLatin1String(file);
+    if (QFontDatabase::addApplicationFont(path) < 0) {
+      std::fprintf(stderr, "calyxon-skingen: cannot load %s (package fonts-dejavu-core)\n",
+                   qPrintable(path));
+      return false;
+    }
+  }
+  const QFontInfo info(SkinGen::LegendFont(8));
+  if (info.family() != QLatin1String("DejaVu Sans")) {
+    std::fprintf(stderr, "calyxon-skingen: legend font resolves to %s, not DejaVu Sans\n",
+                 qPrintable(info.family()));
+    return false;
+  }
+  return true;
+}
+
+std::size_t AlignUp(std::size_t n) {
+  return (n + Res::kSkinPackAlignment - 1) / Res::kSkinPackAlignment * Res::kSkinPackAlignment;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef CALYXON_SKINGEN_FONTCONFIG
+  // Fonts and their rendering settings come from our own configuration only, never from
+  // the machine's, so the skin is the same on every machine.
+  qputenv("FONTCONFIG_FILE", CALYXON_SKINGEN_FONTCONFIG);
+#endif
+  QGuiApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() != 2 && !(args.size() == 4 && args[2] == QLatin1String("--preview"))) {
+    std::fprintf(stderr, "usage: calyxon-skingen <skin.pack> [--preview <folder>]\n");
+    return 2;
+  }
+  if (!LoadFonts()) return 1;
+  const QString previewDir = args.size() == 4 ? args[3] : QString();
+  if (!previewDir.isEmpty()) QDir().mkpath(previewDir);
+
+  const auto layouts = Res::SkinLayouts();
+  std::vector<QImage> images;
+  images.reserve(layouts.size());
+  for (const Res::SkinLayout& layout : layouts) {
+    QImage image = SkinGen::PaintSkin(layout);
+    if (image.isNull() || image.width() != layout.width || image.height() != layout.height ||
+        image.format() != QImage::Format_RGB32) {
+      std::fprintf(stderr, "calyxon-skingen: bitmap %d was not drawn at %dx%d RGB32\n", layout.id,
+                   layout.width, layout.height);
+      return 1;
+    }
+    if (!previewDir.isEmpty()) {
+      const QString base = previewDir + QLatin1Char('/') + QString::number(layout.id);
+      if (!image.save(base + QStringLiteral(".bmp")) ||
+          !image.save(base + QStringLiteral(".png"))) {
+        std::fprintf(stderr, "calyxon-skingen: cannot write %s\n", qPrintable(base));
+        return 1;
+      }
+    }
+    images.push_back(std::move(image));
+  }
+
+  // Header, entry table, then each bitmap's pixels at an aligned offset.
+  std::size_t size = AlignUp(Res::kSkinPackHeaderSize + layouts.size() * Res::kSkinPackEntrySize);
+  std::vector<std::size_t> offsets;
+  for (const QImage& image : images) {
+    offsets.push_back(size);
+    size = AlignUp(size + static_cast<std::size_t>(image.width()) * image.height() * 4);
+  }
+  std::vector<uint8_t> pack(size, 0);
+  Res::WriteLE32(pack, 0, Res::kSkinPackMagic);
+  Res::WriteLE32(pack, 4, Res::kSkinPackVersion);
+  Res::WriteLE32(pack, 8, static_cast<uint32_t>(layouts.size()));
+  for (std::size_t i = 0; i < layouts.size(); ++i) {
+    const std::size_t at = Res::kSkinPackHeaderSize + i * Res::kSkinPackEntrySize;
+    Res::WriteLE32(pack, at, static_cast<uint32_t>(layouts[i].id));
+    Res::WriteLE32(pack, at + 4, static_cast<uint32_t>(layouts[i].width));
+    Res::WriteLE32(pack, at + 8, static_cast<uint32_t>(layouts[i].height));
+    Res::WriteLE32(pack, at + 12, static_cast<uint32_t>(offsets[i]));
+    const QImage& image = images[i];
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width()) * 4;
+    for (int y = 0; y < image.height(); ++y) {
+      std::memcpy(pack.data() + offsets[i] + rowBytes * static_cast<std::size_t>(y),
+                  image.constScanLine(y), rowBytes);
+    }
+  }
+
+  QSaveFile out(args[1]);
+  if (!out.open(QIODevice::WriteOnly) ||
+      out.write(reinterpret_cast<const char*>(pack.data()), static_cast<qint64>(pack.size())) !=
+          static_cast<qint64>(pack.size()) ||
+      !out.commit()) {
+    std::fprintf(stderr, "calyxon-skingen: cannot write %s\n", qPrintable(args[1]));
+    return 1;
+  }
+  return 0;
+}

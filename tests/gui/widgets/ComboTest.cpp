@@ -1,0 +1,292 @@
+#include <QLineEdit>
+#include <QTimer>
+#include <functional>
+
+#include "gui/widgets/Button.h"
+#include "gui/widgets/Combo.h"
+#include "gui/widgets/ComboList.h"
+#include "gui/widgets/Combos.h"
+#include "gui/widgets/InlineEdit.h"
+#include "tests/gui/widgets/WidgetTestSupport.h"
+
+namespace Calyxon::GUI {
+namespace {
+
+using Testing::RecordingParent;
+
+constexpr int kId = 226;
+
+// Runs `act` on the pop-up list once it is open, then clicks the selector's arrow part.
+// The list is closed afterwards in any case, so that a failing check cannot hang the run.
+void WithOpenList(Combo& combo, const std::function<void(ComboList&)>& act) {
+  bool ran = false;
+  QTimer::singleShot(0, [&] {
+    auto* list = dynamic_cast<ComboList*>(QApplication::activePopupWidget());
+    ran = true;
+    ASSERT_NE(list, nullptr);
+    act(*list);
+    if (list->isVisible()) list->close();
+  });
+  QTest::mouseClick(combo.ArrowPart(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_TRUE(ran);
+}
+
+class ComboTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    combo = new Combo(&parent, kId);
+    combo->setGeometry(391, 213, 56, 16);
+    ASSERT_TRUE(combo->Init(177, &Testing::TestFont(), 176, 0, 214));
+    combo->AddItem(QStringLiteral("Local"), 0);
+    combo->AddItem(QStringLiteral("DI"), 2);
+    combo->AddItem(QStringLiteral("WCK"), 1);
+  }
+  std::vector<Testing::Report> Posted() {
+    parent.Deliver();
+    return parent.reports;
+  }
+
+  RecordingParent parent;
+  Combo* combo = nullptr;
+};
+
+TEST_F(ComboTest, SelectingNoneClearsTheTextAndPostsTheChange) {
+  combo->Select(1, false);
+  EXPECT_EQ(combo->Display()->Text(), QStringLiteral("DI"));
+  EXPECT_EQ(combo->Select(-1, true), -1);
+  EXPECT_TRUE(combo->Display()->Text().isEmpty());
+  EXPECT_TRUE(parent.reports.empty());  // posted, not sent
+  const auto reports = Posted();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].message.message, WM_COMMAND);
+  EXPECT_EQ(reports[0].message.wParam, MakeWParam(kId, CBN_SELCHANGE));
+  EXPECT_EQ(reports[0].message.lParam, combo->Handle());
+  EXPECT_EQ(reports[0].delivery, Delivery::Posted);
+}
+
+TEST_F(ComboTest, SelectingTheCurrentItemRepaintsButPostsNothing) {
+  combo->Select(2, false);
+  parent.show();
+  Testing::FlushPaints();
+  Testing::PaintCounter paints(combo->Display());
+  EXPECT_EQ(combo->Select(2, true), 2);
+  Testing::FlushPaints();
+  EXPECT_GE(paints.paints, 1);
+  EXPECT_TRUE(Posted().empty());
+}
+
+TEST_F(ComboTest, SelectValueNeverNotifiesAndRefusesUnknownValues) {
+  EXPECT_TRUE(combo->SelectValue(1));
+  EXPECT_EQ(combo->GetSelection(), 2);
+  EXPECT_FALSE(combo->SelectValue(7));
+  EXPECT_EQ(combo->GetSelection(), 2);
+  EXPECT_TRUE(Posted().empty());
+}
+
+TEST_F(ComboTest, IndexesOutsideTheItemsAreIgnored) {
+  combo->Select(0, false);
+  EXPECT_EQ(combo->Select(3, true), 0);
+  EXPECT_EQ(combo->Select(-2, true), 0);
+  EXPECT_TRUE(Posted().empty());
+  EXPECT_EQ(combo->GetValueAt(3), 0);
+  QString text;
+  EXPECT_FALSE(combo->GetItemText(-1, text));
+  EXPECT_TRUE(combo->GetItemText(2, text));
+  EXPECT_EQ(text, QStringLiteral("WCK"));
+}
+
+TEST_F(ComboTest, SelectedValueIsMinusOneForNoneAndZeroForAStaleIndex) {
+  EXPECT_EQ(combo->GetSelectedValue(), -1);
+  combo->Select(1, false);
+  EXPECT_EQ(combo->GetSelectedValue(), 2);
+  combo->Clear();
+  EXPECT_EQ(combo->GetSelection(), 1);  // Clear keeps the index and the text
+  EXPECT_EQ(combo->Display()->Text(), QStringLiteral("DI"));
+  EXPECT_EQ(combo->GetSelectedValue(), 0);
+}
+
+TEST_F(ComboTest, ListOpensBelowTheSelectorAsWideAsItWithOneRowPerItem) {
+  parent.show();
+  WithOpenList(*combo, [&](ComboList& list) {
+    EXPECT_EQ(list.geometry().topLeft(), combo->mapToGlobal(QPoint(0, 16)));
+    EXPECT_EQ(list.size(), QSize(56, 3 * 16));
+    EXPECT_EQ(list.Hover(), -1);
+  });
+}
+
+TEST_F(ComboTest, ReleaseOnARowChoosesItAndPostsOnlyAChange) {
+  combo->Select(0, false);
+  WithOpenList(*combo, [](ComboList& list) {
+    QTest::mouseMove(&list, QPoint(20, 20));
+    EXPECT_EQ(list.Hover(), 1);
+    QTest::mouseRelease(&list, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(list.isVisible());
+  });
+  EXPECT_EQ(combo->GetSelection(), 1);
+  auto reports = Posted();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].message.wParam, MakeWParam(kId, CBN_SELCHANGE));
+
+  parent.reports.clear();
+  WithOpenList(*combo, [](ComboList& list) {
+    QTest::mouseRelease(&list, Qt::LeftButton, {}, QPoint(20, 20));  // the current row again
+  });
+  EXPECT_EQ(combo->GetSelection(), 1);
+  EXPECT_TRUE(Posted().empty());
+}
+
+TEST_F(ComboTest, ReleaseOutsideTheListClosesItWithNoChange) {
+  combo->Select(0, false);
+  WithOpenList(*combo, [](ComboList& list) {
+    QTest::mouseMove(&list, QPoint(20, 40));
+    QTest::mouseRelease(&list, Qt::LeftButton, {}, QPoint(20, 60));
+    EXPECT_FALSE(list.isVisible());
+  });
+  EXPECT_EQ(combo->GetSelection(), 0);
+  EXPECT_TRUE(Posted().empty());
+}
+
+TEST_F(ComboTest, AListWithNoItemsHasNoAreaAndAnyReleaseCancels) {
+  combo->Clear();
+  WithOpenList(*combo, [](ComboList& list) {
+    EXPECT_EQ(list.ListRect().height(), 0);
+    QTest::mouseRelease(&list, Qt::LeftButton, {}, QPoint(0, 0));
+    EXPECT_FALSE(list.isVisible());
+  });
+  EXPECT_EQ(combo->GetSelection(), -1);
+  EXPECT_TRUE(Posted().empty());
+}
+
+TEST_F(ComboTest, ListPaintsTheHoverRowHighlightedAndAFrame) {
+  const QImage& strip = Testing::Skin(177);  // two columns of 56: normal, highlighted
+  WithOpenList(*combo, [&](ComboList& list) {
+    QTest::mouseMove(&list, QPoint(30, 24));
+    const QImage shot = Testing::Render(list);
+    // Right edge inside the frame, clear of the text: row 0 normal, row 1 highlighted.
+    EXPECT_EQ(shot.pixel(53, 8), strip.pixel(53, 8));
+    EXPECT_EQ(shot.pixel(53, 24), strip.pixel(56 + 53, 8));
+    EXPECT_EQ(shot.pixel(53, 40), strip.pixel(53, 8));
+    EXPECT_EQ(shot.pixel(0, 20), qRgb(0, 0, 0));
+    EXPECT_EQ(shot.pixel(55, 47), qRgb(0, 0, 0));
+  });
+}
+
+TEST_F(ComboTest, DisablingShowsTheDisabledStripAndEnablingTheNormalOne) {
+  combo->setEnabled(false);
+  EXPECT_TRUE(Testing::SameArea(Testing::Render(*combo->ArrowPart()), QRect(0, 0, 56, 16),
+                                Testing::Skin(214), {0, 0}));
+  combo->setEnabled(true);
+  EXPECT_TRUE(Testing::SameArea(Testing::Render(*combo->ArrowPart()), QRect(0, 0, 56, 16),
+                                Testing::Skin(176), {0, 0}));
+}
+
+TEST(ComboInit, FailsWithoutAFontOrWithAMissingListStrip) {
+  Combo a;
+  a.resize(56, 16);
+  EXPECT_FALSE(a.Init(177, nullptr, 176));
+  Combo b;
+  b.resize(56, 16);
+  EXPECT_FALSE(b.Init(9999, &Testing::TestFont(), 176));
+  EXPECT_EQ(b.ArrowPart(), nullptr);
+}
+
+class UnitSelectorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    combo = new DeviceCombo(&parent, 100);
+    combo->setGeometry(8, 16, 270, 16);
+    ASSERT_TRUE(combo->Init(150, &Testing::TestFont(), 149, 152));
+    combo->AddItem(QStringLiteral("Calyxon 1"), 0);
+    combo->AddItem(QStringLiteral("Calyxon 2"), 1);
+    combo->Select(1, false);
+    parent.ShowActive();
+  }
+  void StartRename() {
+    QTest::mouseClick(combo->TextPart(), Qt::LeftButton, {}, QPoint(20, 8));
+  }
+  void Type(const QString& text) {
+    QTest::keyClick(combo->Editor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(combo->Editor(), Qt::Key_Backspace);
+    if (!text.isEmpty()) QTest::keyClicks(combo->Editor(), text);
+    QTest::keyClick(combo->Editor(), Qt::Key_Return);
+  }
+  RecordingParent parent;
+  DeviceCombo* combo = nullptr;
+};
+
+TEST_F(UnitSelectorTest, TextPartAndArrowPartSplitTheSelector) {
+  EXPECT_EQ(combo->TextPart()->geometry(), QRect(0, 0, 200, 16));
+  EXPECT_EQ(combo->ArrowPart()->geometry(), QRect(200, 0, 70, 16));
+  EXPECT_EQ(combo->Display(), combo->TextPart());
+  EXPECT_FALSE(combo->Editor()->isVisible());
+  EXPECT_EQ(combo->Editor()->maxLength(), 40);
+}
+
+TEST_F(UnitSelectorTest, ClickOnTheTextOpensTheEditorOnTheNameAllSelected) {
+  StartRename();
+  InlineEdit* editor = combo->Editor();
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->geometry(), QRect(1, 1, 198, 14));
+  EXPECT_EQ(editor->text(), QStringLiteral("Calyxon 2"));
+  EXPECT_EQ(editor->selectedText(), QStringLiteral("Calyxon 2"));
+  EXPECT_TRUE(editor->hasFocus());
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_TRUE(parent.reports.empty());
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+TEST_F(UnitSelectorTest, RenameReplacesTheItemAndPostsItsIndex) {
+  StartRename();
+  Type(QStringLiteral("Studio B"));
+  QString text;
+  ASSERT_TRUE(combo->GetItemText(1, text));
+  EXPECT_EQ(text, QStringLiteral("Studio B"));
+  EXPECT_EQ(combo->TextPart()->Text(), QStringLiteral("Studio B"));
+  parent.Deliver();
+  ASSERT_EQ(parent.reports.size(), 1u);
+  EXPECT_EQ(parent.reports[0].message.message, WM_APP_ITEM_RENAMED);
+  EXPECT_EQ(parent.reports[0].message.wParam, 1u);
+  EXPECT_EQ(LoWord(static_cast<WPARAM>(parent.reports[0].message.lParam)), 100);
+  EXPECT_EQ(parent.reports[0].delivery, Delivery::Posted);
+}
+
+TEST_F(UnitSelectorTest, RenameToTheSameTextOrToNothingIsDropped) {
+  StartRename();
+  Type(QStringLiteral("Calyxon 2"));
+  StartRename();
+  Type(QString());
+  parent.Deliver();
+  EXPECT_TRUE(parent.reports.empty());
+  QString text;
+  ASSERT_TRUE(combo->GetItemText(1, text));
+  EXPECT_EQ(text, QStringLiteral("Calyxon 2"));
+}
+
+TEST_F(UnitSelectorTest, RenameIsCaseSensitiveAndNeedsASelection) {
+  StartRename();
+  Type(QStringLiteral("CALYXON 2"));
+  parent.Deliver();
+  EXPECT_EQ(parent.reports.size(), 1u);
+  combo->Select(-1, false);
+  parent.reports.clear();
+  StartRename();
+  Type(QStringLiteral("Other"));
+  parent.Deliver();
+  EXPECT_TRUE(parent.reports.empty());
+}
+
+TEST_F(UnitSelectorTest, PressOutsideTheEditorEndsTheEdit) {
+  StartRename();
+  InlineEdit* editor = combo->Editor();
+  QTest::keyClicks(editor, QStringLiteral("X"));
+  QTest::mousePress(editor, Qt::LeftButton, {}, QPoint(300, 5));
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  parent.Deliver();
+  ASSERT_EQ(parent.reports.size(), 1u);
+  EXPECT_EQ(combo->TextPart()->Text(), QStringLiteral("X"));
+}
+
+}  // namespace
+}  // namespace Calyxon::GUI
