@@ -95,7 +95,7 @@ TEST_F(ChannelFrames, CutsResponseToCapacityAndReportsTheFullLength) {
 
 TEST_F(ChannelFrames, BlockReadTimesOutAfterCancellingThePendingRead) {
   driver->PendRequest(UnitIoctl::kReadBlock, 2000);
-  std::array<uint8_t, 16> request{};
+  const std::array<uint8_t, 16> request{0x20, 0x04, 0x60, 0x00, 0xC7, 0xFF, 0x00, 0x00};
   std::array<uint8_t, kBlockSizeWithStatus> block{};
   uint32_t read = 0;
   EXPECT_EQ(channel.ReadBlock(request.data(), block.data(), kBlockSizeWithStatus, &read), kErrTimeout);
