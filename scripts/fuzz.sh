@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (AddressSanitizer + libFuzzer), replays the seed
+# corpus, then fuzzes each target for a bounded time: ./scripts/fuzz.sh [seconds per target]
+# Skipped (with a note) when clang is not installed.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-30}
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "fuzz: clang++ not found, skipping the fuzz run" >&2
+  exit 0
+fi
+build=$top/build-fuzz
+CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCALYXON_FUZZ=ON -DCALYXON_SANITIZE=address -DCALYXON_BENCH=OFF >/dev/null
+cmake --build "$build" --target HapiXmlFuzz LoadConfigFuzz
+corpus=$top/tests/fuzz/corpus
+for target in HapiXmlFuzz LoadConfigFuzz; do
+  work=$(mktemp -d)
+  cp "$corpus"/* "$work"/
+  echo "== $target: replay"
+  "$build/tests/fuzz/$target" -runs=0 "$corpus"
+  echo "== $target: fuzz ${seconds}s"
+  "$build/tests/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
+    -print_final_stats=1 "$work" 2>&1 | tail -n 12
+  rm -rf "$work"
+done
