@@ -42,8 +42,8 @@ void Lamp(QPainter& p, QRect r, const QString& legend, QColor colour, bool on) {
   p.setBrush(QColor(18, 19, 22));
   p.drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
   p.restore();
-  Led(p, QPointF(r.left() + 7.5, r.center().y() + 0.5), 3.2, colour, on);
-  Legend(p, QRectF(r.left() + 13, r.top(), r.width() - 14, r.height()), legend,
+  Led(p, QPointF(r.left() + 5.5, r.center().y() + 0.5), 2.6, colour, on);
+  Legend(p, QRectF(r.left() + 9, r.top(), r.width() - 10, r.height()), legend,
          on ? Mix(colour, Qt::white, 0.35) : Palette::kLegendDim, 7, Qt::AlignCenter);
 }
 

@@ -112,14 +112,14 @@ QImage WindowButton(const SkinLayout& l, int glyph) {
   p.setPen(QColor(8, 9, 10));
   p.setBrush(face);
   p.drawRoundedRect(cap, 2, 2);
-  const QColor ink = glyph == 0 ? QColor(240, 120, 100) : Palette::kLegend;
-  p.setPen(QPen(ink, 1.4, Qt::SolidLine, Qt::RoundCap));
+  const QColor ink = glyph == 0 ? QColor(255, 130, 110) : QColor(235, 238, 242);
+  p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap));
   const QPointF c(l.width / 2.0, l.height / 2.0);
   if (glyph == 0) {
     p.drawLine(c + QPointF(-2.5, -2.5), c + QPointF(2.5, 2.5));
     p.drawLine(c + QPointF(-2.5, 2.5), c + QPointF(2.5, -2.5));
   } else {
-    p.drawLine(c + QPointF(-3.5, 2), c + QPointF(3.5, 2));
+    p.drawLine(c + QPointF(-3.5, 1.5), c + QPointF(3.5, 1.5));
   }
   p.end();
   return image;

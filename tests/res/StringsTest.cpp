@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "res/ResourceIds.h"
 #include "res/Strings.h"
 
 namespace {
@@ -35,6 +36,45 @@ TEST(StringTable, ReturnsTheFixedTextsVerbatim) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.id);
     EXPECT_EQ(String(r.id), QString::fromUtf8(r.text));
+  }
+}
+
+TEST(StringTable, ReturnsTheNamedSelectorAndMessageTextsVerbatim) {
+  using namespace Calyxon::Res;
+  struct Row {
+    int id;
+    const char* text;
+  };
+  const Row rows[] = {
+      {kStrHelpNotFound, "Help files not found. Please reinstall this control panel"},
+      {kStrUnitTooltip, "%s, Hardware version: %d.%02x"},
+      {kStrAboutTitle, "About Calyxon"},
+      {kStrAboutVersion, "Calyxon Version 1.07"},
+      {kStrXmlFilter, "XML Files (*.xml)||"},
+      {kStrLedBrightness, "LED Brightness"},
+      {kStrItemFollowGlobal, "Follow Global"},
+      {kStrItemPcDaw, "PC DAW"},
+      {kStrItemFsWordclock, "fs (wordclock)"},
+      {kStrItem256xClock, "256x clock"},
+      {kStrItemSpdif, "S/PDIF"},
+      {kStrItem80Hz, "80Hz"},
+      {kStrItem24Bit, "24 bit"},
+      {kStrItemKrv1, "KRV1"},
+      {kStrItemKrv4, "KRV4"},
+      {kStrDescribeKrv1, "16 bit output with KRV1 noise shaping"},
+      {kStrDescribeKrv4, "16 bit output with KRV4 noise shaping"},
+      {kStrDescribe16Bit, "16 bit output with no noise shaping"},
+      {kStrDescribe24Bit, "24 bit output"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.id);
+    EXPECT_EQ(String(r.id), QString::fromUtf8(r.text));
+  }
+  // The four noise-shaping models sit in order, item and description alike.
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(String(kStrItemKrv1 + k), QStringLiteral("KRV%1").arg(k + 1));
+    EXPECT_EQ(String(kStrDescribeKrv1 + k),
+              QStringLiteral("16 bit output with KRV%1 noise shaping").arg(k + 1));
   }
 }
 
