@@ -95,6 +95,9 @@ int main(int argc, char** argv) {
     size = AlignUp(size + static_cast<std::size_t>(image.width()) * image.height() * 4);
   }
   std::vector<uint8_t> pack(size, 0);
+  // Cannot happen (the header alone is 16 bytes); tells the optimiser that the writes
+  // below never go through a null pointer.
+  if (pack.data() == nullptr) return 1;
   Res::WriteLE32(pack, 0, Res::kSkinPackMagic);
   Res::WriteLE32(pack, 4, Res::kSkinPackVersion);
   Res::WriteLE32(pack, 8, static_cast<uint32_t>(layouts.size()));

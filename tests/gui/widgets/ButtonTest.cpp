@@ -136,6 +136,32 @@ TEST_F(ButtonTest, WithoutItsStripItPaintsNothingAndKeepsItsMode) {
   EXPECT_EQ(shot.pixel(20, 8), QColor(Qt::magenta).rgb());
 }
 
+TEST(WindowHandle, NamesTheWindowOnlyWhileItExists) {
+  auto w = std::make_unique<Button>(nullptr, 231);
+  const LPARAM handle = w->Handle();
+  EXPECT_NE(handle, 0);
+  EXPECT_EQ(Window::FromHandle(handle), w.get());
+  EXPECT_EQ(Window::ControlIdFromHandle(handle), 231);
+  w.reset();
+  EXPECT_EQ(Window::FromHandle(handle), nullptr);
+  EXPECT_EQ(Window::ControlIdFromHandle(handle), 0);
+}
+
+TEST(WindowTarget, ReportsGoToTheNearestAncestorThatTakesMessages) {
+  RecordingParent view;
+  QWidget page(&view);  // a plain container between the widget and the view
+  auto* b = new Button(&page, 114);
+  b->resize(40, 16);
+  ASSERT_TRUE(b->Load(192, Toggle));
+  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));
+  ASSERT_EQ(view.reports.size(), 1u);
+  RecordingParent other;
+  b->SetMessageTarget(&other);
+  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(view.reports.size(), 1u);
+  EXPECT_EQ(other.reports.size(), 1u);
+}
+
 TEST(Bitmap, ShowsItsPictureAndStaysBlankWithoutOne) {
   Bitmap picture;
   picture.resize(40, 16);

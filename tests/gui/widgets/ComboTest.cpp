@@ -180,6 +180,20 @@ TEST_F(ComboTest, DisablingShowsTheDisabledStripAndEnablingTheNormalOne) {
                                 Testing::Skin(176), {0, 0}));
 }
 
+TEST_F(ComboTest, ADisabledSelectorOpensNoList) {
+  combo->setEnabled(false);
+  bool opened = false;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      opened = true;
+      popup->close();
+    }
+  });
+  QTest::mouseClick(combo->ArrowPart(), Qt::LeftButton, {}, QPoint(5, 5));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(opened);
+}
+
 TEST(ComboInit, FailsWithoutAFontOrWithAMissingListStrip) {
   Combo a;
   a.resize(56, 16);
@@ -274,6 +288,20 @@ TEST_F(UnitSelectorTest, RenameIsCaseSensitiveAndNeedsASelection) {
   Type(QStringLiteral("Other"));
   parent.Deliver();
   EXPECT_TRUE(parent.reports.empty());
+}
+
+TEST_F(UnitSelectorTest, TheEditorKeepsTabAndEscapeToItself) {
+  auto* elsewhere = new QLineEdit(&parent);  // somewhere Tab could move the focus to
+  elsewhere->setGeometry(300, 300, 80, 20);
+  elsewhere->show();
+  StartRename();
+  InlineEdit* editor = combo->Editor();
+  QTest::keyClick(editor, Qt::Key_Tab);
+  QTest::keyClick(editor, Qt::Key_Escape);  // there is no cancel key
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_TRUE(editor->hasFocus());
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_FALSE(editor->isVisible());
 }
 
 TEST_F(UnitSelectorTest, PressOutsideTheEditorEndsTheEdit) {
