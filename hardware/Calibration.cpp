@@ -47,8 +47,9 @@ std::vector<uint8_t> CalibrationBlock(const CalibrationTable& table, int block) 
 }
 
 bool Device::WriteCalibration(const CalibrationTable& table) {
-  Device* unit = Devices::Instance().GetSelectedUnit();
-  if (unit == nullptr) return false;
+  // Held for the whole write, so a rescan cannot release the unit between blocks.
+  UnitLease unit = Devices::Instance().LeaseSelectedUnit();
+  if (!unit) return false;
   for (int block = 0; block <= kLineBlockNumber; ++block) {
     const std::vector<uint8_t> bytes = CalibrationBlock(table, block);
     // The rest of the operand area after the block carries nothing.
