@@ -8,6 +8,7 @@ namespace sim {
 namespace {
 
 std::string Hex(std::span<const uint8_t> bytes) {
+  if (bytes.empty()) return std::string(1, '-');
   size_t used = bytes.size();
   while (used > 0 && bytes[used - 1] == 0) --used;
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -17,8 +18,11 @@ std::string Hex(std::span<const uint8_t> bytes) {
     text += kDigits[bytes[i] >> 4];
     text += kDigits[bytes[i] & 0xF];
   }
-  if (used < bytes.size()) text += "+" + std::to_string(bytes.size() - used) + "*00";
-  if (text.empty()) text = "-";
+  if (used < bytes.size()) {
+    text += '+';
+    text += std::to_string(bytes.size() - used);
+    text += "*00";
+  }
   return text;
 }
 
@@ -31,8 +35,14 @@ std::string FormatLogEntry(const LogEntry& entry) {
   } else {
     std::snprintf(head, sizeof head, "0x%08" PRIX32 " unit%d", entry.code, entry.unit);
   }
-  return std::string(head) + " in=" + Hex(entry.input) + " result=" +
-         std::to_string(entry.result) + " out=" + Hex(entry.output);
+  std::string line(head);
+  line += " in=";
+  line += Hex(entry.input);
+  line += " result=";
+  line += std::to_string(entry.result);
+  line += " out=";
+  line += Hex(entry.output);
+  return line;
 }
 
 RequestLog::~RequestLog() {

@@ -27,7 +27,7 @@ struct LogEntry {
 
 class RequestLog {
  public:
-  static constexpr size_t kMaxEntries = 16384;
+  static constexpr size_t kMaxEntries = 4096;
 
   RequestLog() = default;
   ~RequestLog();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -36,26 +37,22 @@ struct FrameAnswer {
 // unless the operands run longer.
 inline Bytes VendorFrame(uint8_t ctype, uint8_t command, std::initializer_list<uint8_t> operands = {},
                          size_t length = sim::kVendorFrameSize) {
-  Bytes frame(std::max(length, sim::kOperandByte + operands.size()), 0);
-  frame[0] = ctype;
-  frame[1] = sim::kSubunitAudio;
-  frame[2] = sim::kOpcodeVendorDependent;
-  frame[3] = sim::kCompanyIdBytes[0];
-  frame[4] = sim::kCompanyIdBytes[1];
-  frame[5] = sim::kCompanyIdBytes[2];
-  frame[6] = command;
-  std::copy(operands.begin(), operands.end(), frame.begin() + sim::kOperandByte);
-  return frame;
+  std::array<uint8_t, sim::kFrameAreaSize> bytes{};
+  bytes[0] = ctype;
+  bytes[1] = sim::kSubunitAudio;
+  bytes[2] = sim::kOpcodeVendorDependent;
+  bytes[3] = sim::kCompanyIdBytes[0];
+  bytes[4] = sim::kCompanyIdBytes[1];
+  bytes[5] = sim::kCompanyIdBytes[2];
+  bytes[6] = command;
+  size_t used = sim::kOperandByte;
+  for (uint8_t operand : operands) bytes[used++] = operand;
+  return Bytes(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(std::max(length, used)));
 }
 
 inline Bytes NotifyFrame() {
-  Bytes frame(sim::kNotifyFrameSize, 0);
-  frame[0] = sim::kCtypeNotify;
-  frame[1] = sim::kSubunitAudio;
+  Bytes frame = VendorFrame(sim::kCtypeNotify, 0);
   frame[2] = sim::kOpcodeNotifyState;
-  frame[3] = sim::kCompanyIdBytes[0];
-  frame[4] = sim::kCompanyIdBytes[1];
-  frame[5] = sim::kCompanyIdBytes[2];
   return frame;
 }
 
@@ -120,11 +117,13 @@ class SimTest : public ::testing::Test {
     return result;
   }
 
-  // The response of a frame that must get through; empty on a failed request.
+  // The response of a frame that must get through; a lone 0xFF (no response code) when
+  // there is none, so a test can always look at byte 0.
   Bytes Ask(platform::FileHandle file, const Bytes& frame) {
-    const FrameAnswer answer = Frame(file, frame);
+    FrameAnswer answer = Frame(file, frame);
     EXPECT_EQ(answer.result, platform::kErrorSuccess);
-    return answer.response;
+    if (answer.response.empty()) return Bytes(1, 0xFF);
+    return std::move(answer.response);
   }
 
   Answer ReadLevels(platform::FileHandle file, uint32_t length) {
