@@ -222,7 +222,10 @@ void Device::DecodeWholeMix(int mix, std::span<const uint8_t> r) {
     const size_t at = kWholeMixFirstInput + i * kWholeMixBytesPerInput;
     in.gain = ReadBE16Signed(r, at);
     in.mute = r[at + 2] != 0;
-    in.linked = r[at + 3] != 0;
+    // The unit answers in the layout of the CONTROL frame, where this byte is the
+    // command that places the input: the balance command for a linked input, the pan
+    // command for an unlinked one. Any other non-zero value also means linked.
+    in.linked = r[at + 3] != 0 && r[at + 3] != Cmd::kMixInputPan;
     const int place = static_cast<int8_t>(r[at + 4]);
     if (ValidPlace(place)) (in.linked ? in.balance : in.pan) = static_cast<int8_t>(place);
   }

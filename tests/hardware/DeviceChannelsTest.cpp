@@ -35,7 +35,7 @@ TEST_F(ChannelItems, SettersCheckChannelAndValueThenSendChannelAndStoredValue) {
     uint8_t command, sent;
   } rows[] = {
       {3, 3, 65, true, 0xC7, 65}, {4, 3, 30, false, 0, 0}, {0, 3, 66, false, 0, 0},
-      {0, 3, 9, false, 0, 0},     {0, 3, 0x120 + 10, true, 0xC7, 10},  // the low byte counts
+      {0, 3, 9, false, 0, 0},     {0, 3, 0x100 + 10, true, 0xC7, 10},  // the low byte counts
       {1, 4, 40, true, 0xC8, 40}, {2, 4, 40, false, 0, 0},
       {7, 1, 0, true, 0xC9, 0},   {7, 2, 0, true, 0xC6, 0},   {7, 2, 2, false, 0, 0},
       {2, 5, 1, true, 0xC5, 1},   {3, 5, 1, false, 0, 0},     // item 5 takes an input pair
@@ -107,6 +107,7 @@ TEST_F(ChannelItems, WholeChannelFramesCarryThePartsEachChannelHas) {
   EXPECT_EQ(frames[2][9], 0);
 
   // The unit reports its jacks and settings back through the whole-channel status.
+  (void)events.Take();
   ASSERT_TRUE(Sim().PlugInput(1, sim::InputType::Instrument));
   EXPECT_EQ(unit->GetChannelItem(ChannelItem::kWholeChannel, 1), 1);
   EXPECT_EQ(unit->GetChannelItem(ChannelItem::kInputType, 1), 2);

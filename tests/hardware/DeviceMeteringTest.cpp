@@ -188,7 +188,8 @@ TEST_F(Metering, MovingAMixFaderMovesItsOutputMeter) {
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(device->ReadMeters());
   const uint16_t loud = device->Meter(10).level;
   ASSERT_TRUE(device->SetMixItem(MixItem::kBusGain, 0, -20 * 256));
-  for (int i = 0; i < 5; ++i) ASSERT_TRUE(device->ReadMeters());
+  // The unit's peak meters fall back over a few dozen reads.
+  for (int i = 0; i < 60; ++i) ASSERT_TRUE(device->ReadMeters());
   EXPECT_LT(device->Meter(10).level, loud / 4) << "20 dB down on the bus";
 }
 

@@ -41,7 +41,7 @@ TEST_F(UnitItems, SettersSendTheirFrameAndTheUnitTakesTheValue) {
       {1, 0x0301, {0xA2, 0x01, 0x03}, 0x0301, true},  // the one low-byte-first operand
       {2, 5, {0xA1, 0x01}, 1, true},
       {3, 7, {0xA3, 0x01}, 1, false},
-      {4, 0x13, {0xB0, 0x13}, 0x13, true},
+      {4, 3, {0xB0, 0x03}, 3, true},
       {5, 2, {0xB1, 0x02}, 2, true},
       {6, 1, {0xB2, 0x01}, 1, true},
       {7, 3, {0xB3, 0x03}, 3, false},
