@@ -77,7 +77,7 @@ BENCHMARK(SendFrameFloorFrameHandler);
 
 void ReadBlockThroughChannel(benchmark::State& state) {
   Rig rig;
-  std::array<uint8_t, 16> request{};
+  const std::array<uint8_t, 16> request{0x20, 0x04, 0x60, 0x00, 0xC7, 0xFF, 0x00, 0x00};
   std::array<uint8_t, kBlockSizeWithStatus> block{};
   uint32_t read = 0;
   for (auto _ : state) {
@@ -89,7 +89,7 @@ BENCHMARK(ReadBlockThroughChannel);
 
 void ReadBlockFloorUnitHandler(benchmark::State& state) {
   Rig rig;
-  std::array<uint8_t, 16> request{};
+  const std::array<uint8_t, 16> request{0x20, 0x04, 0x60, 0x00, 0xC7, 0xFF, 0x00, 0x00};
   std::array<uint8_t, kBlockSizeWithStatus> block{};
   uint32_t read = 0;
   for (auto _ : state) {

@@ -46,7 +46,7 @@ BENCHMARK(ReadMeters)->Arg(3)->Arg(2)->ArgName("firmware_1_");
 void ReadMetersFloorBareReadBlock(benchmark::State& state) {
   Rig rig(static_cast<uint8_t>(state.range(0)));
   const uint32_t length = state.range(0) >= 3 ? kBlockSizeWithStatus : kBlockSizeLevelsOnly;
-  std::array<uint8_t, 16> request{};
+  const std::array<uint8_t, 16> request{0x20, 0x04, 0x60, 0x00, 0xC7, 0xFF, 0x00, 0x00};
   std::array<uint8_t, kBlockSizeWithStatus> block{};
   uint32_t read = 0;
   for (auto _ : state) {
