@@ -12,22 +12,7 @@ using Testing::EventRecorder;
 using Testing::SimTest;
 using Event = EventRecorder::Event;
 
-// One selected unit with a recorder on its events; the log starts empty.
-class UnitItems : public SimTest {
- protected:
-  void SetUp() override {
-    SimTest::SetUp();
-    Start();
-    (void)Devices::Instance().Rescan();
-    ASSERT_TRUE(Devices::Instance().SelectUnit(0));
-    unit = Devices::Instance().GetUnit(0);
-    unit->AddListener(&events);
-    (void)driver->TakeLog();
-  }
-  sim::SimUnit& Sim() { return *driver->Unit(0); }
-  Device* unit = nullptr;
-  EventRecorder events;
-};
+class UnitItems : public Testing::SelectedUnitTest {};
 
 TEST_F(UnitItems, SettersSendTheirFrameAndTheUnitTakesTheValue) {
   const struct {

@@ -134,6 +134,24 @@ struct EventRecorder : Hardware::EventListener {
   }
 };
 
+// One selected unit on the default simulator, with a recorder on its events; the
+// request log starts empty.
+class SelectedUnitTest : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    Start();
+    (void)Hardware::Devices::Instance().Rescan();
+    ASSERT_TRUE(Hardware::Devices::Instance().SelectUnit(0));
+    unit = Hardware::Devices::Instance().GetUnit(0);
+    unit->AddListener(&events);
+    (void)driver->TakeLog();
+  }
+  sim::SimUnit& Sim() { return *driver->Unit(0); }
+  Hardware::Device* unit = nullptr;
+  EventRecorder events;
+};
+
 inline std::ostream& operator<<(std::ostream& os, const EventRecorder::Event& e) {
   return os << std::hex << "{0x" << e.event << ", 0x" << e.wParam << ", 0x" << e.lParam << "}"
             << std::dec;

@@ -27,20 +27,33 @@ int Diag::Result(bool accepted) {
   return accepted ? kExitOk : kExitFailure;
 }
 
-int Diag::Get(const std::vector<std::string>& w) {
-  if (w.size() < 4) return Usage();
-  std::vector<int> n;
+namespace {
+
+// The numbers after "get|set <unit> <kind>": as many as the kind takes (one more to
+// set), all decimal. False for anything else.
+bool ItemNumbers(const std::vector<std::string>& w, bool set, std::vector<int>* n) {
+  if (w.size() < 3) return false;
+  const std::string& kind = w[2];
+  size_t want = 0;
+  if (kind == "unit" || kind == "digital") want = 1;
+  else if (kind == "channel" || kind == "mix") want = 2;
+  else if (kind == "element") want = 3;
+  else return false;
+  if (w.size() != 3 + want + (set ? 1 : 0)) return false;
   for (size_t i = 3; i < w.size(); ++i) {
     int v = 0;
-    if (!ParseNumber(w[i], &v)) return Usage();
-    n.push_back(v);
+    if (!ParseNumber(w[i], &v)) return false;
+    n->push_back(v);
   }
+  return true;
+}
+
+}  // namespace
+
+int Diag::Get(const std::vector<std::string>& w) {
+  std::vector<int> n;
+  if (!ItemNumbers(w, false, &n)) return Usage();
   const std::string& kind = w[2];
-  const size_t want = kind == "unit" || kind == "digital" ? 1 : kind == "element" ? 3 : 2;
-  if (n.size() != want || (kind != "unit" && kind != "digital" && kind != "channel" && kind != "mix" &&
-                           kind != "element")) {
-    return Usage();
-  }
   int status = kExitOk;
   UnitLease unit = Lease(w[1], &status);
   if (!unit) return status;
@@ -65,19 +78,9 @@ int Diag::Get(const std::vector<std::string>& w) {
 }
 
 int Diag::Set(const std::vector<std::string>& w) {
-  if (w.size() < 5) return Usage();
   std::vector<int> n;
-  for (size_t i = 3; i < w.size(); ++i) {
-    int v = 0;
-    if (!ParseNumber(w[i], &v)) return Usage();
-    n.push_back(v);
-  }
+  if (!ItemNumbers(w, true, &n)) return Usage();
   const std::string& kind = w[2];
-  const size_t want = kind == "unit" || kind == "digital" ? 2 : kind == "element" ? 4 : 3;
-  if (n.size() != want || (kind != "unit" && kind != "digital" && kind != "channel" && kind != "mix" &&
-                           kind != "element")) {
-    return Usage();
-  }
   int status = kExitOk;
   UnitLease unit = Lease(w[1], &status);
   if (!unit) return status;

@@ -1,0 +1,101 @@
+// calyxon-diag's commands against the simulated driver, run in-process.
+#include "tools/diag/DiagCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "../config/TempDir.h"
+#include "hardware/Devices.h"
+#include "sim/SimDriver.h"
+
+namespace Calyxon::Diag {
+namespace {
+
+class DiagTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("CALYXON_CONFIG_DIR", config.Path().c_str(), 1);
+    sim::Options options;
+    options.units = 2;
+    options.firmware = {sim::FirmwareVersion{1, 4}, sim::FirmwareVersion{1, 2}};
+    options.signals = sim::SignalMode::Off;
+    driver = sim::SimDriver::Create(options);
+    platform::InstallDriver(driver);
+    diag = std::make_unique<Diag>(out, err, driver);
+    diag->OpenUnits();
+  }
+  void TearDown() override {
+    diag.reset();
+    Hardware::Devices::Instance().Close();
+    Hardware::Devices::Instance().ReleaseUnits();
+    platform::InstallDriver(nullptr);
+    unsetenv("CALYXON_CONFIG_DIR");
+  }
+  // Runs a script; returns its status and leaves the output in text.
+  int Script(const std::string& lines) {
+    out.str("");
+    std::istringstream in(lines);
+    return diag->RunScript(in);
+  }
+
+  Testing::TempDir config;
+  std::shared_ptr<sim::SimDriver> driver;
+  std::ostringstream out, err;
+  std::unique_ptr<Diag> diag;
+};
+
+TEST_F(DiagTool, ListsUnitsWithIdentifierFirmwareAndName) {
+  EXPECT_EQ(Script("units\n"), kExitOk);
+  std::istringstream lines(out.str());
+  std::string first, second;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  EXPECT_TRUE(first.starts_with("0 ") && first.ends_with(" 1.04 Calyxon")) << first;
+  EXPECT_TRUE(second.ends_with(" 1.02 Calyxon 2")) << second;
+  EXPECT_EQ(first.size(), std::string("0 ").size() + 16 + std::string(" 1.04 Calyxon").size());
+
+  driver->SetDriverVersion(2, 12);
+  diag->OpenUnits();
+  EXPECT_EQ(Script("units\n"), kExitFailure);
+  EXPECT_EQ(out.str(), "0 error 0xE0000014\n1 error 0xE0000014\n");
+}
+
+TEST_F(DiagTool, SendsFramesAndReportsFailures) {
+  EXPECT_EQ(Script("# firmware query\n\nframe 0 01 08 00 00 19 a7 b6 ff ff ff ff ff ff ff ff\n"), kExitOk);
+  EXPECT_TRUE(out.str().starts_with("response 15: 0c 08 00 00 19 a7 b6 01 04")) << out.str();
+
+  std::string tooLong = "frame 0";
+  for (int i = 0; i < 513; ++i) tooLong += " 00";
+  EXPECT_EQ(Script(tooLong + "\n"), kExitFailure);
+  EXPECT_EQ(out.str(), "error 0xE0000300\n");
+
+  EXPECT_EQ(Script("frame 0 zz\n"), kExitUsage);
+  EXPECT_EQ(Script("frame 5 01\n"), kExitFailure);
+}
+
+TEST_F(DiagTool, GetsAndSetsItemsInTheModelsArgumentOrder) {
+  EXPECT_EQ(Script("set 0 channel 2 3 44\nget 0 channel 3 2\nset 0 element 1 4 2 -7\n"
+                   "get 0 element 1 4 2\nset 0 unit 0 -64\nget 0 unit 0\n"),
+            kExitOk);
+  EXPECT_EQ(out.str(), "ok\n44\nok\n-7\nok\n-64\n");
+  EXPECT_EQ(Script("set 0 channel 4 3 44\n"), kExitFailure);
+  EXPECT_EQ(out.str(), "refused\n");
+  EXPECT_EQ(Script("set 0 unit 8 1\nset 0 bogus 1 1\n"), kExitUsage);
+  EXPECT_EQ(driver->Unit(0)->State().channels[2].micGain, 44);
+}
+
+TEST_F(DiagTool, PrintsFiftyMeterReadingsAndSavesAndLoadsFiles) {
+  EXPECT_EQ(Script("meters 1\n"), kExitOk);
+  const std::string readings = out.str();
+  EXPECT_EQ(std::count(readings.begin(), readings.end(), '\n'), 50);
+  const std::string file = config.File("desk.xml");
+  EXPECT_EQ(Script("set 1 channel 0 3 33\nsave 1 " + file + "\nset 1 channel 0 3 20\nload 1 " + file +
+                   "\nget 1 channel 3 0\n"),
+            kExitOk);
+  EXPECT_EQ(out.str(), "ok\nok\nok\nok\n33\n");
+  EXPECT_EQ(Script("load 1 " + config.File("missing.xml") + "\n"), kExitFailure);
+}
+
+}  // namespace
+}  // namespace Calyxon::Diag
