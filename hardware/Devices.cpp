@@ -96,21 +96,25 @@ void Devices::ReleaseUnits() {
   std::lock_guard lock(lock_);
   selectedIndex_ = -1;
   selected_.store(nullptr);
+  const bool onWorker = IsWorkerThread();
+  // Off the worker no other thread holds a unit it took from the list (units' own
+  // workers never do), so the units released earlier on the worker can go now.
+  if (!onWorker) retired_.clear();
   while (!units_.empty()) {
-    (void)units_.front()->SaveUnitFile();  // a failed save only loses that file
+    std::unique_ptr<Device> unit = std::move(units_.front());
     units_.erase(units_.begin());
     unitCount_.store(units_.size());
+    (void)unit->SaveUnitFile();  // a failed save only loses that file
+    unit->Close();
+    if (onWorker) retired_.push_back(std::move(unit));
   }
 }
 
 void Devices::Close() {
   std::lock_guard lock(lock_);
-  if (!controlChannel_.IsValid()) {
-    ReleaseUnits();
-    return;
-  }
-  SaveSettings();
+  if (controlChannel_.IsValid()) SaveSettings();
   ReleaseUnits();
+  if (!IsWorkerThread()) retired_.clear();
   controlChannel_.Close();
 }
 

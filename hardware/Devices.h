@@ -7,10 +7,12 @@
 // own lock, then a channel's lock. Events are sent while the directory lock is held, so
 // listeners must not block.
 //
-// A rescan (which the directory's worker runs when the driver reports changed units)
-// deletes every unit. Code outside the directory that works on a unit therefore holds
-// a UnitLease, which keeps the directory lock for as long as it lives, so the unit
-// cannot be deleted under it.
+// A rescan releases every unit. When the directory's worker does that (the driver
+// reported changed units), the user-interface thread may be working on a unit it took
+// with GetSelectedUnit a moment before; so units released on the worker are closed but
+// kept (every operation on them fails cleanly) until the next release on another
+// thread, or Close, frees them. Code that wants a unit to stay open for a sequence of
+// operations holds a UnitLease, which keeps the directory lock while it lives.
 #pragma once
 
 #include <cstdint>
@@ -116,6 +118,7 @@ class Devices : public EventThread, public EventSource {
   int32_t selectedIndex_ = -1;
   std::atomic<const Device*> selected_{nullptr};  // the unit at selectedIndex_
   std::vector<std::unique_ptr<Device>> units_;
+  std::vector<std::unique_ptr<Device>> retired_;  // released on the worker, not yet freed
   std::atomic<size_t> unitCount_{0};
   int8_t frontPanelMeterDefault_ = 0;
 };

@@ -44,6 +44,7 @@ void EventThread::Stop() {
 }
 
 void EventThread::Run() {
+  workerId_.store(std::this_thread::get_id());
   running_.store(1);
   if (OnStart()) {
     std::array<platform::Event*, 3> events{&wakeEvent_, &stopEvent_, &stoppedEvent_};
@@ -63,6 +64,7 @@ void EventThread::Run() {
     }
   }
   running_.store(0);
+  workerId_.store(std::thread::id());
   stoppedEvent_.Set();
 }
 

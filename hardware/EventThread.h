@@ -30,6 +30,8 @@ class EventThread {
   void Stop();
 
   [[nodiscard]] bool IsRunning() const { return running_.load() != 0; }
+  // Whether the calling thread is this worker.
+  [[nodiscard]] bool IsWorkerThread() const { return workerId_.load() == std::this_thread::get_id(); }
   void SetPriority(int priority) { priority_.store(priority); }
   [[nodiscard]] int Priority() const { return priority_.load(); }
   // Set by the driver through its handle value.
@@ -51,6 +53,7 @@ class EventThread {
   std::atomic<int32_t> priority_{0};
   std::recursive_mutex threadLock_;
   std::thread thread_;
+  std::atomic<std::thread::id> workerId_{};
 };
 
 }  // namespace Calyxon::Hardware
