@@ -82,10 +82,14 @@ SimUnit::SimUnit(uint32_t index, const UnitSetup& setup)
   name.resize(std::min(name.size(), kUnitInfoNameSize - 1));
   std::copy(name.begin(), name.end(), info_.begin() + kUnitInfoNameOffset);
   // An EUI-64 as a FireWire node carries it: company id, model, then a serial number.
-  std::array<uint8_t, 8> id = {kCompanyIdBytes[0], kCompanyIdBytes[1], kCompanyIdBytes[2],
-                               kModelByte,        0,
+  std::array<uint8_t, 8> id = {kCompanyIdBytes[0],
+                               kCompanyIdBytes[1],
+                               kCompanyIdBytes[2],
+                               kModelByte,
+                               0,
                                static_cast<uint8_t>(index >> 16),
-                               static_cast<uint8_t>(index >> 8), static_cast<uint8_t>(index)};
+                               static_cast<uint8_t>(index >> 8),
+                               static_cast<uint8_t>(index)};
   if (setup.identifier) id = *setup.identifier;
   std::copy(id.begin(), id.end(), info_.begin() + kUnitInfoIdentifierOffset);
 }
@@ -235,8 +239,13 @@ size_t SimUnit::HandleFrame(std::span<const uint8_t> frame, std::span<uint8_t> r
   return length;
 }
 
-void SimUnit::TurnVolumeKnob(int16_t gain) {
-  ChangeState([&] { state_.masterVolume = gain; });
+bool SimUnit::TurnVolumeKnob(int16_t gain) {
+  bool turned = false;
+  ChangeState([&] {
+    turned = !state_.volumeLock;
+    if (turned) state_.masterVolume = gain;
+  });
+  return turned;
 }
 
 void SimUnit::PressEncoder(bool pressed) {

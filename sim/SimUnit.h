@@ -41,7 +41,7 @@ struct CommandFault {
   std::optional<uint8_t> ctype;  // only frames of this command type; any when empty
   // Answer this code without acting on the frame; empty: act and answer as usual.
   std::optional<uint8_t> response = uint8_t{0x0A};
-  bool garble = false;              // scramble every response byte from byte 3 on
+  bool garble = false;               // scramble every response byte from byte 3 on
   std::optional<uint32_t> truncate;  // cut the response to this many bytes
   int count = kUnlimited;
 
@@ -70,8 +70,8 @@ class SimUnit {
 
   // The unit's own driver requests (sizes already checked): capability word, information
   // record, wake-event registration, command frame, notification fetch, level block.
-  [[nodiscard]] uint32_t Request(uint32_t code, std::span<const uint8_t> in,
-                                 std::span<uint8_t> out, uint32_t* bytes);
+  [[nodiscard]] uint32_t Request(uint32_t code, std::span<const uint8_t> in, std::span<uint8_t> out,
+                                 uint32_t* bytes);
 
   // The firmware's frame handler without the driver: frame in, response out (up to 512
   // bytes); returns the response length.
@@ -79,7 +79,8 @@ class SimUnit {
 
   // Front panel and jacks. A change is seen by the host in the next status word (firmware
   // 1.3 and later) or through the armed notification.
-  void TurnVolumeKnob(int16_t gain);
+  // The knob does nothing while the volume lock is on (false then).
+  [[nodiscard]] bool TurnVolumeKnob(int16_t gain);
   void PressEncoder(bool pressed);
   // Channels 0-3 take a microphone, channels 0-1 also an instrument; false otherwise.
   [[nodiscard]] bool PlugInput(int channel, InputType type);

@@ -35,7 +35,8 @@ TEST_F(SimFaultTest, FailsOnlyTheChosenDeviceForTheChosenNumberOfRequests) {
   EXPECT_EQ(Capabilities(unit1_), platform::kErrorGenFailure);
   EXPECT_EQ(Capabilities(unit1_), kErrorSuccess);
 
-  sim_->FailRequest(sim::kIoctlDriverVersion, platform::kErrorNotReady, sim::Scope::ControlDevice());
+  sim_->FailRequest(sim::kIoctlDriverVersion, platform::kErrorNotReady,
+                    sim::Scope::ControlDevice());
   EXPECT_EQ(Version(unit0_), kErrorSuccess);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Version(control_), platform::kErrorNotReady);
   sim_->FailRequest(sim::kIoctlCapabilities, platform::kErrorAccessDenied);
@@ -54,14 +55,16 @@ TEST_F(SimFaultTest, AFailedOverlappedRequestLeavesTheRecordAlone) {
   overlapped.status = 12345;
   uint8_t out[4] = {};
   uint32_t bytes = 7;
-  EXPECT_EQ(Driver().Ioctl(unit0_, sim::kIoctlCapabilities, nullptr, 0, out, 4, &bytes, &overlapped),
-            platform::kErrorGenFailure);
+  EXPECT_EQ(
+      Driver().Ioctl(unit0_, sim::kIoctlCapabilities, nullptr, 0, out, 4, &bytes, &overlapped),
+      platform::kErrorGenFailure);
   EXPECT_EQ(bytes, 0u);
   EXPECT_FALSE(event.IsSet());
   EXPECT_EQ(overlapped.status.load(), 12345u);
   // Completed at once: record filled, event set.
-  EXPECT_EQ(Driver().Ioctl(unit0_, sim::kIoctlCapabilities, nullptr, 0, out, 4, &bytes, &overlapped),
-            kErrorSuccess);
+  EXPECT_EQ(
+      Driver().Ioctl(unit0_, sim::kIoctlCapabilities, nullptr, 0, out, 4, &bytes, &overlapped),
+      kErrorSuccess);
   EXPECT_TRUE(event.IsSet());
   EXPECT_EQ(overlapped.status.load(), kErrorSuccess);
   EXPECT_EQ(overlapped.bytes.load(), 4u);

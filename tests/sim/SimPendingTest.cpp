@@ -61,7 +61,8 @@ TEST_F(SimPendingTest, CancelIoEndsOnlyTheCallingThreadsRequests) {
   });
   ASSERT_TRUE(issued.Wait());
   uint32_t bytes = 0;
-  EXPECT_EQ(platform::GetOverlappedResult(mine.overlapped, &bytes, false), platform::kErrorIoIncomplete);
+  EXPECT_EQ(platform::GetOverlappedResult(mine.overlapped, &bytes, false),
+            platform::kErrorIoIncomplete);
 
   // Cancelling from a third thread touches neither.
   std::thread stranger([&] { EXPECT_EQ(Driver().CancelIo(file), kErrorSuccess); });
@@ -117,9 +118,10 @@ TEST_F(SimPendingTest, PendedCommandActsWhenItCompletesAndNotWhenCancelled) {
   Outstanding request;
   request.out.assign(sim::kFrameResponseSize, 0);
   uint32_t bytes = 0;
-  ASSERT_EQ(Driver().Ioctl(file, sim::kIoctlCommandFrame, in.data(), sim::kFrameRequestSize,
-                           request.out.data(), sim::kFrameResponseSize, &bytes, &request.overlapped),
-            platform::kErrorIoPending);
+  ASSERT_EQ(
+      Driver().Ioctl(file, sim::kIoctlCommandFrame, in.data(), sim::kFrameRequestSize,
+                     request.out.data(), sim::kFrameResponseSize, &bytes, &request.overlapped),
+      platform::kErrorIoPending);
   EXPECT_EQ(Driver().CancelIo(file), kErrorSuccess);
   EXPECT_EQ(sim_->Unit(0)->State().masterVolume, 0);
   EXPECT_EQ(Ask(file, frame)[0], sim::kResponseAccepted);
@@ -144,7 +146,8 @@ TEST_F(SimPendingTest, ServesSeveralThreadsAtOnce) {
         const FrameAnswer answer =
             Frame(file, VendorFrame(sim::kCtypeControl, sim::cmd::kMasterVolume,
                                     {0xFF, static_cast<uint8_t>(i)}));
-        if (answer.result != kErrorSuccess || answer.response[0] != sim::kResponseAccepted) ++failures;
+        if (answer.result != kErrorSuccess || answer.response[0] != sim::kResponseAccepted)
+          ++failures;
         if (Frame(file, NotifyFrame()).response.at(0) != sim::kResponseInterim) ++failures;
       }
     });
@@ -156,7 +159,7 @@ TEST_F(SimPendingTest, ServesSeveralThreadsAtOnce) {
   }
   threads.emplace_back([&] {
     for (int i = 0; i < 200; ++i) {
-      sim_->Unit(0)->TurnVolumeKnob(static_cast<int16_t>(-i));
+      (void)sim_->Unit(0)->TurnVolumeKnob(static_cast<int16_t>(-i));
       (void)Request(a, sim::kIoctlFetchNotification, {}, sim::kFrameResponseSize);
       (void)sim_->TakeLog();
     }
