@@ -231,9 +231,7 @@ void LevelGenerator::NextBlock(const UnitState& state, std::span<uint8_t> block)
   }
 }
 
-void WriteStatusWord(const UnitState& state, bool valid, std::span<uint8_t> word) {
-  std::fill(word.begin(), word.begin() + 4, 0);
-  if (!valid) return;
+void WriteStatusWord(const UnitState& state, std::span<uint8_t> word) {
   WriteBE16(word, 0, static_cast<uint16_t>(state.masterVolume));
   uint8_t types = 0;
   for (int c = 0; c < kMicChannels; ++c) {
