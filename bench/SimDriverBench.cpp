@@ -16,9 +16,21 @@
 namespace {
 
 std::vector<uint8_t> FirmwareStatusFrame() {
-  return {sim::kCtypeStatus, sim::kSubunitAudio, sim::kOpcodeVendorDependent,
-          sim::kCompanyIdBytes[0], sim::kCompanyIdBytes[1], sim::kCompanyIdBytes[2],
-          sim::cmd::kFirmwareVersion, 0, 0, 0, 0, 0, 0, 0, 0};
+  return {sim::kCtypeStatus,
+          sim::kSubunitAudio,
+          sim::kOpcodeVendorDependent,
+          sim::kCompanyIdBytes[0],
+          sim::kCompanyIdBytes[1],
+          sim::kCompanyIdBytes[2],
+          sim::cmd::kFirmwareVersion,
+          0,
+          0,
+          0,
+          0,
+          0,
+          0,
+          0,
+          0};
 }
 
 void FrameHandlerDirect(benchmark::State& state) {
@@ -45,8 +57,9 @@ void FrameThroughDriver(benchmark::State& state) {
   overlapped.event = &event;
   for (auto _ : state) {
     uint32_t bytes = 0;
-    uint32_t result = driver->Ioctl(file, sim::kIoctlCommandFrame, in.data(), sim::kFrameRequestSize,
-                                    out.data(), sim::kFrameResponseSize, &bytes, &overlapped);
+    uint32_t result =
+        driver->Ioctl(file, sim::kIoctlCommandFrame, in.data(), sim::kFrameRequestSize, out.data(),
+                      sim::kFrameResponseSize, &bytes, &overlapped);
     if (result == 997) result = platform::GetOverlappedResult(overlapped, &bytes, true);
     benchmark::DoNotOptimize(result);
     if ((state.iterations() & 1023) == 0) driver->ClearLog();

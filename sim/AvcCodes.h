@@ -58,8 +58,8 @@ inline constexpr size_t kSignalSourcePlugByte = 4;  // 2 bytes: the plug feeding
 
 // The change notification: 15-byte frame and response; the state in bytes 6-10.
 inline constexpr size_t kNotifyFrameSize = 15;
-inline constexpr size_t kNotifyVolumeByte = 6;        // 2 bytes, high first, signed
-inline constexpr size_t kNotifyInputTypesByte = 8;    // 2 bytes of nibbles, channels 0-3
+inline constexpr size_t kNotifyVolumeByte = 6;         // 2 bytes, high first, signed
+inline constexpr size_t kNotifyInputTypesByte = 8;     // 2 bytes of nibbles, channels 0-3
 inline constexpr size_t kNotifyDigitalStateByte = 10;  // bit 0 unlocked, bit 1 asynchronous
 
 // Vendor command bytes (byte 6).

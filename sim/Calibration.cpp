@@ -11,9 +11,9 @@ namespace {
 
 constexpr uint8_t kLineBlock = 4;
 constexpr size_t kMicSteps = 56;
-constexpr size_t kMicBlockValues = kMicSteps + 1;         // the steps, then the instrument
+constexpr size_t kMicBlockValues = kMicSteps + 1;  // the steps, then the instrument
 constexpr size_t kLineBlockValues = kChannelCount * 4;
-constexpr size_t kMicBlockSize = 1 + 2 * kMicBlockValues + 2;    // channel, values, check
+constexpr size_t kMicBlockSize = 1 + 2 * kMicBlockValues + 2;  // channel, values, check
 constexpr size_t kLineBlockSize = 1 + 2 * kLineBlockValues + 2;
 static_assert(kMicBlockSize == 117 && kLineBlockSize == 67);
 static_assert(kOperandByte + 130 == kCalibrationFrameSize);

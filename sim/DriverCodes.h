@@ -46,8 +46,8 @@ inline constexpr uint32_t kFrameAreaSize = 512;
 inline constexpr uint32_t kFrameRequestSize = 8 + kFrameAreaSize;   // time-out, length, area
 inline constexpr uint32_t kFrameResponseSize = 4 + kFrameAreaSize;  // length, area
 inline constexpr uint32_t kLevelRequestSize = 16;
-inline constexpr uint32_t kLevelBlockSize = 200;             // firmware before 1.3
-inline constexpr uint32_t kLevelBlockWithStatusSize = 204;   // firmware 1.3 and later
+inline constexpr uint32_t kLevelBlockSize = 200;            // firmware before 1.3
+inline constexpr uint32_t kLevelBlockWithStatusSize = 204;  // firmware 1.3 and later
 static_assert(kFrameRequestSize == 520 && kFrameResponseSize == 516);
 
 // Field offsets.

@@ -4,7 +4,8 @@
 namespace sim {
 
 DriverThread::DriverThread()
-    : queue_(std::make_shared<Queue>()), thread_([queue = queue_] { Run(queue); }),
+    : queue_(std::make_shared<Queue>()),
+      thread_([queue = queue_] { Run(queue); }),
       threadId_(thread_.get_id()) {}
 
 DriverThread::~DriverThread() {

@@ -77,8 +77,10 @@ NotifyState CurrentNotifyState(const UnitState& state) {
   };
   const auto volume = static_cast<uint16_t>(state.masterVolume);
   return {static_cast<uint8_t>(volume >> 8), static_cast<uint8_t>(volume),
-          static_cast<uint8_t>(type(0) | type(1) << 4), static_cast<uint8_t>(type(2) | type(3) << 4),
-          static_cast<uint8_t>((state.digital.unlocked ? 1 : 0) | (state.digital.asynchronous ? 2 : 0))};
+          static_cast<uint8_t>(type(0) | type(1) << 4),
+          static_cast<uint8_t>(type(2) | type(3) << 4),
+          static_cast<uint8_t>((state.digital.unlocked ? 1 : 0) |
+                               (state.digital.asynchronous ? 2 : 0))};
 }
 
 void WriteNotifyResponse(const UnitState& state, uint8_t responseCode, std::span<uint8_t> out) {

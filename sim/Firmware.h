@@ -12,7 +12,7 @@
 namespace sim {
 
 struct FrameAnswer {
-  size_t length = 0;  // response bytes written
+  size_t length = 0;              // response bytes written
   bool armsNotification = false;  // an accepted NOTIFY: report the next change
 };
 
@@ -37,7 +37,9 @@ struct VendorCommand {
 
   [[nodiscard]] bool Has(size_t length) const { return frame.size() >= length; }
   [[nodiscard]] uint8_t Byte(size_t position) const { return frame[position]; }
-  [[nodiscard]] int8_t Signed(size_t position) const { return static_cast<int8_t>(frame[position]); }
+  [[nodiscard]] int8_t Signed(size_t position) const {
+    return static_cast<int8_t>(frame[position]);
+  }
   [[nodiscard]] int16_t Gain(size_t position) const {  // signed 16-bit, high byte first
     return static_cast<int16_t>(frame[position] << 8 | frame[position + 1]);
   }

@@ -44,8 +44,8 @@ uint8_t Flags(const ChannelState& ch) {
 bool IsGainStep(uint8_t value) { return value >= kGainMin && value <= kGainMax; }
 
 // A single-field command: operand 7 the channel (below channels), operand 8 the value.
-uint8_t StoreField(const VendorCommand& c, int channels, uint8_t min, uint8_t max,
-                   UnitState& s, uint8_t ChannelState::*field) {
+uint8_t StoreField(const VendorCommand& c, int channels, uint8_t min, uint8_t max, UnitState& s,
+                   uint8_t ChannelState::*field) {
   if (c.ctype != kCtypeControl) return kResponseNotImplemented;
   if (!c.Has(kValueByte + 1)) return kResponseRejected;
   const uint8_t channel = c.Byte(kChannelByte);

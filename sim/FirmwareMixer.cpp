@@ -44,7 +44,8 @@ uint8_t MixSourceCommand(UnitState& s, VendorCommand& c) {
     const uint8_t which = c.Byte(kMixByte);
     if (which == kAllMixes) {
       for (int m = 0; m < kMixCount; ++m) {
-        c.response[kMixByte + 1 + static_cast<size_t>(m)] = s.mixes[static_cast<size_t>(m)].mixSource;
+        c.response[kMixByte + 1 + static_cast<size_t>(m)] =
+            s.mixes[static_cast<size_t>(m)].mixSource;
       }
       return kResponseStable;
     }

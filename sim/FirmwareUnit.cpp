@@ -38,7 +38,7 @@ uint8_t WholeUnitControl(UnitState& s, const VendorCommand& c) {
   const int16_t volume = c.Gain(kWholeVolume);
   // The assignment mask travels low byte first here, as in its own command.
   const auto mask = static_cast<uint16_t>(c.Byte(kWholeAssign) | c.Byte(kWholeAssign + 1) << 8);
-  const uint8_t flags = c.Byte(kWholeFlags);  // bit 0 mute, bit 1 identify, 4-7 meter mode
+  const uint8_t flags = c.Byte(kWholeFlags);    // bit 0 mute, bit 1 identify, 4-7 meter mode
   const uint8_t clocks = c.Byte(kWholeClocks);  // 0-3 rate converter, 4-7 wordclock
   const uint8_t meterMode = flags >> 4;
   if ((mask & ~kAssignMaskBits) != 0 || (flags & 0x0C) != 0 || meterMode > kMeterModeMax ||
@@ -58,8 +58,8 @@ uint8_t WholeUnitControl(UnitState& s, const VendorCommand& c) {
 uint8_t WholeUnitStatus(const UnitState& s, VendorCommand& c) {
   WriteBE16(c.response, kWholeVolume, static_cast<uint16_t>(s.masterVolume));
   WriteBE16(c.response, kWholeAssign, s.assignMask);  // high byte first in the status
-  c.response[kWholeFlags] = static_cast<uint8_t>(s.masterMute | s.volumeLock << 1 |
-                                                 s.identify << 2 | s.meterMode << 4);
+  c.response[kWholeFlags] =
+      static_cast<uint8_t>(s.masterMute | s.volumeLock << 1 | s.identify << 2 | s.meterMode << 4);
   c.response[kWholeClocks] = static_cast<uint8_t>(s.rateConverter | s.wordclockOut << 4);
   c.response[kWholeAdat] = s.adatMode;
   c.response[kWholeOutputs] = static_cast<uint8_t>(s.headphoneSource | s.ledBrightness << 4);

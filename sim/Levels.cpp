@@ -21,7 +21,8 @@ struct SignalShape {
   double swing;
   bool bursts;  // an occasional overload
 };
-constexpr SignalShape kShape[] = {{-24, 10, true}, {-18, 6, false}, {-16, 8, true}, {-28, 8, false}};
+constexpr SignalShape kShape[] = {
+    {-24, 10, true}, {-18, 6, false}, {-16, 8, true}, {-28, 8, false}};
 
 // The unit's peak meter falls by about 1.2 dB per read.
 constexpr uint32_t kDecayFactor = 57079;
@@ -155,7 +156,8 @@ SignalLevels LevelGenerator::Next(const UnitState& state) {
     double& side = inputs[static_cast<size_t>(2 * p + 1)];
     mid = side = std::min(PowerSum(mid, side) / std::numbers::sqrt2, 1.0);
   }
-  for (int c = 0; c < kChannelCount; ++c) r[static_cast<size_t>(kReadingInputs + c)] = inputs[static_cast<size_t>(c)];
+  for (int c = 0; c < kChannelCount; ++c)
+    r[static_cast<size_t>(kReadingInputs + c)] = inputs[static_cast<size_t>(c)];
 
   const bool locked = !state.digital.unlocked;
   for (int d = 0; d < 2; ++d) {
@@ -229,19 +231,18 @@ void LevelGenerator::NextBlock(const UnitState& state, std::span<uint8_t> block)
   }
 }
 
-void WriteStatusWord(const UnitState& state, bool valid, std::span<uint8_t> word) {
-  std::fill(word.begin(), word.begin() + 4, 0);
-  if (!valid) return;
+void WriteStatusWord(const UnitState& state, std::span<uint8_t> word) {
   WriteBE16(word, 0, static_cast<uint16_t>(state.masterVolume));
   uint8_t types = 0;
   for (int c = 0; c < kMicChannels; ++c) {
-    types |= static_cast<uint8_t>(static_cast<uint8_t>(state.channels[static_cast<size_t>(c)].inputType) << (2 * c));
+    types |= static_cast<uint8_t>(
+        static_cast<uint8_t>(state.channels[static_cast<size_t>(c)].inputType) << (2 * c));
   }
   word[2] = types;
   // Bit 0 marks the word as current; bit 1 asynchronous, bit 2 unlocked, bit 4 encoder.
-  word[3] = static_cast<uint8_t>(0x01 | (state.digital.asynchronous ? 0x02 : 0) |
-                                 (state.digital.unlocked ? 0x04 : 0) |
-                                 (state.encoderPressed ? 0x10 : 0));
+  word[3] =
+      static_cast<uint8_t>(0x01 | (state.digital.asynchronous ? 0x02 : 0) |
+                           (state.digital.unlocked ? 0x04 : 0) | (state.encoderPressed ? 0x10 : 0));
 }
 
 }  // namespace sim

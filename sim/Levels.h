@@ -65,7 +65,7 @@ class LevelGenerator {
   std::array<uint16_t, kReadingCount> held_{};  // peak hold with the unit's own decay
 };
 
-// The four-byte status word at offset 200 of a block; valid = false clears it.
-void WriteStatusWord(const UnitState& state, bool valid, std::span<uint8_t> word);
+// The four-byte status word at offset 200 of a block.
+void WriteStatusWord(const UnitState& state, std::span<uint8_t> word);
 
 }  // namespace sim

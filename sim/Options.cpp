@@ -68,10 +68,14 @@ bool ParseVersion(std::string_view text, bool fourParts, FirmwareVersion* versio
 }
 
 bool ParseInputType(std::string_view text, InputType* type) {
-  if (text == "line") *type = InputType::Line;
-  else if (text == "mic") *type = InputType::Mic;
-  else if (text == "inst") *type = InputType::Instrument;
-  else return false;
+  if (text == "line")
+    *type = InputType::Line;
+  else if (text == "mic")
+    *type = InputType::Mic;
+  else if (text == "inst")
+    *type = InputType::Instrument;
+  else
+    return false;
   return true;
 }
 
@@ -164,10 +168,14 @@ bool ParseItem(std::string_view key, std::string_view value, Options* o) {
   } else if (key == "async") {
     return ParseFlag(value, &o->digitalAsynchronous);
   } else if (key == "signals") {
-    if (value == "live") o->signals = SignalMode::Live;
-    else if (value == "steady") o->signals = SignalMode::Steady;
-    else if (value == "off") o->signals = SignalMode::Off;
-    else return false;
+    if (value == "live")
+      o->signals = SignalMode::Live;
+    else if (value == "steady")
+      o->signals = SignalMode::Steady;
+    else if (value == "off")
+      o->signals = SignalMode::Off;
+    else
+      return false;
   } else if (key == "fail" || key == "pend" || key == "truncate") {
     const RequestFault::Kind kind = key == "fail"   ? RequestFault::Kind::Fail
                                     : key == "pend" ? RequestFault::Kind::Pend
@@ -186,9 +194,9 @@ bool ParseItem(std::string_view key, std::string_view value, Options* o) {
 }
 
 bool KnownKey(std::string_view key) {
-  for (std::string_view known : {"units", "firmware", "driver", "names", "inputs", "volume",
-                                 "unlocked", "async", "signals", "fail", "pend", "truncate",
-                                 "refuse"}) {
+  for (std::string_view known :
+       {"units", "firmware", "driver", "names", "inputs", "volume", "unlocked", "async", "signals",
+        "fail", "pend", "truncate", "refuse"}) {
     if (key == known) return true;
   }
   return false;
@@ -213,14 +221,14 @@ bool ParseOptions(std::string_view text, Options* options, std::string* error) {
   size_t start = 0;
   while (start <= text.size()) {
     const size_t end = text.find_first_of(",;", start);
-    const std::string_view item = Trim(text.substr(start, end == std::string_view::npos
-                                                              ? std::string_view::npos
-                                                              : end - start));
+    const std::string_view item = Trim(
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     if (!item.empty()) {
       const size_t equals = item.find('=');
       const std::string_view key = Trim(item.substr(0, equals));
       if (equals == std::string_view::npos) {
-        if (error != nullptr) *error = "sim option \"" + std::string(item) + "\": expected key=value";
+        if (error != nullptr)
+          *error = "sim option \"" + std::string(item) + "\": expected key=value";
         return false;
       }
       const std::string_view value = Trim(item.substr(equals + 1));
@@ -230,7 +238,8 @@ bool ParseOptions(std::string_view text, Options* options, std::string* error) {
       }
       if (!ParseItem(key, value, &parsed)) {
         if (error != nullptr) {
-          *error = "sim option \"" + std::string(key) + "\": bad value \"" + std::string(value) + "\"";
+          *error =
+              "sim option \"" + std::string(key) + "\": bad value \"" + std::string(value) + "\"";
         }
         return false;
       }

@@ -14,8 +14,7 @@ namespace {
 
 bool SamePath(const std::string& a, const std::string& b) {
   // Device paths compare without regard to case, as the system's object names do.
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
@@ -37,7 +36,8 @@ std::shared_ptr<SimDriver> SimDriver::Create(const Options& options) {
 }
 
 SimDriver::SimDriver(const Options& options)
-    : driverMajor_(options.driverMajor), driverMinor_(options.driverMinor),
+    : driverMajor_(options.driverMajor),
+      driverMinor_(options.driverMinor),
       thread_(std::make_unique<DriverThread>()) {
   for (uint32_t i = 0; i < options.units; ++i) {
     auto unit = std::make_shared<SimUnit>(nextUnit_, options.SetupOf(i));

@@ -39,9 +39,9 @@ constexpr RequestShape kShapes[] = {
 // The control device's requests for sample rate, buffer size, latency, streaming, unit
 // records and clock synchronisation: known to the driver, not simulated yet.
 constexpr uint32_t kUnsimulatedControlCodes[] = {
-    0x808828C0, 0x808828C4, 0x80882AA0, 0x80882A84, 0x80882AA4, 0x80882A88, 0x80882A8C,
-    0x80882A94, 0x80882A04, 0x80882A00, 0x80882924, 0x80882880, 0x80882884, 0x80882888,
-    0x8088288C, 0x80882900, 0x80882904};
+    0x808828C0, 0x808828C4, 0x80882AA0, 0x80882A84, 0x80882AA4, 0x80882A88,
+    0x80882A8C, 0x80882A94, 0x80882A04, 0x80882A00, 0x80882924, 0x80882880,
+    0x80882884, 0x80882888, 0x8088288C, 0x80882900, 0x80882904};
 
 uint32_t CheckShape(uint32_t code, bool control, uint32_t inLength, uint32_t outLength) {
   const Device device = control ? Device::Control : Device::Unit;
@@ -69,8 +69,8 @@ void Complete(platform::Overlapped* overlapped, uint32_t result, uint32_t bytes)
 }  // namespace
 
 uint32_t SimDriver::Ioctl(platform::FileHandle file, uint32_t code, const void* in,
-                          uint32_t inLength, void* out, uint32_t outLength,
-                          uint32_t* bytesReturned, platform::Overlapped* overlapped) {
+                          uint32_t inLength, void* out, uint32_t outLength, uint32_t* bytesReturned,
+                          platform::Overlapped* overlapped) {
   if (bytesReturned != nullptr) *bytesReturned = 0;
   OpenFile handle;
   std::optional<RequestFault> fail;
@@ -191,8 +191,8 @@ uint32_t SimDriver::ControlRequest(uint32_t code, std::span<const uint8_t> in,
   }
 }
 
-void SimDriver::Log(const std::shared_ptr<SimUnit>& unit, uint32_t code,
-                    std::vector<uint8_t> input, uint32_t result, std::span<const uint8_t> output) {
+void SimDriver::Log(const std::shared_ptr<SimUnit>& unit, uint32_t code, std::vector<uint8_t> input,
+                    uint32_t result, std::span<const uint8_t> output) {
   LogEntry entry;
   entry.code = code;
   entry.unit = unit ? static_cast<int>(unit->Index()) : LogEntry::kControlDevice;

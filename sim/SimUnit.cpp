@@ -20,50 +20,7 @@ std::string DefaultName(uint32_t index) {
   return index == 0 ? std::string("Calyxon") : "Calyxon " + std::to_string(index + 1);
 }
 
-uint16_t FaultKey(std::span<const uint8_t> frame) {
-  if (frame.size() <= kOpcodeByte) return 0xFFFF;
-  if (frame[kOpcodeByte] == kOpcodeSignalSource) return kSignalSourceKey;
-  if (frame[kOpcodeByte] == kOpcodeNotifyState) return kNotifyFrameKey;
-  if (frame.size() <= kVendorCommandByte) return 0xFFFF;
-  return frame[kVendorCommandByte];
-}
-
 }  // namespace
-
-CommandFault CommandFault::Refuse(uint16_t command, uint8_t code) {
-  CommandFault fault;
-  fault.command = command;
-  fault.response = code;
-  return fault;
-}
-
-CommandFault CommandFault::Garble(uint16_t command) {
-  CommandFault fault;
-  fault.command = command;
-  fault.response.reset();
-  fault.garble = true;
-  return fault;
-}
-
-CommandFault CommandFault::Truncate(uint16_t command, uint32_t bytes) {
-  CommandFault fault;
-  fault.command = command;
-  fault.response.reset();
-  fault.truncate = bytes;
-  return fault;
-}
-
-CommandFault CommandFault::OnlyFor(uint8_t frameCtype) const {
-  CommandFault fault = *this;
-  fault.ctype = frameCtype;
-  return fault;
-}
-
-CommandFault CommandFault::Times(int frames) const {
-  CommandFault fault = *this;
-  fault.count = frames;
-  return fault;
-}
 
 SimUnit::SimUnit(uint32_t index, const UnitSetup& setup)
     : index_(index), path_(UnitInterfacePath(index)), levels_(setup.signals) {
@@ -82,10 +39,14 @@ SimUnit::SimUnit(uint32_t index, const UnitSetup& setup)
   name.resize(std::min(name.size(), kUnitInfoNameSize - 1));
   std::copy(name.begin(), name.end(), info_.begin() + kUnitInfoNameOffset);
   // An EUI-64 as a FireWire node carries it: company id, model, then a serial number.
-  std::array<uint8_t, 8> id = {kCompanyIdBytes[0], kCompanyIdBytes[1], kCompanyIdBytes[2],
-                               kModelByte,        0,
+  std::array<uint8_t, 8> id = {kCompanyIdBytes[0],
+                               kCompanyIdBytes[1],
+                               kCompanyIdBytes[2],
+                               kModelByte,
+                               0,
                                static_cast<uint8_t>(index >> 16),
-                               static_cast<uint8_t>(index >> 8), static_cast<uint8_t>(index)};
+                               static_cast<uint8_t>(index >> 8),
+                               static_cast<uint8_t>(index)};
   if (setup.identifier) id = *setup.identifier;
   std::copy(id.begin(), id.end(), info_.begin() + kUnitInfoIdentifierOffset);
 }
@@ -192,15 +153,23 @@ uint32_t SimUnit::LevelRequest(std::span<const uint8_t> in, std::span<uint8_t> o
   // A smaller buffer cannot take the block; a larger one gets the block and its count.
   if (out.size() < size) return platform::kErrorInsufficientBuffer;
   levels_.NextBlock(state_, out);
-  if (withStatus) WriteStatusWord(state_, statusWordValid_, out.subspan(kStatusWordOffset, 4));
+  for (size_t k = 0; k < pinnedReadings_.size(); ++k) {
+    if (!pinnedReadings_[k]) continue;
+    const bool momentary = !withStatus && k >= static_cast<size_t>(kReadingPlayback);
+    WriteBE16(out, kSlotSize * k + (momentary ? 0 : 2), *pinnedReadings_[k]);
+  }
+  if (withStatus) {
+    const std::span<uint8_t> word = out.subspan(kStatusWordOffset, 4);
+    WriteStatusWord(state_, word);
+    if (statusWord_) std::copy(statusWord_->begin(), statusWord_->end(), word.begin());
+  }
   *bytes = size;
   return platform::kErrorSuccess;
 }
 
 std::optional<CommandFault> SimUnit::TakeCommandFault(std::span<const uint8_t> frame) {
-  const uint16_t key = FaultKey(frame);
   for (auto it = commandFaults_.begin(); it != commandFaults_.end(); ++it) {
-    if (it->command != key || (it->ctype && *it->ctype != frame[kCtypeByte])) continue;
+    if (!it->Matches(frame)) continue;
     CommandFault taken = *it;
     if (it->count != kUnlimited && --it->count <= 0) commandFaults_.erase(it);
     return taken;
@@ -221,11 +190,7 @@ size_t SimUnit::HandleFrameLocked(std::span<const uint8_t> frame, std::span<uint
     length = answer.length;
     if (answer.armsNotification) notifyArmed_ = true;
   }
-  if (fault && fault->garble) {
-    for (size_t i = kCompanyIdByte; i < length; ++i) response[i] ^= 0xA5;
-  }
-  if (fault && fault->truncate) length = std::min<size_t>(length, *fault->truncate);
-  return length;
+  return fault ? fault->Spoil(response, length) : length;
 }
 
 size_t SimUnit::HandleFrame(std::span<const uint8_t> frame, std::span<uint8_t> response) {
@@ -235,8 +200,13 @@ size_t SimUnit::HandleFrame(std::span<const uint8_t> frame, std::span<uint8_t> r
   return length;
 }
 
-void SimUnit::TurnVolumeKnob(int16_t gain) {
-  ChangeState([&] { state_.masterVolume = gain; });
+bool SimUnit::TurnVolumeKnob(int16_t gain) {
+  bool turned = false;
+  ChangeState([&] {
+    turned = !state_.volumeLock;
+    if (turned) state_.masterVolume = gain;
+  });
+  return turned;
 }
 
 void SimUnit::PressEncoder(bool pressed) {
@@ -269,8 +239,20 @@ void SimUnit::ClearCommandFaults() {
 }
 
 void SimUnit::SetStatusWordValid(bool valid) {
+  SetStatusWord(valid ? std::nullopt
+                      : std::optional<std::array<uint8_t, 4>>(std::array<uint8_t, 4>{}));
+}
+
+void SimUnit::SetStatusWord(std::optional<std::array<uint8_t, 4>> word) {
   std::lock_guard lock(mutex_);
-  statusWordValid_ = valid;
+  statusWord_ = word;
+}
+
+bool SimUnit::SetReading(int reading, std::optional<uint16_t> value) {
+  if (reading < 0 || reading >= kReadingCount) return false;
+  std::lock_guard lock(mutex_);
+  pinnedReadings_[static_cast<size_t>(reading)] = value;
+  return true;
 }
 
 bool SimUnit::SetTestSignal(SignalSource source, int index, std::optional<double> dbfs) {

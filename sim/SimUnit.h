@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/CommandFault.h"
 #include "sim/Faults.h"
 #include "sim/Firmware.h"
 #include "sim/Levels.h"
@@ -31,30 +32,6 @@ struct UnitSetup {
   SignalMode signals = SignalMode::Live;
 };
 
-// Command-fault keys for the two frames that are not vendor commands.
-inline constexpr uint16_t kNotifyFrameKey = 0x100;
-inline constexpr uint16_t kSignalSourceKey = 0x101;
-
-// Makes the unit refuse, garble or cut short its answer to a command.
-struct CommandFault {
-  uint16_t command = 0;          // vendor command byte, kNotifyFrameKey or kSignalSourceKey
-  std::optional<uint8_t> ctype;  // only frames of this command type; any when empty
-  // Answer this code without acting on the frame; empty: act and answer as usual.
-  std::optional<uint8_t> response = uint8_t{0x0A};
-  bool garble = false;              // scramble every response byte from byte 3 on
-  std::optional<uint32_t> truncate;  // cut the response to this many bytes
-  int count = kUnlimited;
-
-  // Answer code without acting (REJECTED unless told otherwise).
-  [[nodiscard]] static CommandFault Refuse(uint16_t command, uint8_t code = 0x0A);
-  // Act as usual, then scramble the answer from byte 3 on.
-  [[nodiscard]] static CommandFault Garble(uint16_t command);
-  // Act as usual, then cut the answer to bytes.
-  [[nodiscard]] static CommandFault Truncate(uint16_t command, uint32_t bytes);
-  [[nodiscard]] CommandFault OnlyFor(uint8_t frameCtype) const;
-  [[nodiscard]] CommandFault Times(int frames) const;
-};
-
 class SimUnit {
  public:
   SimUnit(uint32_t index, const UnitSetup& setup);
@@ -70,8 +47,8 @@ class SimUnit {
 
   // The unit's own driver requests (sizes already checked): capability word, information
   // record, wake-event registration, command frame, notification fetch, level block.
-  [[nodiscard]] uint32_t Request(uint32_t code, std::span<const uint8_t> in,
-                                 std::span<uint8_t> out, uint32_t* bytes);
+  [[nodiscard]] uint32_t Request(uint32_t code, std::span<const uint8_t> in, std::span<uint8_t> out,
+                                 uint32_t* bytes);
 
   // The firmware's frame handler without the driver: frame in, response out (up to 512
   // bytes); returns the response length.
@@ -79,7 +56,8 @@ class SimUnit {
 
   // Front panel and jacks. A change is seen by the host in the next status word (firmware
   // 1.3 and later) or through the armed notification.
-  void TurnVolumeKnob(int16_t gain);
+  // The knob does nothing while the volume lock is on (false then).
+  [[nodiscard]] bool TurnVolumeKnob(int16_t gain);
   void PressEncoder(bool pressed);
   // Channels 0-3 take a microphone, channels 0-1 also an instrument; false otherwise.
   [[nodiscard]] bool PlugInput(int channel, InputType type);
@@ -90,6 +68,12 @@ class SimUnit {
   void ClearCommandFaults();
   // A cleared status word (byte 203 zero) tells the host the word carries nothing.
   void SetStatusWordValid(bool valid);
+  // Delivers this status word instead of the unit's own (empty: the unit's own again).
+  void SetStatusWord(std::optional<std::array<uint8_t, 4>> word);
+  // Pins one reading's raw value in every block (empty: the signal again). The value sits
+  // where the firmware puts that reading: bytes 2-3 of its slot, or bytes 0-1 for readings
+  // 22-49 of firmware before 1.3.
+  [[nodiscard]] bool SetReading(int reading, std::optional<uint16_t> value);
   // A constant test level for one signal source (empty: back to the generated signal).
   [[nodiscard]] bool SetTestSignal(SignalSource source, int index, std::optional<double> dbfs);
 
@@ -116,7 +100,8 @@ class SimUnit {
   UnitState state_;
   std::array<uint8_t, 432> info_{};
   LevelGenerator levels_;
-  bool statusWordValid_ = true;
+  std::optional<std::array<uint8_t, 4>> statusWord_;  // set: delivered instead
+  std::array<std::optional<uint16_t>, kReadingCount> pinnedReadings_{};
   bool notifyArmed_ = false;
   std::optional<std::array<uint8_t, 15>> pendingNotification_;
   uint32_t registeredEvent_ = 0;

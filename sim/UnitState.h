@@ -67,7 +67,7 @@ struct MixState {
 };
 
 struct DigitalState {
-  uint8_t rateCode = 2;  // 1-6: 44.1, 48, 88.2, 96, 176.4, 192 kHz
+  uint8_t rateCode = 2;   // 1-6: 44.1, 48, 88.2, 96, 176.4, 192 kHz
   uint8_t bitDepth = 24;  // 24, 16, or 0-3 (16 bit with noise shaping 1-4)
   uint8_t outputSync = 0;
   uint8_t inputType = 0;  // 0 S/PDIF, 1 Toslink

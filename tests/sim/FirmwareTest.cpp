@@ -23,7 +23,8 @@ TEST_F(FirmwareTest, ReportsItsFirmwareVersion) {
   const Bytes response = Ask(frame);
   ASSERT_EQ(response.size(), 15u);
   EXPECT_EQ(response[0], sim::kResponseStable);
-  EXPECT_EQ(Bytes(response.begin() + 1, response.begin() + 7), Bytes(frame.begin() + 1, frame.begin() + 7));
+  EXPECT_EQ(Bytes(response.begin() + 1, response.begin() + 7),
+            Bytes(frame.begin() + 1, frame.begin() + 7));
   EXPECT_EQ(Bytes(response.begin() + 7, response.begin() + 11), (Bytes{1, 2, 3, 4}));
   // The header alone is enough for a STATUS; the answer is a whole one.
   EXPECT_EQ(Ask(Bytes(frame.begin(), frame.begin() + 7)).size(), 15u);
@@ -104,7 +105,8 @@ class FirmwareCommandTest : public FirmwareTest {
     return response;
   }
   static Bytes Range(const Bytes& bytes, size_t from, size_t to) {
-    return Bytes(bytes.begin() + static_cast<ptrdiff_t>(from), bytes.begin() + static_cast<ptrdiff_t>(to));
+    return Bytes(bytes.begin() + static_cast<ptrdiff_t>(from),
+                 bytes.begin() + static_cast<ptrdiff_t>(to));
   }
 };
 
@@ -112,26 +114,37 @@ TEST_F(FirmwareCommandTest, UnitCommandsCheckTheirOperandsAndShowInTheWholeUnitS
   EXPECT_EQ(Range(Status(0xBF), 7, 15), (Bytes{0, 0, 0, 0, 0, 0, 0, 0x85}));  // defaults
   Apply({
       {0xBF, {0x12, 0x34, 0x05, 0x01, 0x21, 0x12}, kAcc},
-      {0xBF, {0, 0, 0, 0, 0x04, 0}, kRej},  // bit 2 of the flags is not defined
-      {0xBF, {0, 0, 0, 0, 0x40, 0}, kRej},  // meter mode 4
-      {0xBF, {0, 0, 0, 0, 0, 0x30}, kRej},  // wordclock output 3
+      {0xBF, {0, 0, 0, 0, 0x04, 0}, kRej},     // bit 2 of the flags is not defined
+      {0xBF, {0, 0, 0, 0, 0x40, 0}, kRej},     // meter mode 4
+      {0xBF, {0, 0, 0, 0, 0, 0x30}, kRej},     // wordclock output 3
       {0xBF, {0, 0, 0x00, 0x04, 0, 0}, kRej},  // no output 11 to assign
-      {0xA3, {1}, kAcc}, {0xA3, {2}, kRej},
-      {0xB3, {4}, kAcc}, {0xB3, {5}, kRej},
-      {0xB7, {15}, kAcc}, {0xB7, {0}, kRej}, {0xB7, {16}, kRej},
-      {0xCA, {3}, kAcc}, {0xCA, {6}, kRej},
-      {0xB4, {1}, kAcc}, {0xB4, {2}, kRej},
+      {0xA3, {1}, kAcc},
+      {0xA3, {2}, kRej},
+      {0xB3, {4}, kAcc},
+      {0xB3, {5}, kRej},
+      {0xB7, {15}, kAcc},
+      {0xB7, {0}, kRej},
+      {0xB7, {16}, kRej},
+      {0xCA, {3}, kAcc},
+      {0xCA, {6}, kRej},
+      {0xB4, {1}, kAcc},
+      {0xB4, {2}, kRej},
       {0xB8, {0xFF}, kAcc},
   });
   EXPECT_EQ(Range(Status(0xBF), 7, 15), (Bytes{0x12, 0x34, 0x01, 0x05, 0x27, 0x12, 4, 0xF3}));
   EXPECT_EQ(Status(0xB3)[7], 4);
   Apply({
       {0xA0, {0xFF, 0xC0}, kAcc},
-      {0xA2, {0x01, 0x03}, kAcc}, {0xA2, {0x00, 0x04}, kRej},
-      {0xA1, {0}, kAcc}, {0xA1, {2}, kRej},
-      {0xB0, {3}, kAcc}, {0xB0, {4}, kRej},
-      {0xB1, {1}, kAcc}, {0xB1, {3}, kRej},
-      {0xB2, {2}, kAcc}, {0xB2, {3}, kRej},
+      {0xA2, {0x01, 0x03}, kAcc},
+      {0xA2, {0x00, 0x04}, kRej},
+      {0xA1, {0}, kAcc},
+      {0xA1, {2}, kRej},
+      {0xB0, {3}, kAcc},
+      {0xB0, {4}, kRej},
+      {0xB1, {1}, kAcc},
+      {0xB1, {3}, kRej},
+      {0xB2, {2}, kAcc},
+      {0xB2, {3}, kRej},
   });
   EXPECT_EQ(Range(Status(0xBF), 7, 13), (Bytes{0xFF, 0xC0, 0x03, 0x01, 0x36, 0x21}));
   // Settings written with CONTROL only have no STATUS.
@@ -147,15 +160,28 @@ TEST_F(FirmwareCommandTest, ChannelCommandsKeepToTheChannelsThatHaveTheFeature) 
       {0xCF, {1, 0x00, 0, 10, 9}, kRej},   // instrument gain 9
       {0xCF, {8, 0x00}, kRej},
       {0xCF, {5, 0x63}, kAcc},  // no preamplifier: phantom and phase stay off
-      {0xC7, {3, 65}, kAcc}, {0xC7, {3, 66}, kRej}, {0xC7, {3, 9}, kRej}, {0xC7, {4, 40}, kRej},
-      {0xC8, {1, 12}, kAcc}, {0xC8, {2, 12}, kRej},
-      {0xC2, {3, 1}, kAcc}, {0xC2, {4, 1}, kRej},
-      {0xC3, {3, 1}, kAcc}, {0xC3, {3, 3}, kRej}, {0xC3, {4, 0}, kRej},
-      {0xC4, {2, 1}, kAcc}, {0xC4, {4, 1}, kRej},
-      {0xC5, {1, 1}, kAcc}, {0xC5, {4, 1}, kRej},
-      {0xC1, {7, 1}, kAcc}, {0xC1, {8, 1}, kRej}, {0xC1, {7, 2}, kRej},
-      {0xC6, {7, 0}, kAcc}, {0xC6, {7, 2}, kRej},
-      {0xC9, {6, 0}, kAcc}, {0xC9, {8, 0}, kRej},
+      {0xC7, {3, 65}, kAcc},
+      {0xC7, {3, 66}, kRej},
+      {0xC7, {3, 9}, kRej},
+      {0xC7, {4, 40}, kRej},
+      {0xC8, {1, 12}, kAcc},
+      {0xC8, {2, 12}, kRej},
+      {0xC2, {3, 1}, kAcc},
+      {0xC2, {4, 1}, kRej},
+      {0xC3, {3, 1}, kAcc},
+      {0xC3, {3, 3}, kRej},
+      {0xC3, {4, 0}, kRej},
+      {0xC4, {2, 1}, kAcc},
+      {0xC4, {4, 1}, kRej},
+      {0xC5, {1, 1}, kAcc},
+      {0xC5, {4, 1}, kRej},
+      {0xC1, {7, 1}, kAcc},
+      {0xC1, {8, 1}, kRej},
+      {0xC1, {7, 2}, kRej},
+      {0xC6, {7, 0}, kAcc},
+      {0xC6, {7, 2}, kRej},
+      {0xC9, {6, 0}, kAcc},
+      {0xC9, {8, 0}, kRej},
   });
   ASSERT_TRUE(sim_->Unit(0)->PlugInput(1, sim::InputType::Instrument));
   struct Expect {
@@ -176,17 +202,28 @@ TEST_F(FirmwareCommandTest, ChannelCommandsKeepToTheChannelsThatHaveTheFeature) 
 TEST_F(FirmwareCommandTest, DigitalCommandsShowInTheWholeInterfaceStatus) {
   EXPECT_EQ(Range(Status(0xDF), 7, 13), (Bytes{0, 0, 24, 2, 0, 0}));
   Apply({
-      {0xD0, {6}, kAcc}, {0xD0, {0}, kRej}, {0xD0, {7}, kRej},
-      {0xD2, {3}, kAcc}, {0xD2, {4}, kRej}, {0xD2, {16}, kAcc}, {0xD2, {20}, kRej},
-      {0xD3, {2}, kAcc}, {0xD3, {3}, kRej},
-      {0xD4, {1}, kAcc}, {0xD4, {2}, kRej},
-      {0xD7, {1}, kAcc}, {0xD7, {2}, kRej},
+      {0xD0, {6}, kAcc},
+      {0xD0, {0}, kRej},
+      {0xD0, {7}, kRej},
+      {0xD2, {3}, kAcc},
+      {0xD2, {4}, kRej},
+      {0xD2, {16}, kAcc},
+      {0xD2, {20}, kRej},
+      {0xD3, {2}, kAcc},
+      {0xD3, {3}, kRej},
+      {0xD4, {1}, kAcc},
+      {0xD4, {2}, kRej},
+      {0xD7, {1}, kAcc},
+      {0xD7, {2}, kRej},
   });
   EXPECT_EQ(Range(Status(0xDF), 7, 13), (Bytes{1, 1, 16, 6, 2, 0}));
   Apply({
       {0xDF, {0, 0, 0, 1, 1}, kAcc},
-      {0xDF, {0, 0, 24, 7, 0}, kRej}, {0xDF, {0, 2, 24, 1, 0}, kRej},
-      {0xDF, {2, 0, 24, 1, 0}, kRej}, {0xDF, {0, 0, 8, 1, 0}, kRej}, {0xDF, {0, 0, 24, 1, 3}, kRej},
+      {0xDF, {0, 0, 24, 7, 0}, kRej},
+      {0xDF, {0, 2, 24, 1, 0}, kRej},
+      {0xDF, {2, 0, 24, 1, 0}, kRej},
+      {0xDF, {0, 0, 8, 1, 0}, kRej},
+      {0xDF, {0, 0, 24, 1, 3}, kRej},
   });
   sim_->Unit(0)->SetDigitalInputLock(false);
   sim_->Unit(0)->SetDigitalInputAsynchronous(true);
@@ -195,15 +232,27 @@ TEST_F(FirmwareCommandTest, DigitalCommandsShowInTheWholeInterfaceStatus) {
 
 TEST_F(FirmwareCommandTest, MixerSingleCommandsShowInTheWholeMixStatus) {
   Apply({
-      {0xE0, {5, 0}, kAcc}, {0xE0, {6, 0}, kRej}, {0xE0, {0, 2}, kRej},
-      {0xE1, {5}, kAcc}, {0xE1, {6}, kRej},
-      {0xE2, {0, 0x0F, 0xFF}, kAcc}, {0xE2, {0, 0x10, 0x00}, kRej},
-      {0xE3, {0, 1}, kAcc}, {0xE3, {0, 2}, kRej},
-      {0xE4, {0, 0x80, 0x00}, kAcc}, {0xE4, {6, 0, 0}, kRej},
-      {0xE5, {0, 11, 1}, kAcc}, {0xE5, {0, 12, 1}, kRej}, {0xE5, {0, 0, 2}, kRej},
-      {0xE6, {0, 0, 0xFF, 0xC0}, kAcc}, {0xE6, {0, 12, 0, 0}, kRej},
-      {0xE7, {0, 0, 0xEC}, kAcc}, {0xE7, {0, 1, 21}, kRej}, {0xE7, {0, 1, 0xEB}, kRej},
-      {0xE8, {0, 2, 5}, kAcc}, {0xE8, {0, 2, 0xEB}, kRej},
+      {0xE0, {5, 0}, kAcc},
+      {0xE0, {6, 0}, kRej},
+      {0xE0, {0, 2}, kRej},
+      {0xE1, {5}, kAcc},
+      {0xE1, {6}, kRej},
+      {0xE2, {0, 0x0F, 0xFF}, kAcc},
+      {0xE2, {0, 0x10, 0x00}, kRej},
+      {0xE3, {0, 1}, kAcc},
+      {0xE3, {0, 2}, kRej},
+      {0xE4, {0, 0x80, 0x00}, kAcc},
+      {0xE4, {6, 0, 0}, kRej},
+      {0xE5, {0, 11, 1}, kAcc},
+      {0xE5, {0, 12, 1}, kRej},
+      {0xE5, {0, 0, 2}, kRej},
+      {0xE6, {0, 0, 0xFF, 0xC0}, kAcc},
+      {0xE6, {0, 12, 0, 0}, kRej},
+      {0xE7, {0, 0, 0xEC}, kAcc},
+      {0xE7, {0, 1, 21}, kRej},
+      {0xE7, {0, 1, 0xEB}, kRej},
+      {0xE8, {0, 2, 5}, kAcc},
+      {0xE8, {0, 2, 0xEB}, kRej},
   });
   EXPECT_EQ(Range(Status(0xE0, {7}), 8, 14), (Bytes{1, 1, 1, 1, 1, 0}));
   EXPECT_EQ(Status(0xE0, {5})[8], 0);
@@ -244,8 +293,8 @@ TEST_F(FirmwareCommandTest, WholeMixFrameRoundTripsAndIsCheckedWhole) {
     size_t at;
     uint8_t value;
   };
-  for (const Bad bad : {Bad{7, 6}, Bad{10, 2}, Bad{11, 0x10}, Bad{13, 2}, Bad{16, 2},
-                        Bad{17, 0xE6}, Bad{18, 21}, Bad{73, 0xEB}}) {
+  for (const Bad bad : {Bad{7, 6}, Bad{10, 2}, Bad{11, 0x10}, Bad{13, 2}, Bad{16, 2}, Bad{17, 0xE6},
+                        Bad{18, 21}, Bad{73, 0xEB}}) {
     Bytes broken = frame;
     broken[8] = 0x00;  // would show if the frame were taken
     broken[bad.at] = bad.value;

@@ -39,7 +39,9 @@ class LevelsTest : public SimTest {
     return Block();
   }
   static uint16_t Reading(const Bytes& block, int k) { return sim::ReadBE16(block, 4 * k + 2); }
-  static double Db(uint16_t a, uint16_t b) { return 20.0 * std::log10(static_cast<double>(a) / static_cast<double>(b)); }
+  static double Db(uint16_t a, uint16_t b) {
+    return 20.0 * std::log10(static_cast<double>(a) / static_cast<double>(b));
+  }
 
   platform::FileHandle file_ = platform::kInvalidFile;
   std::shared_ptr<sim::SimUnit> unit_;
@@ -61,6 +63,18 @@ TEST_F(LevelsTest, InputStageGainsActOnTheInputMeter) {
   Control(sim::cmd::kInstGain, {0, 65});
   EXPECT_EQ(Reading(Block(), 0), loud);
   EXPECT_EQ(Reading(Block(), 1), 0);  // a silent input reads 0
+}
+
+TEST_F(LevelsTest, MetersFallGraduallyOnceTheSignalStops) {
+  Signal(SignalSource::AnalogueInput, 0, -6);
+  uint16_t previous = Reading(Block(), 0);
+  Signal(SignalSource::AnalogueInput, 0, -90);
+  for (int read = 0; read < 5; ++read) {
+    const uint16_t now = Reading(Block(), 0);
+    EXPECT_NEAR(Db(previous, now), 1.2, 0.05);  // the unit's own peak fall per read
+    previous = now;
+  }
+  EXPECT_LT(Reading(Settled(), 0), 10);
 }
 
 TEST_F(LevelsTest, ClipsafeKeepsALoudInputFromOverloadingExceptBehindTheRiaaStage) {
@@ -122,7 +136,7 @@ TEST_F(LevelsTest, MasterVolumeActsOnAssignedOutputsOnlyAndHeadphonesFollowTheir
   StartWith(sim::SignalMode::Steady, {1, 4, 0, 0});  // playback reaches every output
   const Bytes before = Settled();
   Control(sim::cmd::kVolumeAssign, {0x01, 0x01});  // output 1 and digital output 1
-  unit_->TurnVolumeKnob(-2560);                     // -10 dB at the front panel
+  ASSERT_TRUE(unit_->TurnVolumeKnob(-2560));       // -10 dB at the front panel
   const Bytes after = Settled();
   EXPECT_NEAR(Db(Reading(before, 10), Reading(after, 10)), 10, 0.2);
   EXPECT_NEAR(Db(Reading(before, 18), Reading(after, 18)), 10, 0.2);

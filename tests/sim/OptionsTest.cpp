@@ -56,13 +56,32 @@ TEST(SimOptions, ParsesEveryKnownOption) {
 }
 
 TEST(SimOptions, RefusesUnknownAndMalformedOptionsAndKeepsTheOldOnes) {
-  const char* bad[] = {
-      "colour=red", "units", "units=", "units=x", "units=257", "units=-1", "firmware=1",
-      "firmware=1.4.2", "firmware=1.256", "firmware=1.4/", "driver=2", "driver=2.13.0.0",
-      "inputs=inst/line/inst", "inputs=mic/mic/mic/mic/mic", "inputs=guitar", "volume=40000",
-      "volume=-1.5", "unlocked=yes", "signals=loud", "fail=0x80882C08", "fail=code:31",
-      "pend=0x80882C56:10:0", "refuse=0x1B6", "refuse=tune", "names=a//b",
-      "names=0123456789012345678901234567890123456789"};
+  const char* bad[] = {"colour=red",
+                       "units",
+                       "units=",
+                       "units=x",
+                       "units=257",
+                       "units=-1",
+                       "firmware=1",
+                       "firmware=1.4.2",
+                       "firmware=1.256",
+                       "firmware=1.4/",
+                       "driver=2",
+                       "driver=2.13.0.0",
+                       "inputs=inst/line/inst",
+                       "inputs=mic/mic/mic/mic/mic",
+                       "inputs=guitar",
+                       "volume=40000",
+                       "volume=-1.5",
+                       "unlocked=yes",
+                       "signals=loud",
+                       "fail=0x80882C08",
+                       "fail=code:31",
+                       "pend=0x80882C56:10:0",
+                       "refuse=0x1B6",
+                       "refuse=tune",
+                       "names=a//b",
+                       "names=0123456789012345678901234567890123456789"};
   for (const char* text : bad) {
     SCOPED_TRACE(text);
     sim::Options o;

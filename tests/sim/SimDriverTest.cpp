@@ -78,7 +78,8 @@ TEST_F(SimTest, AnswersEachRequestOnlyWithItsOwnSizes) {
   const platform::FileHandle unit = OpenUnit(0);
   const platform::FileHandle control = OpenControl();
   for (const SizeRow& row : rows) {
-    SCOPED_TRACE(testing::Message() << std::hex << row.code << (row.control ? " control" : " unit"));
+    SCOPED_TRACE(testing::Message()
+                 << std::hex << row.code << (row.control ? " control" : " unit"));
     const platform::FileHandle file = row.control ? control : unit;
     const Bytes in(row.in, 0);
     EXPECT_EQ(Request(file, row.code, in, row.out).result, row.result);
@@ -104,7 +105,8 @@ TEST_F(SimTest, AnswersEachRequestOnlyWithItsOwnSizes) {
   EXPECT_EQ(Request(unit, sim::kIoctlReadLevels, Bytes(15, 0), 204).result,
             platform::kErrorInvalidParameter);
   // Requests of the other device, and codes nobody knows.
-  EXPECT_EQ(Request(control, sim::kIoctlCapabilities, {}, 4).result, platform::kErrorInvalidParameter);
+  EXPECT_EQ(Request(control, sim::kIoctlCapabilities, {}, 4).result,
+            platform::kErrorInvalidParameter);
   EXPECT_EQ(Request(unit, sim::kIoctlControlFetchNotification, {}, 12).result,
             platform::kErrorInvalidParameter);
   EXPECT_EQ(Request(unit, 0x80882FFC, {}, 0).result, platform::kErrorInvalidParameter);
@@ -143,7 +145,8 @@ TEST_F(SimTest, ReportsDriverVersionCapabilitiesAndUnitRecords) {
 
 TEST_F(SimTest, FrameRequestAnswersWithTheResponseLengthAndRefusesOversizedFrames) {
   const platform::FileHandle file = OpenUnit(0);
-  const FrameAnswer answer = Frame(file, VendorFrame(sim::kCtypeStatus, sim::cmd::kFirmwareVersion));
+  const FrameAnswer answer =
+      Frame(file, VendorFrame(sim::kCtypeStatus, sim::cmd::kFirmwareVersion));
   ASSERT_EQ(answer.result, kErrorSuccess);
   ASSERT_EQ(answer.length, 15u);
   EXPECT_EQ(answer.response[0], sim::kResponseStable);
@@ -152,9 +155,11 @@ TEST_F(SimTest, FrameRequestAnswersWithTheResponseLengthAndRefusesOversizedFrame
 
   Bytes in(520, 0);
   sim::WriteLE32(in, 4, 513);
-  EXPECT_EQ(Request(file, sim::kIoctlCommandFrame, in, 516).result, platform::kErrorInvalidParameter);
+  EXPECT_EQ(Request(file, sim::kIoctlCommandFrame, in, 516).result,
+            platform::kErrorInvalidParameter);
   sim::WriteLE32(in, 4, 0);
-  EXPECT_EQ(Request(file, sim::kIoctlCommandFrame, in, 516).result, platform::kErrorInvalidParameter);
+  EXPECT_EQ(Request(file, sim::kIoctlCommandFrame, in, 516).result,
+            platform::kErrorInvalidParameter);
   // A 512-byte frame goes through; the area past the response stays clear.
   Bytes big = VendorFrame(sim::kCtypeStatus, sim::cmd::kFirmwareVersion, {}, 512);
   const FrameAnswer full = Frame(file, big);
@@ -195,7 +200,8 @@ TEST_F(SimTest, LevelBlockLengthFollowsTheFirmwareGeneration) {
   }
   Bytes words = LevelRequest();
   words[0] ^= 1;
-  EXPECT_EQ(Request(newer, sim::kIoctlReadLevels, words, 204).result, platform::kErrorInvalidParameter);
+  EXPECT_EQ(Request(newer, sim::kIoctlReadLevels, words, 204).result,
+            platform::kErrorInvalidParameter);
   // Newer firmware ends the block with a current status word.
   const Answer block = ReadLevels(newer, 204);
   EXPECT_NE(block.out[203], 0);
@@ -216,7 +222,8 @@ TEST_F(SimTest, UnpluggedUnitFailsItsHandlesAndPathAndIsReportedOnTheDriverThrea
   const platform::FileHandle file = OpenUnit(0);
   ASSERT_TRUE(sim_->UnplugUnit(0));
   EXPECT_FALSE(sim_->UnplugUnit(0));
-  EXPECT_EQ(Request(file, sim::kIoctlCapabilities, {}, 4).result, platform::kErrorDeviceNotConnected);
+  EXPECT_EQ(Request(file, sim::kIoctlCapabilities, {}, 4).result,
+            platform::kErrorDeviceNotConnected);
   uint32_t error = 0;
   EXPECT_EQ(Driver().Open(sim::UnitInterfacePath(0), true, &error), platform::kInvalidFile);
   EXPECT_EQ(error, platform::kErrorFileNotFound);
@@ -259,8 +266,7 @@ TEST_F(SimTest, LogsEveryRequestWithDeviceBytesAndResult) {
   EXPECT_EQ(log[2].output[4], sim::kResponseStable);
   EXPECT_TRUE(sim_->TakeLog().empty());
 
-  const std::filesystem::path dir =
-      std::filesystem::path(testing::TempDir()) / "sim_log_test";
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "sim_log_test";
   std::filesystem::create_directories(dir);
   const std::filesystem::path file = dir / "requests.log";
   std::filesystem::remove(file);

@@ -35,7 +35,8 @@ TEST_F(SimFaultTest, FailsOnlyTheChosenDeviceForTheChosenNumberOfRequests) {
   EXPECT_EQ(Capabilities(unit1_), platform::kErrorGenFailure);
   EXPECT_EQ(Capabilities(unit1_), kErrorSuccess);
 
-  sim_->FailRequest(sim::kIoctlDriverVersion, platform::kErrorNotReady, sim::Scope::ControlDevice());
+  sim_->FailRequest(sim::kIoctlDriverVersion, platform::kErrorNotReady,
+                    sim::Scope::ControlDevice());
   EXPECT_EQ(Version(unit0_), kErrorSuccess);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Version(control_), platform::kErrorNotReady);
   sim_->FailRequest(sim::kIoctlCapabilities, platform::kErrorAccessDenied);
@@ -54,14 +55,16 @@ TEST_F(SimFaultTest, AFailedOverlappedRequestLeavesTheRecordAlone) {
   overlapped.status = 12345;
   uint8_t out[4] = {};
   uint32_t bytes = 7;
-  EXPECT_EQ(Driver().Ioctl(unit0_, sim::kIoctlCapabilities, nullptr, 0, out, 4, &bytes, &overlapped),
-            platform::kErrorGenFailure);
+  EXPECT_EQ(
+      Driver().Ioctl(unit0_, sim::kIoctlCapabilities, nullptr, 0, out, 4, &bytes, &overlapped),
+      platform::kErrorGenFailure);
   EXPECT_EQ(bytes, 0u);
   EXPECT_FALSE(event.IsSet());
   EXPECT_EQ(overlapped.status.load(), 12345u);
   // Completed at once: record filled, event set.
-  EXPECT_EQ(Driver().Ioctl(unit0_, sim::kIoctlCapabilities, nullptr, 0, out, 4, &bytes, &overlapped),
-            kErrorSuccess);
+  EXPECT_EQ(
+      Driver().Ioctl(unit0_, sim::kIoctlCapabilities, nullptr, 0, out, 4, &bytes, &overlapped),
+      kErrorSuccess);
   EXPECT_TRUE(event.IsSet());
   EXPECT_EQ(overlapped.status.load(), kErrorSuccess);
   EXPECT_EQ(overlapped.bytes.load(), 4u);
@@ -112,6 +115,63 @@ TEST_F(SimFaultTest, UnitRefusesGarblesOrCutsShortAChosenCommand) {
   unit->AddCommandFault(sim::CommandFault::Truncate(sim::kNotifyFrameKey, 6));
   EXPECT_EQ(Ask(unit0_, NotifyFrame()).size(), 6u);
   EXPECT_EQ(Ask(unit0_, status).size(), 15u);
+}
+
+}  // namespace
+}  // namespace simtest
+
+namespace simtest {
+namespace {
+
+TEST_F(SimFaultTest, FaultCanPickOneFrameByAnOperandAndPatchItsAnswer) {
+  std::shared_ptr<sim::SimUnit> unit = sim_->Unit(0);
+  // Refuse only the microphone gain of channel 2; the others still go through.
+  unit->AddCommandFault(sim::CommandFault::Refuse(sim::cmd::kMicGain).When(7, 2));
+  EXPECT_EQ(Ask(unit0_, VendorFrame(sim::kCtypeControl, sim::cmd::kMicGain, {2, 30}))[0],
+            sim::kResponseRejected);
+  EXPECT_EQ(Ask(unit0_, VendorFrame(sim::kCtypeControl, sim::cmd::kMicGain, {1, 30}))[0],
+            sim::kResponseAccepted);
+  EXPECT_EQ(unit->State().channels[2].micGain, 10);
+
+  // A whole-channel status reporting an impossible gain, once; the unit's state is intact.
+  unit->AddCommandFault(sim::CommandFault::Patch(sim::cmd::kWholeChannel, 11, 70).Times(1));
+  EXPECT_EQ(Ask(unit0_, VendorFrame(sim::kCtypeStatus, sim::cmd::kWholeChannel, {1}))[11], 70);
+  EXPECT_EQ(Ask(unit0_, VendorFrame(sim::kCtypeStatus, sim::cmd::kWholeChannel, {1}))[11], 30);
+
+  // An input type nibble of 3 in the notification.
+  unit->AddCommandFault(sim::CommandFault::Patch(sim::kNotifyFrameKey, 8, 0x03).AndPatch(9, 0x30));
+  const Bytes notify = Ask(unit0_, NotifyFrame());
+  EXPECT_EQ(notify[0], sim::kResponseInterim);
+  EXPECT_EQ(notify[8], 0x03);
+  EXPECT_EQ(notify[9], 0x30);
+}
+
+TEST_F(SimFaultTest, ReadingsAndStatusWordCanBePinned) {
+  std::shared_ptr<sim::SimUnit> unit = sim_->Unit(0);
+  ASSERT_TRUE(unit->SetReading(5, 0x8000));
+  ASSERT_TRUE(unit->SetReading(30, 0x4000));
+  EXPECT_FALSE(unit->SetReading(50, 1));
+  unit->SetStatusWord(std::array<uint8_t, 4>{0x12, 0x34, 0xFF, 0x00});
+  for (int read = 0; read < 2; ++read) {
+    const Answer block = ReadLevels(unit0_, 204);
+    EXPECT_EQ(sim::ReadBE16(block.out, 5 * 4 + 2), 0x8000);
+    EXPECT_EQ(sim::ReadBE16(block.out, 30 * 4 + 2), 0x4000);
+    EXPECT_EQ(Bytes(block.out.begin() + 200, block.out.end()), (Bytes{0x12, 0x34, 0xFF, 0x00}));
+  }
+  unit->SetStatusWord(std::nullopt);
+  ASSERT_TRUE(unit->SetReading(5, std::nullopt));
+  const Answer block = ReadLevels(unit0_, 204);
+  EXPECT_EQ(block.out[203], 0x01);
+
+  // Older firmware: readings 22-49 are pinned in bytes 0-1, where it delivers them.
+  sim::UnitSetup older;
+  older.firmware = {1, 2, 0, 0};
+  older.signals = sim::SignalMode::Off;
+  const uint32_t index = sim_->PlugUnit(older);
+  ASSERT_TRUE(sim_->Unit(index)->SetReading(22, 0x4000));
+  const Answer old = ReadLevels(OpenUnit(index), 200);
+  EXPECT_EQ(sim::ReadBE16(old.out, 22 * 4), 0x4000);
+  EXPECT_EQ(sim::ReadBE16(old.out, 22 * 4 + 2), 0);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class SimNotifyTest : public SimTest {
 };
 
 TEST_F(SimNotifyTest, InterimAnswerCarriesTheUnitsState) {
-  unit_->TurnVolumeKnob(-64);
+  ASSERT_TRUE(unit_->TurnVolumeKnob(-64));
   ASSERT_TRUE(unit_->PlugInput(0, sim::InputType::Mic));
   ASSERT_TRUE(unit_->PlugInput(1, sim::InputType::Instrument));
   ASSERT_TRUE(unit_->PlugInput(3, sim::InputType::Mic));
@@ -71,14 +71,14 @@ TEST_F(SimNotifyTest, ChangeWhileArmedQueuesTheFinalResponseAndSignalsOnce) {
   EXPECT_EQ(unit_->RegisteredEvent(), wake.HandleValue());
   EXPECT_EQ(Fetch().result, platform::kErrorNoMoreItems);
 
-  unit_->TurnVolumeKnob(-256);  // not armed yet: nothing to report
+  ASSERT_TRUE(unit_->TurnVolumeKnob(-256));  // not armed yet: nothing to report
   EXPECT_FALSE(wake.IsSet());
   EXPECT_EQ(Ask(file_, NotifyFrame())[0], sim::kResponseInterim);
   EXPECT_TRUE(unit_->NotificationArmed());
-  unit_->TurnVolumeKnob(-256);  // no change
+  ASSERT_TRUE(unit_->TurnVolumeKnob(-256));  // no change
   EXPECT_FALSE(wake.IsSet());
 
-  unit_->TurnVolumeKnob(-512);
+  ASSERT_TRUE(unit_->TurnVolumeKnob(-512));
   EXPECT_TRUE(wake.IsSet());
   EXPECT_FALSE(unit_->NotificationArmed());
   const FrameAnswer changed = Fetch();
@@ -114,7 +114,7 @@ TEST_F(SimNotifyTest, WithdrawnRegistrationStillQueuesButSignalsNothing) {
   Register(wake);
   ASSERT_EQ(Request(file_, sim::kIoctlWithdrawNotifyEvent, {}, 0).result, kErrorSuccess);
   (void)Ask(file_, NotifyFrame());
-  unit_->TurnVolumeKnob(-1000);
+  ASSERT_TRUE(unit_->TurnVolumeKnob(-1000));
   EXPECT_FALSE(wake.IsSet());
   EXPECT_EQ(Fetch().result, kErrorSuccess);
 }
@@ -125,7 +125,7 @@ TEST_F(SimNotifyTest, NewerFirmwareReportsTheFrontPanelInTheStatusWord) {
   unit_ = sim_->Unit(0);
   Answer block = ReadLevels(file_, 204);
   EXPECT_EQ(Bytes(block.out.begin() + 200, block.out.end()), (Bytes{0, 0, 0, 0x01}));
-  unit_->TurnVolumeKnob(-64);
+  ASSERT_TRUE(unit_->TurnVolumeKnob(-64));
   ASSERT_TRUE(unit_->PlugInput(0, sim::InputType::Instrument));
   ASSERT_TRUE(unit_->PlugInput(3, sim::InputType::Mic));
   unit_->SetDigitalInputLock(false);
@@ -133,6 +133,12 @@ TEST_F(SimNotifyTest, NewerFirmwareReportsTheFrontPanelInTheStatusWord) {
   unit_->PressEncoder(true);
   block = ReadLevels(file_, 204);
   EXPECT_EQ(Bytes(block.out.begin() + 200, block.out.end()), (Bytes{0xFF, 0xC0, 0x42, 0x17}));
+  // With the volume lock on, the knob turns in vain.
+  EXPECT_EQ(Ask(file_, VendorFrame(sim::kCtypeControl, sim::cmd::kVolumeLock, {1}))[0],
+            sim::kResponseAccepted);
+  EXPECT_FALSE(unit_->TurnVolumeKnob(0));
+  block = ReadLevels(file_, 204);
+  EXPECT_EQ(block.out[200], 0xFF);
   unit_->SetStatusWordValid(false);
   block = ReadLevels(file_, 204);
   EXPECT_EQ(block.out[203], 0);

@@ -50,7 +50,9 @@ TEST_F(SimPendingTest, CancelIoEndsOnlyTheCallingThreadsRequests) {
   sim_->PendRequest(sim::kIoctlReadLevels, kLongPendMs);
   Outstanding mine;
   Outstanding theirs;
+  mine.event.Set();  // left set by an earlier request: a new one clears it
   ASSERT_EQ(IssueBlockRead(file, mine), platform::kErrorIoPending);
+  EXPECT_FALSE(mine.event.IsSet());
   // The other issuer stays alive throughout, so no later thread can take over its id.
   platform::Event issued(platform::ResetMode::Manual);
   platform::Event done(platform::ResetMode::Manual);
@@ -61,7 +63,8 @@ TEST_F(SimPendingTest, CancelIoEndsOnlyTheCallingThreadsRequests) {
   });
   ASSERT_TRUE(issued.Wait());
   uint32_t bytes = 0;
-  EXPECT_EQ(platform::GetOverlappedResult(mine.overlapped, &bytes, false), platform::kErrorIoIncomplete);
+  EXPECT_EQ(platform::GetOverlappedResult(mine.overlapped, &bytes, false),
+            platform::kErrorIoIncomplete);
 
   // Cancelling from a third thread touches neither.
   std::thread stranger([&] { EXPECT_EQ(Driver().CancelIo(file), kErrorSuccess); });
@@ -117,9 +120,10 @@ TEST_F(SimPendingTest, PendedCommandActsWhenItCompletesAndNotWhenCancelled) {
   Outstanding request;
   request.out.assign(sim::kFrameResponseSize, 0);
   uint32_t bytes = 0;
-  ASSERT_EQ(Driver().Ioctl(file, sim::kIoctlCommandFrame, in.data(), sim::kFrameRequestSize,
-                           request.out.data(), sim::kFrameResponseSize, &bytes, &request.overlapped),
-            platform::kErrorIoPending);
+  ASSERT_EQ(
+      Driver().Ioctl(file, sim::kIoctlCommandFrame, in.data(), sim::kFrameRequestSize,
+                     request.out.data(), sim::kFrameResponseSize, &bytes, &request.overlapped),
+      platform::kErrorIoPending);
   EXPECT_EQ(Driver().CancelIo(file), kErrorSuccess);
   EXPECT_EQ(sim_->Unit(0)->State().masterVolume, 0);
   EXPECT_EQ(Ask(file, frame)[0], sim::kResponseAccepted);
@@ -144,7 +148,8 @@ TEST_F(SimPendingTest, ServesSeveralThreadsAtOnce) {
         const FrameAnswer answer =
             Frame(file, VendorFrame(sim::kCtypeControl, sim::cmd::kMasterVolume,
                                     {0xFF, static_cast<uint8_t>(i)}));
-        if (answer.result != kErrorSuccess || answer.response[0] != sim::kResponseAccepted) ++failures;
+        if (answer.result != kErrorSuccess || answer.response[0] != sim::kResponseAccepted)
+          ++failures;
         if (Frame(file, NotifyFrame()).response.at(0) != sim::kResponseInterim) ++failures;
       }
     });
@@ -156,7 +161,7 @@ TEST_F(SimPendingTest, ServesSeveralThreadsAtOnce) {
   }
   threads.emplace_back([&] {
     for (int i = 0; i < 200; ++i) {
-      sim_->Unit(0)->TurnVolumeKnob(static_cast<int16_t>(-i));
+      (void)sim_->Unit(0)->TurnVolumeKnob(static_cast<int16_t>(-i));
       (void)Request(a, sim::kIoctlFetchNotification, {}, sim::kFrameResponseSize);
       (void)sim_->TakeLog();
     }

@@ -35,7 +35,8 @@ struct FrameAnswer {
 
 // A vendor frame: header with the ctype and command, operands from byte 7, 15 bytes
 // unless the operands run longer.
-inline Bytes VendorFrame(uint8_t ctype, uint8_t command, std::initializer_list<uint8_t> operands = {},
+inline Bytes VendorFrame(uint8_t ctype, uint8_t command,
+                         std::initializer_list<uint8_t> operands = {},
                          size_t length = sim::kVendorFrameSize) {
   std::array<uint8_t, sim::kFrameAreaSize> bytes{};
   bytes[0] = ctype;
@@ -91,10 +92,9 @@ class SimTest : public ::testing::Test {
     platform::Event event(platform::ResetMode::Auto);
     platform::Overlapped overlapped;
     overlapped.event = &event;
-    answer.result = Driver().Ioctl(file, code, in.empty() ? nullptr : in.data(),
-                                   static_cast<uint32_t>(in.size()),
-                                   outLength == 0 ? nullptr : answer.out.data(), outLength,
-                                   &answer.bytes, &overlapped);
+    answer.result = Driver().Ioctl(
+        file, code, in.empty() ? nullptr : in.data(), static_cast<uint32_t>(in.size()),
+        outLength == 0 ? nullptr : answer.out.data(), outLength, &answer.bytes, &overlapped);
     if (answer.result == platform::kErrorIoPending) {
       answer.result = platform::GetOverlappedResult(overlapped, &answer.bytes, true);
     }
@@ -112,7 +112,8 @@ class SimTest : public ::testing::Test {
     if (answer.result == platform::kErrorSuccess) {
       result.length = sim::ReadLE32(answer.out, 0);
       const size_t n = std::min<size_t>(result.length, sim::kFrameAreaSize);
-      result.response.assign(answer.out.begin() + 4, answer.out.begin() + 4 + static_cast<ptrdiff_t>(n));
+      result.response.assign(answer.out.begin() + 4,
+                             answer.out.begin() + 4 + static_cast<ptrdiff_t>(n));
     }
     return result;
   }
