@@ -88,7 +88,7 @@ TEST_F(Metering, ClipsafeActivityIgnoresTheRiaaFilter) {
 
 TEST_F(Metering, StatusWordReportsFrontPanelAndJackChanges) {
   ASSERT_TRUE(Open({1, 3}));
-  Sim().TurnVolumeKnob(-1280);
+  ASSERT_TRUE(Sim().TurnVolumeKnob(-1280));
   ASSERT_TRUE(Sim().PlugInput(2, sim::InputType::Mic));
   Sim().SetDigitalInputLock(false);
   Sim().PressEncoder(true);
@@ -104,7 +104,7 @@ TEST_F(Metering, StatusWordReportsFrontPanelAndJackChanges) {
 
   // A word without its valid bits changes nothing.
   Sim().SetStatusWordValid(false);
-  Sim().TurnVolumeKnob(-64);
+  ASSERT_TRUE(Sim().TurnVolumeKnob(-64));
   ASSERT_TRUE(unit->ReadMeters());
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kMasterVolume), -1280);
 }
@@ -112,7 +112,7 @@ TEST_F(Metering, StatusWordReportsFrontPanelAndJackChanges) {
 TEST_F(Metering, FailedShortOrSlowReadsChangeNothing) {
   ASSERT_TRUE(Open({1, 4}));
   ASSERT_TRUE(unit->SetUnitItem(UnitItem::kMasterVolume, -256));
-  Sim().TurnVolumeKnob(-999);
+  ASSERT_TRUE(Sim().TurnVolumeKnob(-999));
   driver->TruncateResponse(UnitIoctl::kReadBlock, 200, sim::Scope{}, 1);
   EXPECT_FALSE(unit->ReadMeters());
   driver->FailRequest(UnitIoctl::kReadBlock, platform::kErrorGenFailure, sim::Scope{}, 1);
@@ -147,7 +147,7 @@ TEST_F(Metering, OlderFirmwareReportsChangesThroughItsWorker) {
   EXPECT_TRUE(unit->IsRunning()) << "older firmware runs a notification worker";
   ASSERT_TRUE(unit->ArmNotification());
   std::vector<Event> seen;
-  Sim().TurnVolumeKnob(-3000);
+  ASSERT_TRUE(Sim().TurnVolumeKnob(-3000));
   EXPECT_TRUE(WaitForEvent(events, {WM_APP_UNIT_ITEM_CHANGED, 0, -3000}, &seen));
   ASSERT_TRUE(Sim().PlugInput(0, sim::InputType::Instrument));
   EXPECT_TRUE(WaitForEvent(events, {WM_APP_CHANNEL_ITEM_CHANGED, 0, 2 << 16 | 0}, &seen));
@@ -158,7 +158,7 @@ TEST_F(Metering, OlderFirmwareReportsChangesThroughItsWorker) {
 
 TEST_F(Metering, NotifyAnswerWithAForeignCompanyIdChangesNothing) {
   ASSERT_TRUE(Open({1, 2}));
-  Sim().TurnVolumeKnob(-100);
+  ASSERT_TRUE(Sim().TurnVolumeKnob(-100));
   Sim().AddCommandFault(Testing::Garble(sim::kNotifyFrameKey, 1));
   EXPECT_FALSE(unit->ArmNotification());
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kMasterVolume), 0);
@@ -168,7 +168,7 @@ TEST_F(Metering, FailedNotificationFetchEndsTheWorkerUntilTheNextOpen) {
   ASSERT_TRUE(Open({1, 2}));
   driver->FailRequest(UnitIoctl::kFetchNotification, platform::kErrorGenFailure);
   ASSERT_TRUE(unit->ArmNotification());
-  Sim().TurnVolumeKnob(-700);  // completes the armed notify and wakes the worker
+  ASSERT_TRUE(Sim().TurnVolumeKnob(-700));  // completes the armed notify and wakes the worker
   ASSERT_TRUE(unit->StoppedEvent().Wait(5000));
   EXPECT_FALSE(unit->IsRunning());
   driver->ClearRequestFaults();

@@ -147,7 +147,7 @@ TEST_F(UnitItems, WholeUnitReadsBackWhatTheSettersSent) {
 
 TEST_F(UnitItems, ShortOrRefusedStatusAnswersChangeNothing) {
   ASSERT_TRUE(unit->SetUnitItem(UnitItem::kMasterVolume, -512));
-  Sim().TurnVolumeKnob(-2048);
+  ASSERT_TRUE(Sim().TurnVolumeKnob(-2048));
   Sim().AddCommandFault(Testing::Truncate(Cmd::kWholeUnit, 12, 1));
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kWholeUnit), 0);
   Sim().AddCommandFault(Testing::Refuse(Cmd::kWholeUnit, 0x0A, 1));
