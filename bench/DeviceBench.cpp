@@ -4,11 +4,26 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 
 #include "hardware/Device.h"
 #include "hardware/DriverCodes.h"
 #include "hardware/VendorFrame.h"
 #include "sim/SimDriver.h"
+
+// Counts heap allocations, to show that decoding a meter block allocates nothing. (gcc
+// cannot see that the replaced new and delete belong together.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static std::atomic<long> allocations{0};
+void* operator new(size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -42,6 +57,18 @@ void ReadMeters(benchmark::State& state) {
   (void)rig.driver->TakeLog();
 }
 BENCHMARK(ReadMeters)->Arg(3)->Arg(2)->ArgName("firmware_1_");
+
+// The decoding alone: what ReadMeters adds to its block read.
+void DecodeMeterBlock(benchmark::State& state) {
+  Rig rig(static_cast<uint8_t>(state.range(0)));
+  const uint32_t length = state.range(0) >= 3 ? kBlockSizeWithStatus : kBlockSizeLevelsOnly;
+  std::array<uint8_t, kBlockSizeWithStatus> block{};
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i * 37);
+  const long before = allocations.load();
+  for (auto _ : state) rig.device.TakeMeterBlock(std::span(block).first(length));
+  state.counters["allocations"] = static_cast<double>(allocations.load() - before);
+}
+BENCHMARK(DecodeMeterBlock)->Arg(3)->Arg(2)->ArgName("firmware_1_");
 
 void ReadMetersFloorBareReadBlock(benchmark::State& state) {
   Rig rig(static_cast<uint8_t>(state.range(0)));

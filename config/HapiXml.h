@@ -23,11 +23,18 @@ class HapiXml {
  public:
   class ChildElements {
    public:
+    ChildElements() = default;
+    ChildElements(const ChildElements&) = default;
+    ChildElements& operator=(const ChildElements&) = default;
+    // Moves keep a growing list from copying every subtree when it reallocates.
+    ChildElements(ChildElements&&) noexcept = default;
+    ChildElements& operator=(ChildElements&&) noexcept = default;
     virtual ~ChildElements() = default;
     [[nodiscard]] size_t Count() const { return items_.size(); }
     // Child i, or one shared empty element when i is past the end.
     [[nodiscard]] const HapiXml& At(size_t i) const;
     void Add(const HapiXml& element) { items_.push_back(element); }
+    void Add(HapiXml&& element) { items_.push_back(std::move(element)); }
     void Clear() { items_.clear(); }
     [[nodiscard]] auto begin() const { return items_.begin(); }
     [[nodiscard]] auto end() const { return items_.end(); }
