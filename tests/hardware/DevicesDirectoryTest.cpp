@@ -1,0 +1,253 @@
+// The unit directory against the simulated driver's control device: discovery, the
+// version check, notifications, sample rate, buffer and latency, rename, and the
+// front-panel meter default.
+#include <chrono>
+#include <thread>
+
+#include "SimFixture.h"
+#include "config/HapiXml.h"
+#include "hardware/ControlCodes.h"
+#include "hardware/Events.h"
+#include "hardware/VendorFrame.h"
+
+namespace Calyxon::Hardware {
+namespace {
+
+using Testing::EventRecorder;
+using Testing::SimTest;
+using Event = EventRecorder::Event;
+
+sim::Options Units(int count) {
+  sim::Options options;
+  options.units = static_cast<uint32_t>(count);
+  return options;
+}
+
+// Waits (bounded) until a condition holds; the directory's worker acts on its own thread.
+template <class Condition>
+bool Eventually(Condition condition) {
+  for (int i = 0; i < 1000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return condition();
+}
+
+class Directory : public SimTest {};
+
+TEST_F(Directory, RescanWithoutUnitsLeavesTheControlChannelClosed) {
+  Start(Units(0));
+  Devices& devices = Devices::Instance();
+  EXPECT_TRUE(devices.Rescan());
+  EXPECT_EQ(devices.UnitCount(), 0);
+  EXPECT_EQ(devices.SelectedIndex(), -1);
+  EXPECT_FALSE(devices.IsControlChannelOpen());
+}
+
+TEST_F(Directory, TakesAtMostSixtyFourUnits) {
+  Start(Units(65));
+  EXPECT_TRUE(Devices::Instance().Rescan());
+  EXPECT_EQ(Devices::Instance().UnitCount(), 64);
+}
+
+TEST_F(Directory, RefusesDriversOtherThanTwoThirteenOrLater) {
+  const struct {
+    uint8_t major, minor;
+    bool accepted;
+  } rows[] = {{2, 12, false}, {2, 13, true}, {2, 200, true}, {3, 0, false}};
+  for (const auto& row : rows) {
+    Start(Units(2)).SetDriverVersion(row.major, row.minor);
+    EXPECT_TRUE(Devices::Instance().Rescan() || !row.accepted);
+    EXPECT_EQ(Devices::Instance().UnitCount(), row.accepted ? 2 : 0) << int(row.minor);
+    EXPECT_EQ(Devices::Instance().IsControlChannelOpen(), row.accepted);
+    Devices::Instance().Close();
+  }
+  // Units that pass but a control device that fails its version check: the directory
+  // closes itself and the rescan fails with an empty list.
+  Start(Units(2)).FailRequest(ControlIoctl::kDriverVersion, platform::kErrorGenFailure,
+                              sim::Scope::ControlDevice());
+  EXPECT_FALSE(Devices::Instance().Rescan());
+  EXPECT_EQ(Devices::Instance().UnitCount(), 0);
+}
+
+TEST_F(Directory, OffersRatesTheBusCanCarryForTheNumberOfUnits) {
+  const struct {
+    int units;
+    std::vector<uint32_t> offered;
+  } rows[] = {
+      {1, {44100, 48000, 88200, 96000, 176400, 192000}},
+      {2, {44100, 48000, 88200, 96000}},
+      {3, {44100, 48000, 88200, 96000}},
+      {4, {44100, 48000}},
+  };
+  for (const auto& row : rows) {
+    Start(Units(row.units));
+    ASSERT_TRUE(Devices::Instance().Rescan());
+    std::vector<uint32_t> rates;
+    EXPECT_EQ(Devices::Instance().GetAvailableSampleRates(rates), 48000u);
+    EXPECT_EQ(rates, row.offered) << row.units << " units";
+  }
+  // A count beyond the record's eight rates is cut at eight.
+  Start(Units(1)).Control().SetSampleRates({32000, 44100, 48000, 88200, 96000, 176400, 192000, 22050, 11025, 8000});
+  ASSERT_TRUE(Devices::Instance().Rescan());
+  std::vector<uint32_t> rates;
+  (void)Devices::Instance().GetAvailableSampleRates(rates);
+  EXPECT_EQ(rates.size(), 8u);
+  EXPECT_TRUE(Devices::Instance().SetSampleRate(96000));
+  EXPECT_EQ(driver->Control().CurrentSampleRate(), 96000u);
+  EXPECT_EQ(Devices::Instance().GetSampleRate(), 96000u);
+}
+
+TEST_F(Directory, BufferSizeIsClampedAndRoundedAndSentWithAStreamingRestart) {
+  Start(Units(1));
+  ASSERT_TRUE(Devices::Instance().Rescan());
+  const struct {
+    uint32_t asked, result;
+    bool sends;
+  } rows[] = {{100, 125, true}, {20000, 10000, true}, {1001, 1000, true}, {1000, 1000, false}, {4321, 4250, true}};
+  for (const auto& row : rows) {
+    driver->Control().ClearWrites();
+    const uint32_t streamingBefore = driver->Control().Streaming().stops;
+    uint32_t value = row.asked;
+    EXPECT_TRUE(Devices::Instance().SetBufferSize(value)) << row.asked;
+    EXPECT_EQ(value, row.result);
+    const auto writes = driver->Control().BufferSizeWrites();
+    ASSERT_EQ(writes.size(), row.sends ? 2u : 0u) << row.asked;
+    if (row.sends) {
+      EXPECT_EQ(writes[0].code, ControlIoctl::kSetBufferSize);
+      EXPECT_EQ(writes[1].code, ControlIoctl::kSetBufferSizeCommit);
+      EXPECT_EQ(writes[1].words[3], row.result);
+      EXPECT_EQ(driver->Control().Streaming().stops, streamingBefore + 1);
+      EXPECT_TRUE(driver->Control().Streaming().streaming);
+    }
+    EXPECT_EQ(Devices::Instance().GetBufferSize(), row.result);
+  }
+  // A driver without a step cannot be rounded to: refused, nothing sent, no division.
+  driver->Control().SetBufferSizeInfo({125, 10000, 0, 1000});
+  driver->Control().ClearWrites();
+  uint32_t value = 3000;
+  EXPECT_FALSE(Devices::Instance().SetBufferSize(value));
+  EXPECT_TRUE(driver->Control().BufferSizeWrites().empty());
+}
+
+TEST_F(Directory, LatencyIsRoundedToItsStepWithTwoStepsAtLeast) {
+  Start(Units(1));
+  ASSERT_TRUE(Devices::Instance().Rescan());
+  const struct {
+    uint32_t asked, result;
+  } rows[] = {{100, 500}, {1999, 1750}, {2000, 2000}, {123456, 123250}};
+  for (const auto& row : rows) {
+    uint32_t value = row.asked;
+    EXPECT_TRUE(Devices::Instance().SetLatency(value));
+    EXPECT_EQ(value, row.result) << row.asked;
+    EXPECT_EQ(Devices::Instance().GetLatency(), row.result);
+  }
+  EXPECT_EQ(driver->Control().Streaming().stops, 0u) << "latency does not restart streaming";
+  driver->Control().SetLatencyInfo({2000, 0, 0, 0});
+  uint32_t value = 3000;
+  EXPECT_FALSE(Devices::Instance().SetLatency(value));
+}
+
+TEST_F(Directory, DrainsNotificationsInOrderAndRescansOnItsWorker) {
+  Start(Units(2));
+  Devices& devices = Devices::Instance();
+  ASSERT_TRUE(devices.Rescan());
+  ASSERT_TRUE(devices.SelectUnit(1));
+  EventRecorder view;
+  devices.AddListener(&view);
+  {
+    // Queued while the directory is busy, so one drain sees all three.
+    std::lock_guard lock(devices.Lock());
+    driver->Control().QueueDriverNotification(kNotifyRateChanged);
+    driver->Control().QueueDriverNotification(kNotifyRateChanged);
+    driver->Control().QueueDriverNotification(kNotifyUnitsChanged);
+    driver->Control().QueueDriverNotification(kNotifyThirdKind);
+    driver->Control().QueueDriverNotification(99);
+  }
+  ASSERT_TRUE(Eventually([&] { return view.events.size() >= 3 && devices.SelectedIndex() == -1; }));
+  EXPECT_EQ(view.Take(), (std::vector<Event>{{WM_APP_RATE_CHANGED, 0, 0},
+                                             {WM_APP_RATE_CHANGED, 0, 0},
+                                             {WM_APP_DRIVER_NOTIFICATION_3, 0, 0}}));
+  EXPECT_EQ(devices.UnitCount(), 2);
+  devices.RemoveAllListeners();
+}
+
+TEST_F(Directory, FollowsUnitsPluggedInAndRemovedAtRunTime) {
+  Start(Units(1));
+  Devices& devices = Devices::Instance();
+  ASSERT_TRUE(devices.Rescan());
+  ASSERT_TRUE(devices.SelectUnit(0));
+  Device* before = devices.GetSelectedUnit();
+  sim::UnitSetup setup;
+  setup.firmware = {1, 2};
+  (void)driver->PlugUnit(setup);
+  ASSERT_TRUE(Eventually([&] { return devices.UnitCount() == 2; }));
+  // The unit taken before the worker's rescan is closed but still there to ask.
+  EXPECT_FALSE(before->IsOpen());
+  EXPECT_FALSE(before->SetUnitItem(UnitItem::kMasterMute, 1));
+  ASSERT_TRUE(driver->UnplugUnit(0));
+  ASSERT_TRUE(Eventually([&] { return devices.UnitCount() == 1; }));
+  EXPECT_EQ(devices.GetUnit(0)->Firmware()[1], 2);
+}
+
+TEST_F(Directory, RenameGoesThroughTheDriverAndLaterScansSeeIt) {
+  Start(Units(1));
+  Devices& devices = Devices::Instance();
+  ASSERT_TRUE(devices.Rescan());
+  Device* unit = devices.GetUnit(0);
+  const uint32_t stores = driver->Control().UnitInfoStores();
+  EXPECT_TRUE(unit->Rename("Calyxon"));
+  EXPECT_EQ(driver->Control().UnitInfoStores(), stores) << "an unchanged name sends nothing";
+  EXPECT_FALSE(unit->Rename(std::string(40, 'x')));
+  EXPECT_EQ(unit->Name(), "Calyxon");
+  EXPECT_TRUE(unit->Rename(std::string(39, 'D')));
+  ASSERT_TRUE(devices.Rescan());
+  EXPECT_EQ(devices.GetUnit(0)->Name(), std::string(39, 'D'));
+}
+
+TEST_F(Directory, FrontPanelMeterDefaultReachesOnlyTheUnitsThatFollowIt) {
+  Start(Units(3));
+  Devices& devices = Devices::Instance();
+  ASSERT_TRUE(devices.Rescan());
+  const int modes[] = {0, 2, 3};
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(devices.GetUnit(i)->SetUnitItem(UnitItem::kFrontPanelMeters, modes[i]));
+  (void)driver->TakeLog();
+  EXPECT_FALSE(devices.SetFrontPanelMeterDefault(2)) << "only bit 0 counts: still 0";
+  EXPECT_TRUE(devices.SetFrontPanelMeterDefault(1));
+  EXPECT_EQ(devices.GetUnit(0)->GetUnitItem(UnitItem::kFrontPanelMeters), 0);
+  EXPECT_EQ(devices.GetUnit(1)->GetUnitItem(UnitItem::kFrontPanelMeters), 3);
+  EXPECT_EQ(devices.GetUnit(2)->GetUnitItem(UnitItem::kFrontPanelMeters), 3);
+  const auto frames = FramesSent();
+  ASSERT_EQ(frames.size(), 2u);
+  for (const auto& frame : frames) {
+    EXPECT_EQ(frame[6], Cmd::kFrontPanelMeters);
+    EXPECT_EQ(frame[7], 3);
+  }
+  // Written at Close; a stored 3 reaches following units as 3 + 2 at the next rescan.
+  devices.Close();
+  Config::HapiXml root;
+  ASSERT_TRUE(Config::HapiXml::LoadFile(SettingsFilePath(), root));
+  EXPECT_EQ(root.Children().At(0).GetIntText(), 1);
+  Testing::TempDir::Write(SettingsFilePath(), "<Devices><FpMeters>3</FpMeters></Devices>");
+  ASSERT_TRUE(driver->Unit(1) != nullptr);
+  ASSERT_TRUE(devices.Rescan());
+  EXPECT_EQ(devices.GetUnit(1)->GetUnitItem(UnitItem::kFrontPanelMeters), 5);
+  EXPECT_EQ(driver->Unit(1)->State().meterMode, 5);
+  EXPECT_EQ(devices.GetUnit(0)->GetUnitItem(UnitItem::kFrontPanelMeters), 0);
+}
+
+TEST_F(Directory, ControlRequestsFailWhileTheChannelIsClosed) {
+  Start(Units(1));
+  Devices& devices = Devices::Instance();
+  std::vector<uint32_t> rates{1};
+  EXPECT_EQ(devices.GetAvailableSampleRates(rates), 0u);
+  EXPECT_TRUE(rates.empty());
+  uint32_t value = 1000;
+  EXPECT_FALSE(devices.SetBufferSize(value));
+  EXPECT_FALSE(devices.SetLatency(value));
+  EXPECT_EQ(devices.GetLatency(), 0u);
+  uint32_t error = 0;
+  EXPECT_FALSE(devices.ControlRequest(ControlIoctl::kStopStreaming, nullptr, 0, nullptr, 0, &error));
+  EXPECT_NE(error, 0u);
+  EXPECT_TRUE(driver->TakeLog().empty()) << "nothing reaches the driver";
+}
+
+}  // namespace
+}  // namespace Calyxon::Hardware
