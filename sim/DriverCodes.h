@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Driver.h"
+#include "sim/ControlCodes.h"
 
 namespace sim {
 
@@ -30,12 +31,8 @@ inline constexpr uint32_t kIoctlCommandFrame = 0x80883004;
 inline constexpr uint32_t kIoctlFetchNotification = 0x80883008;
 inline constexpr uint32_t kIoctlReadLevels = 0x80882C56;
 
-// Requests on the control device that are answered today (the version request is shared
-// with the units). The control device's other requests (sample rate, buffer size,
-// latency, clock synchronisation, unit records) answer kErrorNotSupported until the
-// driver-wide state is simulated.
-inline constexpr uint32_t kIoctlControlRegisterEvent = 0x80882820;
-inline constexpr uint32_t kIoctlControlFetchNotification = 0x80882828;
+// The control device's requests (the version request is shared with the units) are in
+// sim/ControlCodes.h.
 
 // Record sizes.
 inline constexpr uint32_t kDriverVersionSize = 12;

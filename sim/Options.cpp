@@ -188,7 +188,7 @@ bool ParseItem(std::string_view key, std::string_view value, Options* o) {
     if (!ParseCommandFault(value, &fault)) return false;
     o->commandFaults.push_back(fault);
   } else {
-    return false;
+    return ParseControlOption(key, value, &o->control);
   }
   return true;
 }
@@ -199,7 +199,7 @@ bool KnownKey(std::string_view key) {
         "fail", "pend", "truncate", "refuse"}) {
     if (key == known) return true;
   }
-  return false;
+  return IsControlOptionKey(key);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/ControlSetup.h"
 #include "sim/Faults.h"
 #include "sim/SimUnit.h"
 
@@ -29,6 +30,7 @@ struct Options {
   SignalMode signals = SignalMode::Live;
   std::vector<RequestFault> requestFaults;
   std::vector<CommandFault> commandFaults;  // given to every unit
+  ControlSetup control;  // the control device: rates, buffer, latency, sync plugs
 
   // The set-up of unit index (firmware and name from the lists, the rest shared).
   [[nodiscard]] UnitSetup SetupOf(uint32_t index) const;

@@ -55,6 +55,7 @@ bool RequestLog::OpenFile(const std::string& path) {
   std::lock_guard lock(mutex_);
   if (file_ != nullptr) std::fclose(file_);
   file_ = file;
+  hasFile_.store(true, std::memory_order_relaxed);
   return true;
 }
 
@@ -64,6 +65,7 @@ void RequestLog::Add(LogEntry entry) {
     std::fprintf(file_, "%s\n", FormatLogEntry(entry).c_str());
     std::fflush(file_);  // a crashing host must not lose the requests that led up to it
   }
+  if (!memory_.load(std::memory_order_relaxed)) return;
   if (entries_.size() == kMaxEntries) entries_.pop_front();
   entries_.push_back(std::move(entry));
 }

@@ -3,6 +3,7 @@
 // one request per line.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -36,6 +37,12 @@ class RequestLog {
 
   // Appends to the text file from now on; false when it cannot be opened.
   [[nodiscard]] bool OpenFile(const std::string& path);
+  // Off: entries are no longer kept in memory (a file still gets them).
+  void SetMemoryLog(bool on) { memory_.store(on, std::memory_order_relaxed); }
+  // True when an entry would go anywhere, so callers can skip building one.
+  [[nodiscard]] bool Wanted() const {
+    return memory_.load(std::memory_order_relaxed) || hasFile_.load(std::memory_order_relaxed);
+  }
   void Add(LogEntry entry);
   [[nodiscard]] std::vector<LogEntry> Take();
   void Clear();
@@ -44,6 +51,8 @@ class RequestLog {
   std::mutex mutex_;
   std::deque<LogEntry> entries_;
   std::FILE* file_ = nullptr;
+  std::atomic<bool> memory_{true};
+  std::atomic<bool> hasFile_{false};
 };
 
 }  // namespace sim

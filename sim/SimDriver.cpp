@@ -38,10 +38,12 @@ std::shared_ptr<SimDriver> SimDriver::Create(const Options& options) {
 SimDriver::SimDriver(const Options& options)
     : driverMajor_(options.driverMajor),
       driverMinor_(options.driverMinor),
-      thread_(std::make_unique<DriverThread>()) {
+      thread_(std::make_unique<DriverThread>()),
+      control_(options.control) {
   for (uint32_t i = 0; i < options.units; ++i) {
     auto unit = std::make_shared<SimUnit>(nextUnit_, options.SetupOf(i));
     for (const CommandFault& fault : options.commandFaults) unit->AddCommandFault(fault);
+    control_.AddUnit(unit);
     units_.emplace(nextUnit_++, std::move(unit));
   }
   for (const RequestFault& fault : options.requestFaults) faults_.Add(fault);
@@ -90,7 +92,13 @@ void SimDriver::Close(platform::FileHandle file) {
   std::vector<PendingRequest> outstanding;
   {
     std::lock_guard lock(mutex_);
-    if (files_.erase(file) == 0) return;
+    auto open = files_.find(file);
+    if (open == files_.end()) {
+      ++strayCloses_;
+      return;
+    }
+    if (!open->second.unit) control_.HandleClosed(file);
+    files_.erase(open);
     // Closing a handle cancels everything still outstanding on it, whoever issued it.
     for (auto it = pending_.begin(); it != pending_.end();) {
       if (it->second.file == file) {
@@ -112,9 +120,10 @@ uint32_t SimDriver::PlugUnit(const UnitSetup& setup) {
     index = nextUnit_++;
     auto unit = std::make_shared<SimUnit>(index, setup);
     path = unit->Path();
+    control_.AddUnit(unit);
     units_.emplace(index, std::move(unit));
   }
-  ReportChange(platform::InterfaceChange::Arrival, path);
+  ReportChange(platform::InterfaceChange::Arrival, path, index);
   return index;
 }
 
@@ -136,9 +145,10 @@ bool SimDriver::UnplugUnit(uint32_t index) {
       }
     }
     units_.erase(it);
+    control_.RemoveUnit(index);
   }
   Abort(std::move(outstanding), platform::kErrorDeviceNotConnected);
-  ReportChange(platform::InterfaceChange::Removal, path);
+  ReportChange(platform::InterfaceChange::Removal, path, index);
   return true;
 }
 
@@ -188,6 +198,16 @@ size_t SimDriver::OutstandingRequests() const {
   return pending_.size();
 }
 
+size_t SimDriver::OpenHandleCount() const {
+  std::lock_guard lock(mutex_);
+  return files_.size();
+}
+
+uint64_t SimDriver::StrayCloseCount() const {
+  std::lock_guard lock(mutex_);
+  return strayCloses_;
+}
+
 uint64_t SimDriver::Subscribe(const platform::Guid& interfaceClass,
                               platform::InterfaceCallback callback) {
   std::lock_guard lock(mutex_);
@@ -206,9 +226,10 @@ void SimDriver::Unsubscribe(uint64_t subscription) {
   std::lock_guard wait(callbackMutex_);
 }
 
-void SimDriver::ReportChange(platform::InterfaceChange change, const std::string& path) {
+void SimDriver::ReportChange(platform::InterfaceChange change, const std::string& path,
+                             uint32_t unit) {
   std::weak_ptr<SimDriver> weak = weak_from_this();
-  thread_->Post([weak, change, path] {
+  thread_->Post([weak, change, path, unit] {
     const std::shared_ptr<SimDriver> self = weak.lock();
     if (!self) return;
     std::lock_guard reporting(self->callbackMutex_);
@@ -229,6 +250,9 @@ void SimDriver::ReportChange(platform::InterfaceChange change, const std::string
       }
       callback(change, path);
     }
+    // The interface report comes first, as the system delivers it before the driver's
+    // own notification reaches a host that listens to both.
+    self->control_.QueueDriverNotification(kNotifyUnitsChanged, unit);
   });
 }
 

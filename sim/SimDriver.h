@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/Driver.h"
+#include "sim/ControlDevice.h"
 #include "sim/DriverThread.h"
 #include "sim/Faults.h"
 #include "sim/Options.h"
@@ -58,6 +59,10 @@ class SimDriver final : public platform::Driver, public std::enable_shared_from_
 
   void SetDriverVersion(uint8_t major, uint8_t minor);
 
+  // The control device's driver-wide state (sim/ControlDevice.h has its test API).
+  [[nodiscard]] ControlDevice& Control() { return control_; }
+  void QueueDriverNotification(uint32_t kind) { control_.QueueDriverNotification(kind); }
+
   // Injected faults, matched in the order added.
   void AddRequestFault(const RequestFault& fault);
   void FailRequest(uint32_t code, uint32_t error, Scope scope = {}, int count = kUnlimited);
@@ -69,6 +74,13 @@ class SimDriver final : public platform::Driver, public std::enable_shared_from_
   [[nodiscard]] std::vector<LogEntry> TakeLog() { return log_.Take(); }
   void ClearLog() { log_.Clear(); }
   [[nodiscard]] bool OpenLogFile(const std::string& path) { return log_.OpenFile(path); }
+  // Off: requests are not kept in memory (nor copied for it); a log file is still written.
+  void SetLogging(bool on) { log_.SetMemoryLog(on); }
+
+  // Handles open now, and Close calls on handles that were not open (closed twice, or
+  // never opened).
+  [[nodiscard]] size_t OpenHandleCount() const;
+  [[nodiscard]] uint64_t StrayCloseCount() const;
 
   [[nodiscard]] size_t OutstandingRequests() const;
 
@@ -100,17 +112,17 @@ class SimDriver final : public platform::Driver, public std::enable_shared_from_
   };
 
   // Runs a request whose sizes have been checked, writes its output and logs it.
-  Outcome Execute(const std::shared_ptr<SimUnit>& unit, uint32_t code,
-                  const std::vector<uint8_t>& input, uint8_t* out, uint32_t outLength,
+  Outcome Execute(platform::FileHandle file, const std::shared_ptr<SimUnit>& unit, uint32_t code,
+                  std::span<const uint8_t> input, uint8_t* out, uint32_t outLength,
                   std::optional<uint32_t> truncate);
-  uint32_t ControlRequest(uint32_t code, std::span<const uint8_t> in, std::span<uint8_t> out,
-                          uint32_t* bytes);
-  void Log(const std::shared_ptr<SimUnit>& unit, uint32_t code, std::vector<uint8_t> input,
+  void Log(const std::shared_ptr<SimUnit>& unit, uint32_t code, std::span<const uint8_t> input,
            uint32_t result, std::span<const uint8_t> output);
   void CompletePending(uint64_t id);
   // Completes requests taken out of pending_ with a result and no data.
   void Abort(std::vector<PendingRequest> requests, uint32_t result);
-  void ReportChange(platform::InterfaceChange change, const std::string& path);
+  // Reports to the subscribers, then queues the control device's units-changed
+  // notification.
+  void ReportChange(platform::InterfaceChange change, const std::string& path, uint32_t unit);
 
   mutable std::mutex mutex_;
   std::map<uint32_t, std::shared_ptr<SimUnit>> units_;  // present units by index
@@ -122,13 +134,14 @@ class SimDriver final : public platform::Driver, public std::enable_shared_from_
   FaultList faults_;
   uint8_t driverMajor_;
   uint8_t driverMinor_;
-  uint32_t controlEvent_ = 0;
+  uint64_t strayCloses_ = 0;
   std::map<uint64_t, Subscription> subscriptions_;
   uint64_t nextSubscription_ = 1;
 
   std::recursive_mutex callbackMutex_;  // held while callbacks run; see Unsubscribe
   RequestLog log_;
   std::unique_ptr<DriverThread> thread_;
+  ControlDevice control_;
 };
 
 }  // namespace sim

@@ -1,5 +1,6 @@
 // Device I/O control requests of the simulated driver: size checks, injected faults,
-// immediate and pended completion, cancellation, and the control device's requests.
+// immediate and pended completion, cancellation; the control device's requests are
+// answered by ControlDevice.
 #include <algorithm>
 #include <chrono>
 
@@ -32,16 +33,7 @@ constexpr RequestShape kShapes[] = {
     {kIoctlCommandFrame, kFrameRequestSize, kFrameResponseSize, Device::Unit},
     {kIoctlFetchNotification, 0, kFrameResponseSize, Device::Unit},
     {kIoctlReadLevels, kLevelRequestSize, kAnySize, Device::Unit},
-    {kIoctlControlRegisterEvent, kHandleValueSize, 0, Device::Control},
-    {kIoctlControlFetchNotification, 0, 12, Device::Control},
 };
-
-// The control device's requests for sample rate, buffer size, latency, streaming, unit
-// records and clock synchronisation: known to the driver, not simulated yet.
-constexpr uint32_t kUnsimulatedControlCodes[] = {
-    0x808828C0, 0x808828C4, 0x80882AA0, 0x80882A84, 0x80882AA4, 0x80882A88,
-    0x80882A8C, 0x80882A94, 0x80882A04, 0x80882A00, 0x80882924, 0x80882880,
-    0x80882884, 0x80882888, 0x8088288C, 0x80882900, 0x80882904};
 
 uint32_t CheckShape(uint32_t code, bool control, uint32_t inLength, uint32_t outLength) {
   const Device device = control ? Device::Control : Device::Unit;
@@ -53,10 +45,7 @@ uint32_t CheckShape(uint32_t code, bool control, uint32_t inLength, uint32_t out
     }
     return platform::kErrorSuccess;
   }
-  if (control && std::find(std::begin(kUnsimulatedControlCodes), std::end(kUnsimulatedControlCodes),
-                           code) != std::end(kUnsimulatedControlCodes)) {
-    return platform::kErrorNotSupported;
-  }
+  if (control) return ControlDevice::CheckShape(code, inLength, outLength);
   return platform::kErrorInvalidParameter;
 }
 
@@ -89,8 +78,8 @@ uint32_t SimDriver::Ioctl(platform::FileHandle file, uint32_t code, const void* 
     }
   }
   const auto* inBytes = static_cast<const uint8_t*>(in);
-  std::vector<uint8_t> input;
-  if (inBytes != nullptr) input.assign(inBytes, inBytes + inLength);
+  const std::span<const uint8_t> input =
+      inBytes != nullptr ? std::span<const uint8_t>(inBytes, inLength) : std::span<const uint8_t>();
 
   uint32_t early = platform::kErrorSuccess;
   if (handle.unit && !handle.unit->Present()) {
@@ -104,7 +93,7 @@ uint32_t SimDriver::Ioctl(platform::FileHandle file, uint32_t code, const void* 
   }
   if (early != platform::kErrorSuccess) {
     // Refused before the request was queued: the overlapped record is not touched.
-    Log(handle.unit, code, std::move(input), early, {});
+    Log(handle.unit, code, input, early, {});
     return early;
   }
 
@@ -120,7 +109,8 @@ uint32_t SimDriver::Ioctl(platform::FileHandle file, uint32_t code, const void* 
       std::lock_guard lock(mutex_);
       id = nextPending_++;
       pending_.emplace(id, PendingRequest{file, std::this_thread::get_id(), handle.unit, code,
-                                          std::move(input), outBytes, outLength, overlapped, cut});
+                                          std::vector<uint8_t>(input.begin(), input.end()),
+                                          outBytes, outLength, overlapped, cut});
     }
     std::weak_ptr<SimDriver> weak = weak_from_this();
     thread_->Post(DriverThread::Clock::now() + std::chrono::milliseconds(pend->value), [weak, id] {
@@ -131,7 +121,7 @@ uint32_t SimDriver::Ioctl(platform::FileHandle file, uint32_t code, const void* 
   // A synchronous handle (or a request without a record) waits out the delay itself.
   if (pend) std::this_thread::sleep_for(std::chrono::milliseconds(pend->value));
 
-  const Outcome outcome = Execute(handle.unit, code, input, outBytes, outLength, cut);
+  const Outcome outcome = Execute(file, handle.unit, code, input, outBytes, outLength, cut);
   if (bytesReturned != nullptr) *bytesReturned = outcome.bytes;
   if (overlapped != nullptr && outcome.result == platform::kErrorSuccess) {
     if (overlapped->event != nullptr) overlapped->event->Reset();
@@ -140,8 +130,9 @@ uint32_t SimDriver::Ioctl(platform::FileHandle file, uint32_t code, const void* 
   return outcome.result;
 }
 
-SimDriver::Outcome SimDriver::Execute(const std::shared_ptr<SimUnit>& unit, uint32_t code,
-                                      const std::vector<uint8_t>& input, uint8_t* out,
+SimDriver::Outcome SimDriver::Execute(platform::FileHandle file,
+                                      const std::shared_ptr<SimUnit>& unit, uint32_t code,
+                                      std::span<const uint8_t> input, uint8_t* out,
                                       uint32_t outLength, std::optional<uint32_t> truncate) {
   std::vector<uint8_t> output(outLength, 0);
   Outcome outcome;
@@ -155,7 +146,7 @@ SimDriver::Outcome SimDriver::Execute(const std::shared_ptr<SimUnit>& unit, uint
   } else if (unit) {
     outcome.result = unit->Request(code, input, output, &outcome.bytes);
   } else {
-    outcome.result = ControlRequest(code, input, output, &outcome.bytes);
+    outcome.result = control_.Request(file, code, input, output, &outcome.bytes);
   }
   if (outcome.result != platform::kErrorSuccess) outcome.bytes = 0;
   if (outcome.result == platform::kErrorSuccess && truncate) {
@@ -173,30 +164,14 @@ SimDriver::Outcome SimDriver::Execute(const std::shared_ptr<SimUnit>& unit, uint
   return outcome;
 }
 
-uint32_t SimDriver::ControlRequest(uint32_t code, std::span<const uint8_t> in,
-                                   std::span<uint8_t> /*out*/, uint32_t* bytes) {
-  *bytes = 0;
-  switch (code) {
-    case kIoctlControlRegisterEvent: {
-      std::lock_guard lock(mutex_);
-      controlEvent_ = ReadLE32(in, 0);
-      return platform::kErrorSuccess;
-    }
-    case kIoctlControlFetchNotification:
-      // TODO: queue driver notifications (units changed, rate changed) once the
-      // driver-wide state is simulated; until then there is never one to fetch.
-      return platform::kErrorNoMoreItems;
-    default:
-      return platform::kErrorInvalidParameter;
-  }
-}
-
-void SimDriver::Log(const std::shared_ptr<SimUnit>& unit, uint32_t code, std::vector<uint8_t> input,
-                    uint32_t result, std::span<const uint8_t> output) {
+void SimDriver::Log(const std::shared_ptr<SimUnit>& unit, uint32_t code,
+                    std::span<const uint8_t> input, uint32_t result,
+                    std::span<const uint8_t> output) {
+  if (!log_.Wanted()) return;  // nobody reads it: spare the copies
   LogEntry entry;
   entry.code = code;
   entry.unit = unit ? static_cast<int>(unit->Index()) : LogEntry::kControlDevice;
-  entry.input = std::move(input);
+  entry.input.assign(input.begin(), input.end());
   entry.result = result;
   entry.output.assign(output.begin(), output.end());
   log_.Add(std::move(entry));
@@ -211,14 +186,14 @@ void SimDriver::CompletePending(uint64_t id) {
     request = std::move(it->second);
     pending_.erase(it);
   }
-  const Outcome outcome = Execute(request.unit, request.code, request.input, request.out,
-                                  request.outLength, request.truncate);
+  const Outcome outcome = Execute(request.file, request.unit, request.code, request.input,
+                                  request.out, request.outLength, request.truncate);
   Complete(request.overlapped, outcome.result, outcome.bytes);
 }
 
 void SimDriver::Abort(std::vector<PendingRequest> requests, uint32_t result) {
   for (PendingRequest& request : requests) {
-    Log(request.unit, request.code, std::move(request.input), result, {});
+    Log(request.unit, request.code, request.input, result, {});
     Complete(request.overlapped, result, 0);
   }
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/CommandFault.h"
@@ -79,6 +80,9 @@ class SimUnit {
 
   [[nodiscard]] UnitState State() const;
   [[nodiscard]] std::array<uint8_t, 432> InfoRecord() const;
+  // The name in the information record (cut to 39 characters), as the driver stores it
+  // when the host renames the unit (SimUnitName.cpp).
+  void SetName(std::string_view name);
   [[nodiscard]] bool NotificationArmed() const;
   [[nodiscard]] uint32_t RegisteredEvent() const;
 

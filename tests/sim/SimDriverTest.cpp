@@ -110,7 +110,6 @@ TEST_F(SimTest, AnswersEachRequestOnlyWithItsOwnSizes) {
   EXPECT_EQ(Request(unit, sim::kIoctlControlFetchNotification, {}, 12).result,
             platform::kErrorInvalidParameter);
   EXPECT_EQ(Request(unit, 0x80882FFC, {}, 0).result, platform::kErrorInvalidParameter);
-  EXPECT_EQ(Request(control, 0x808828C0, {}, 44).result, platform::kErrorNotSupported);
 }
 
 TEST_F(SimTest, ReportsDriverVersionCapabilitiesAndUnitRecords) {

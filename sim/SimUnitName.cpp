@@ -1,0 +1,17 @@
+// Renaming a unit: the driver keeps the unit's name in its information record.
+#include <algorithm>
+
+#include "sim/DriverCodes.h"
+#include "sim/SimUnit.h"
+
+namespace sim {
+
+void SimUnit::SetName(std::string_view name) {
+  const size_t length = std::min(name.size(), kUnitInfoNameSize - 1);
+  std::lock_guard lock(mutex_);
+  const auto field = info_.begin() + kUnitInfoNameOffset;
+  std::fill_n(field, kUnitInfoNameSize, uint8_t{0});
+  std::copy_n(name.begin(), length, field);
+}
+
+}  // namespace sim
