@@ -206,6 +206,7 @@ TEST_F(Directory, FrontPanelMeterDefaultReachesOnlyTheUnitsThatFollowIt) {
   Start(Units(3));
   Devices& devices = Devices::Instance();
   ASSERT_TRUE(devices.Rescan());
+  (void)devices.SetFrontPanelMeterDefault(0);  // the directory lives across tests
   const int modes[] = {0, 2, 3};
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(devices.GetUnit(i)->SetUnitItem(UnitItem::kFrontPanelMeters, modes[i]));
   (void)driver->TakeLog();
@@ -226,10 +227,13 @@ TEST_F(Directory, FrontPanelMeterDefaultReachesOnlyTheUnitsThatFollowIt) {
   ASSERT_TRUE(Config::HapiXml::LoadFile(SettingsFilePath(), root));
   EXPECT_EQ(root.Children().At(0).GetIntText(), 1);
   Testing::TempDir::Write(SettingsFilePath(), "<Devices><FpMeters>3</FpMeters></Devices>");
-  ASSERT_TRUE(driver->Unit(1) != nullptr);
+  (void)driver->TakeLog();
   ASSERT_TRUE(devices.Rescan());
   EXPECT_EQ(devices.GetUnit(1)->GetUnitItem(UnitItem::kFrontPanelMeters), 5);
-  EXPECT_EQ(driver->Unit(1)->State().meterMode, 5);
+  const auto pushed = FramesSent();
+  EXPECT_EQ(std::count_if(pushed.begin(), pushed.end(),
+                          [](const auto& f) { return f[0] == Avc::kControl && f[6] == Cmd::kFrontPanelMeters && f[7] == 5; }),
+            2);
   EXPECT_EQ(devices.GetUnit(0)->GetUnitItem(UnitItem::kFrontPanelMeters), 0);
 }
 

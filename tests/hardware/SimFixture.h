@@ -35,6 +35,8 @@ class SimTest : public ::testing::Test {
 
   // Installs a simulated driver with the given options.
   sim::SimDriver& Start(sim::Options options = {}) {
+    // A directory still open on the previous driver lets it go first.
+    Hardware::Devices::Instance().Close();
     options.signals = sim::SignalMode::Off;
     driver = sim::SimDriver::Create(options);
     platform::InstallDriver(driver);

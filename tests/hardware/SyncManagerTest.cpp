@@ -118,15 +118,20 @@ TEST_F(ClockSync, AFailedSourceChangeTurnsTheWholeChangeIntoLocal) {
   EXPECT_EQ(SourceOf(1), "Ext Hardware Sync");
 }
 
-TEST_F(ClockSync, EndsWhenNeitherThePlugNorHardwareSyncExistsOrTheDriverNeverSettles) {
+TEST_F(ClockSync, EndsWhenNeitherThePlugNorHardwareSyncExists) {
   StartOn({"PCR Compound Input"});
   ASSERT_TRUE(driver->Control().SetSyncPlugs(0, {"PCR Compound Input", "MSU Synch Output"}));
   ASSERT_TRUE(Devices::Instance().Rescan());
   EXPECT_TRUE(Devices::Instance().ApplySync(kSyncWordclock, 0));  // nothing to switch to
   EXPECT_EQ(SourceOf(0), "PCR Compound Input");
 
-  // A driver whose bus record always reads back empty never reports what it was sent:
-  // the read-back rounds end with a failure instead of going round for ever.
+}
+
+TEST_F(ClockSync, ADriverThatNeverReportsWhatItWasSentEndsInAFailure) {
+  StartOn({"PCR Compound Input"});
+  ASSERT_TRUE(Devices::Instance().Rescan());
+  // The bus record always reads back empty: the unit-master flag that "Local" needs
+  // never shows, so every read-back round would send again.
   driver->TruncateResponse(ControlIoctl::kGetBusSync, 0, sim::Scope::ControlDevice());
   EXPECT_FALSE(Devices::Instance().ApplySync(kSyncLocal, 0));
 }
