@@ -250,6 +250,7 @@ class Device : public EventSource, public EventThread {
   void TakeDigitalFlag(int item, int value);
   void TakeStatusWord(std::span<const uint8_t> word);
 
+  [[nodiscard]] bool OpenLocked(const platform::DeviceInfoSet* set, uint32_t memberIndex);
   [[nodiscard]] bool ReadAllFromUnit();
   void SendHostSettings();
   [[nodiscard]] bool RestoreSettings();

@@ -34,6 +34,17 @@ Device::Device() {
 Device::~Device() { Close(); }
 
 bool Device::Open(const platform::DeviceInfoSet* set, uint32_t memberIndex) {
+  if (!OpenLocked(set, memberIndex)) return false;
+  if (!HasNewFirmware()) {
+    // Started after the unit lock is released: the worker takes its thread lock before
+    // the unit lock, and so must everyone else.
+    SetPriority(kWorkerPriorityAboveNormal);
+    (void)Start();
+  }
+  return true;
+}
+
+bool Device::OpenLocked(const platform::DeviceInfoSet* set, uint32_t memberIndex) {
   std::lock_guard lock(lock_);
   if (channel_.Open(set, memberIndex) != kOk) return false;
   uint32_t infoBytes = 0;
@@ -70,8 +81,6 @@ bool Device::Open(const platform::DeviceInfoSet* set, uint32_t memberIndex) {
       channel_.Close();
       return false;
     }
-    SetPriority(kWorkerPriorityAboveNormal);
-    (void)Start();
   }
   memberIndex_.store(static_cast<int8_t>(memberIndex));
   return true;
