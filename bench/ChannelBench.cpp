@@ -20,6 +20,7 @@ struct Rig {
     sim::Options options;
     options.signals = sim::SignalMode::Off;
     driver = sim::SimDriver::Create(options);
+    driver->SetLogging(false);  // the request log is a test aid, not part of the driver's work
     platform::InstallDriver(driver);
     uint32_t error = 0;
     set = driver->GetClassDevs(kUnitInterfaceClass, &error);
@@ -46,7 +47,6 @@ void SendFrameThroughChannel(benchmark::State& state) {
     benchmark::DoNotOptimize(rig.channel.SendFrame(kMute.bytes.data(), kMute.length, 200,
                                                    response.data(), 512, &length));
   }
-  (void)rig.driver->TakeLog();
 }
 BENCHMARK(SendFrameThroughChannel);
 
@@ -83,7 +83,6 @@ void ReadBlockThroughChannel(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(rig.channel.ReadBlock(request.data(), block.data(), kBlockSizeWithStatus, &read));
   }
-  (void)rig.driver->TakeLog();
 }
 BENCHMARK(ReadBlockThroughChannel);
 

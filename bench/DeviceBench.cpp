@@ -35,6 +35,7 @@ struct Rig {
     options.signals = sim::SignalMode::Steady;
     options.firmware = {sim::FirmwareVersion{1, minor}};
     driver = sim::SimDriver::Create(options);
+    driver->SetLogging(false);  // the request log is a test aid, not part of the driver's work
     platform::InstallDriver(driver);
     uint32_t error = 0;
     set = driver->GetClassDevs(kUnitInterfaceClass, &error);
@@ -54,7 +55,6 @@ void ReadMeters(benchmark::State& state) {
   Rig rig(static_cast<uint8_t>(state.range(0)));
   if (!rig.open) state.SkipWithError("unit did not open");
   for (auto _ : state) benchmark::DoNotOptimize(rig.device.ReadMeters());
-  (void)rig.driver->TakeLog();
 }
 BENCHMARK(ReadMeters)->Arg(3)->Arg(2)->ArgName("firmware_1_");
 
@@ -79,7 +79,6 @@ void ReadMetersFloorBareReadBlock(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(rig.device.Channel().ReadBlock(request.data(), block.data(), length, &read));
   }
-  (void)rig.driver->TakeLog();
 }
 BENCHMARK(ReadMetersFloorBareReadBlock)->Arg(3)->Arg(2)->ArgName("firmware_1_");
 
@@ -90,7 +89,6 @@ void SetChannelItemRoundTrip(benchmark::State& state) {
     gain = gain == 10 ? 11 : 10;
     benchmark::DoNotOptimize(rig.device.SetChannelItem(0, ChannelItem::kMicGain, gain));
   }
-  (void)rig.driver->TakeLog();
 }
 BENCHMARK(SetChannelItemRoundTrip);
 
@@ -103,14 +101,12 @@ void SetChannelItemFloorBareSendFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(rig.device.Channel().SendFrame(frame.bytes.data(), frame.length, 200,
                                                             response.data(), frame.length, &length));
   }
-  (void)rig.driver->TakeLog();
 }
 BENCHMARK(SetChannelItemFloorBareSendFrame);
 
 void WholeMixRead(benchmark::State& state) {
   Rig rig(4);
   for (auto _ : state) benchmark::DoNotOptimize(rig.device.GetMixItem(MixItem::kWholeMix, 2));
-  (void)rig.driver->TakeLog();
 }
 BENCHMARK(WholeMixRead);
 
