@@ -11,7 +11,7 @@ EventThread::EventThread() = default;
 EventThread::~EventThread() { Stop(); }
 
 bool EventThread::Start() {
-  std::lock_guard lock(threadLock_);
+  std::lock_guard lock(controlLock_);
   if (running_.load() != 0) return false;
   // A worker that ended by itself has set stoppedEvent and is leaving; collect it.
   if (thread_.joinable()) thread_.join();
@@ -30,7 +30,7 @@ bool EventThread::Start() {
 void EventThread::Stop() {
   std::thread worker;
   {
-    std::lock_guard lock(threadLock_);
+    std::lock_guard lock(controlLock_);
     if (running_.load() != 0) stopEvent_.Set();
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
       worker = std::move(thread_);

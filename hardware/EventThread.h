@@ -51,7 +51,12 @@ class EventThread {
   platform::Event stoppedEvent_{platform::ResetMode::Manual};
   std::atomic<int32_t> running_{0};
   std::atomic<int32_t> priority_{0};
+  // Held around each process step: the step takes its owner's locks after it.
   std::recursive_mutex threadLock_;
+  // Guards starting and stopping. Kept apart from the step lock and never held while
+  // another lock is taken, so an owner may start its worker while it holds the lock a
+  // running step is waiting for.
+  std::mutex controlLock_;
   std::thread thread_;
   std::atomic<std::thread::id> workerId_{};
 };

@@ -161,7 +161,7 @@ TEST_F(Directory, DrainsNotificationsInOrderAndRescansOnItsWorker) {
     driver->Control().QueueDriverNotification(kNotifyThirdKind);
     driver->Control().QueueDriverNotification(99);
   }
-  ASSERT_TRUE(Eventually([&] { return view.events.size() >= 3 && devices.SelectedIndex() == -1; }));
+  ASSERT_TRUE(Eventually([&] { return view.Count() >= 3 && devices.SelectedIndex() == -1; }));
   EXPECT_EQ(view.Take(), (std::vector<Event>{{WM_APP_RATE_CHANGED, 0, 0},
                                              {WM_APP_RATE_CHANGED, 0, 0},
                                              {WM_APP_DRIVER_NOTIFICATION_3, 0, 0}}));

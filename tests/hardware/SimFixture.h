@@ -130,6 +130,10 @@ struct EventRecorder : Hardware::EventListener {
     std::lock_guard lock(mutex);
     events.push_back({event, wParam, lParam});
   }
+  size_t Count() {
+    std::lock_guard lock(mutex);
+    return events.size();
+  }
   std::vector<Event> Take() {
     std::lock_guard lock(mutex);
     return std::exchange(events, {});
