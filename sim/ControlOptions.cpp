@@ -17,7 +17,7 @@ struct PlugWord {
 };
 
 constexpr PlugWord kPlugWords[] = {
-    {"pcr", SyncPlug::PcrCompound}, {"msu", SyncPlug::MsuSynch},    {"hw", SyncPlug::ExtHardware},
+    {"pcr", SyncPlug::PcrCompound}, {"msu", SyncPlug::MsuSynch},     {"hw", SyncPlug::ExtHardware},
     {"spdif", SyncPlug::ExtSpdif},  {"wclock", SyncPlug::ExtWClock}, {"adat", SyncPlug::ExtAdat},
 };
 
@@ -91,12 +91,18 @@ bool SplitUnit(std::string_view text, std::optional<uint32_t>* unit, std::string
 
 std::string_view SyncPlugName(SyncPlug plug) {
   switch (plug) {
-    case SyncPlug::PcrCompound: return "PCR Compound Input";
-    case SyncPlug::MsuSynch: return "MSU Synch Output";
-    case SyncPlug::ExtHardware: return "Ext Hardware Sync";
-    case SyncPlug::ExtSpdif: return "Ext SPDIF Input";
-    case SyncPlug::ExtWClock: return "Ext WClock Input";
-    case SyncPlug::ExtAdat: return "Ext ADAT/S-MUX Input";
+    case SyncPlug::PcrCompound:
+      return "PCR Compound Input";
+    case SyncPlug::MsuSynch:
+      return "MSU Synch Output";
+    case SyncPlug::ExtHardware:
+      return "Ext Hardware Sync";
+    case SyncPlug::ExtSpdif:
+      return "Ext SPDIF Input";
+    case SyncPlug::ExtWClock:
+      return "Ext WClock Input";
+    case SyncPlug::ExtAdat:
+      return "Ext ADAT/S-MUX Input";
   }
   return {};
 }

@@ -34,7 +34,7 @@ struct LatencyInfo {
 };
 
 inline constexpr uint32_t kDefaultSampleRate = 48000;
-inline constexpr std::array<uint32_t, 6> kDefaultSampleRates = {44100,  48000,  88200,
+inline constexpr std::array<uint32_t, 6> kDefaultSampleRates = {44100, 48000,  88200,
                                                                 96000, 176400, 192000};
 
 struct ControlSetup {

@@ -26,14 +26,12 @@ void WriteEntry(std::span<uint8_t> out, size_t offset, const SyncEntry& entry) {
 }
 
 bool ValidPlugName(const std::string& name) {
-  return !name.empty() && name.size() < kSyncEntryNameSize &&
-         name.find('\0') == std::string::npos;
+  return !name.empty() && name.size() < kSyncEntryNameSize && name.find('\0') == std::string::npos;
 }
 
 }  // namespace
 
-SyncEntry ControlDevice::MakeEntry(uint32_t unitIndex, uint32_t plugNumber,
-                                   std::string_view name) {
+SyncEntry ControlDevice::MakeEntry(uint32_t unitIndex, uint32_t plugNumber, std::string_view name) {
   return SyncEntry{{kPlugIdUnitTag | (unitIndex & kPlugIdUnitMask), kPlugIdPlugTag + plugNumber},
                    std::string(name)};
 }
@@ -160,7 +158,8 @@ bool ControlDevice::SetSyncPlugs(uint32_t unit, const std::vector<std::string>& 
   UnitSync& sync = it->second.sync;
   // Fresh numbers: an id handed out before never names another plug of the unit.
   std::vector<SyncEntry> plugs;
-  for (const std::string& name : names) plugs.push_back(MakeEntry(unit, it->second.nextPlug++, name));
+  for (const std::string& name : names)
+    plugs.push_back(MakeEntry(unit, it->second.nextPlug++, name));
   auto same = std::find_if(plugs.begin(), plugs.end(),
                            [&](const SyncEntry& plug) { return plug.name == sync.current.name; });
   if (same != plugs.end()) {

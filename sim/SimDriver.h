@@ -3,11 +3,12 @@
 // buffer sizes and records, completes overlapped requests at once or later from its own
 // thread, cancels only the calling thread's requests, reports units plugged in and
 // unplugged, and can be told to fail, delay or cut short any request. Every request is
-// logged. Thread-safe throughout.
+// logged unless logging is switched off. Thread-safe throughout.
 //
-// Lock order: the driver lock (mutex_), then a unit's lock; the callback lock is never
-// taken with the driver lock held. Neither is held while a request's completion event is
-// set, so a host woken by it can issue its next request at once.
+// Lock order: the driver lock (mutex_), then the control device's, then a unit's lock;
+// the callback lock is never taken with the driver lock held. Neither is held while a
+// request's completion event is set, so a host woken by it can issue its next request at
+// once.
 #pragma once
 
 #include <cstdint>

@@ -60,9 +60,8 @@ TEST_F(ControlTest, PlugAndUnplugQueueUnitsChangedAfterTheInterfaceReport) {
   };
   std::mutex mutex;
   std::vector<Report> reports;
-  const uint64_t subscription =
-      Driver().Subscribe(sim::kUnitInterfaceClass, [&](platform::InterfaceChange change,
-                                                       const std::string&) {
+  const uint64_t subscription = Driver().Subscribe(
+      sim::kUnitInterfaceClass, [&](platform::InterfaceChange change, const std::string&) {
         std::lock_guard lock(mutex);
         reports.push_back({change, Device().QueuedNotifications()});
       });

@@ -11,9 +11,9 @@ namespace {
 
 using platform::kErrorSuccess;
 
-const std::vector<std::string> kDefaultPlugs = {
-    "PCR Compound Input", "MSU Synch Output", "Ext Hardware Sync",
-    "Ext SPDIF Input",    "Ext WClock Input", "Ext ADAT/S-MUX Input"};
+const std::vector<std::string> kDefaultPlugs = {"PCR Compound Input", "MSU Synch Output",
+                                                "Ext Hardware Sync",  "Ext SPDIF Input",
+                                                "Ext WClock Input",   "Ext ADAT/S-MUX Input"};
 
 struct Entry {
   std::array<uint32_t, 2> id;
@@ -158,7 +158,8 @@ TEST_F(ControlTest, PlugsLeftOutOrLiedAbout) {
   EXPECT_EQ(EntryAt(record, 4).name, "PCR Compound Input");  // still the current source
   EXPECT_EQ(EntryAt(record, 56 + 15 * 48).name, "Plug 15");
   // Fresh ids: none names a plug the unit offered before, so an old id is refused.
-  for (const sim::SyncEntry& plug : Device().SyncOf(1)->plugs) {
+  const std::vector<sim::SyncEntry> after = Device().SyncOf(1)->plugs;
+  for (const sim::SyncEntry& plug : after) {
     for (const sim::SyncEntry& old : before) EXPECT_NE(plug.id, old.id) << plug.name;
   }
   EXPECT_EQ(SetSource(UnitKey(1), before[0].id), platform::kErrorInvalidParameter);

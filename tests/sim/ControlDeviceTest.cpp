@@ -119,8 +119,8 @@ TEST_F(ControlTest, ReportsTheRatesAndTakesOnlySupportedOnes) {
   struct Row {
     uint32_t rate;
     uint32_t result;
-    uint32_t current;    // afterwards
-    size_t notified;     // rate-changed notifications queued by it
+    uint32_t current;  // afterwards
+    size_t notified;   // rate-changed notifications queued by it
   };
   const Row rows[] = {
       {96000, kErrorSuccess, 96000, 1},
@@ -165,12 +165,18 @@ TEST_F(ControlTest, BufferSizeWritesTakeInRangeSizesOnTheGrid) {
   const sim::BufferSizeInfo offGrid{100, 1000, 125, 500};  // limits off the step's grid
   const sim::BufferSizeInfo noStep{125, 10000, 0, 1000};
   const Row rows[] = {
-      {standard, 125, kErrorSuccess},          {standard, 10000, kErrorSuccess},
-      {standard, 2000, kErrorSuccess},         {standard, 124, kErrorInvalidParameter},
-      {standard, 10001, kErrorInvalidParameter}, {standard, 1001, kErrorInvalidParameter},
-      {standard, 0, kErrorInvalidParameter},   {offGrid, 100, kErrorSuccess},
-      {offGrid, 250, kErrorSuccess},           {offGrid, 1000, kErrorSuccess},
-      {offGrid, 260, kErrorInvalidParameter},  {noStep, 1001, kErrorSuccess},
+      {standard, 125, kErrorSuccess},
+      {standard, 10000, kErrorSuccess},
+      {standard, 2000, kErrorSuccess},
+      {standard, 124, kErrorInvalidParameter},
+      {standard, 10001, kErrorInvalidParameter},
+      {standard, 1001, kErrorInvalidParameter},
+      {standard, 0, kErrorInvalidParameter},
+      {offGrid, 100, kErrorSuccess},
+      {offGrid, 250, kErrorSuccess},
+      {offGrid, 1000, kErrorSuccess},
+      {offGrid, 260, kErrorInvalidParameter},
+      {noStep, 1001, kErrorSuccess},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.limits.minimum << ".." << row.limits.maximum << "/"
@@ -191,7 +197,8 @@ TEST_F(ControlTest, BufferSizeWritesTakeInRangeSizesOnTheGrid) {
     EXPECT_EQ(Word(info.out, 3), expected.current);
     const std::vector<sim::ControlWrite> writes = Device().BufferSizeWrites();
     ASSERT_EQ(writes.size(), 2u);
-    EXPECT_EQ(writes[0], (sim::ControlWrite{sim::kIoctlSetBufferSize, {1, 2, 3, row.size}, row.result}));
+    EXPECT_EQ(writes[0],
+              (sim::ControlWrite{sim::kIoctlSetBufferSize, {1, 2, 3, row.size}, row.result}));
     EXPECT_EQ(writes[1].code, sim::kIoctlCommitBufferSize);
   }
   EXPECT_TRUE(Device().LatencyWrites().empty());
@@ -210,9 +217,12 @@ TEST_F(ControlTest, LatencyWritesTakeNonZeroValuesOnTheStep) {
     uint32_t result;
   };
   const Row rows[] = {
-      {250, 1750, kErrorSuccess},          {250, 500, kErrorSuccess},
-      {250, 1751, kErrorInvalidParameter}, {250, 0, kErrorInvalidParameter},
-      {0, 1751, kErrorSuccess},            {0, 0, kErrorInvalidParameter},
+      {250, 1750, kErrorSuccess},
+      {250, 500, kErrorSuccess},
+      {250, 1751, kErrorInvalidParameter},
+      {250, 0, kErrorInvalidParameter},
+      {0, 1751, kErrorSuccess},
+      {0, 0, kErrorInvalidParameter},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.step << " " << row.latency);
@@ -229,8 +239,8 @@ TEST_F(ControlTest, LatencyWritesTakeNonZeroValuesOnTheStep) {
     const std::vector<sim::ControlWrite> writes = Device().LatencyWrites();
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(writes[0].code, sim::kIoctlSetLatency);
-    EXPECT_EQ(writes[1], (sim::ControlWrite{sim::kIoctlCommitLatency, {row.latency, 7, 9, 11},
-                                            row.result}));
+    EXPECT_EQ(writes[1],
+              (sim::ControlWrite{sim::kIoctlCommitLatency, {row.latency, 7, 9, 11}, row.result}));
   }
 }
 
@@ -321,16 +331,19 @@ TEST(ControlOptions, ParseIntoTheControlSetUp) {
   EXPECT_EQ(c.latency.current, 1500u);
   EXPECT_EQ(c.latency.step, 500u);
   using P = sim::SyncPlug;
-  EXPECT_EQ(c.PlugsOf(0), (std::vector<P>{P::PcrCompound, P::MsuSynch, P::ExtHardware, P::ExtWClock}));
+  EXPECT_EQ(c.PlugsOf(0),
+            (std::vector<P>{P::PcrCompound, P::MsuSynch, P::ExtHardware, P::ExtWClock}));
   EXPECT_EQ(c.PlugsOf(1), (std::vector<P>{P::PcrCompound, P::ExtHardware}));
   EXPECT_EQ(c.SourceOf(0), P::ExtHardware);
   EXPECT_EQ(c.SourceOf(2), P::PcrCompound);
 
   // Bad values are refused and leave the options as they were.
-  const char* bad[] = {"rates=", "rates=48000/", "rates=0", "rates=fast", "rate=0", "rate=-1",
-                       "buffer=1:2:3", "buffer=5000:250:250:500", "buffer=1:2:3:4:5",
-                       "latency=2000", "latency=a:b", "noplugs=usb", "noplugs=x:adat",
-                       "noplugs=", "source=adat/pcr", "source=1:", "source=wordclock"};
+  const char* bad[] = {
+      "rates=",           "rates=48000/", "rates=0",         "rates=fast",
+      "rate=0",           "rate=-1",      "buffer=1:2:3",    "buffer=5000:250:250:500",
+      "buffer=1:2:3:4:5", "latency=2000", "latency=a:b",     "noplugs=usb",
+      "noplugs=x:adat",   "noplugs=",     "source=adat/pcr", "source=1:",
+      "source=wordclock"};
   for (const char* text : bad) {
     SCOPED_TRACE(text);
     sim::Options kept = o;
