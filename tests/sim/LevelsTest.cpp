@@ -65,6 +65,18 @@ TEST_F(LevelsTest, InputStageGainsActOnTheInputMeter) {
   EXPECT_EQ(Reading(Block(), 1), 0);  // a silent input reads 0
 }
 
+TEST_F(LevelsTest, MetersFallGraduallyOnceTheSignalStops) {
+  Signal(SignalSource::AnalogueInput, 0, -6);
+  uint16_t previous = Reading(Block(), 0);
+  Signal(SignalSource::AnalogueInput, 0, -90);
+  for (int read = 0; read < 5; ++read) {
+    const uint16_t now = Reading(Block(), 0);
+    EXPECT_NEAR(Db(previous, now), 1.2, 0.05);  // the unit's own peak fall per read
+    previous = now;
+  }
+  EXPECT_LT(Reading(Settled(), 0), 10);
+}
+
 TEST_F(LevelsTest, ClipsafeKeepsALoudInputFromOverloadingExceptBehindTheRiaaStage) {
   Signal(SignalSource::AnalogueInput, 0, -2);
   Control(sim::cmd::kInputLineup, {0, 0});  // +12 dB: clipping

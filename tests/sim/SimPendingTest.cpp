@@ -50,7 +50,9 @@ TEST_F(SimPendingTest, CancelIoEndsOnlyTheCallingThreadsRequests) {
   sim_->PendRequest(sim::kIoctlReadLevels, kLongPendMs);
   Outstanding mine;
   Outstanding theirs;
+  mine.event.Set();  // left set by an earlier request: a new one clears it
   ASSERT_EQ(IssueBlockRead(file, mine), platform::kErrorIoPending);
+  EXPECT_FALSE(mine.event.IsSet());
   // The other issuer stays alive throughout, so no later thread can take over its id.
   platform::Event issued(platform::ResetMode::Manual);
   platform::Event done(platform::ResetMode::Manual);
