@@ -123,6 +123,8 @@ bool Devices::SetBufferSize(uint32_t& value) {
     value = maximum;
   } else {
     value -= value % step;
+    // A minimum off the step's grid: rounding down must not go below it.
+    if (value < minimum) value = minimum;
   }
   if (value == ReadLE32(info, 12)) return true;
   WriteLE32(info, 12, value);

@@ -119,6 +119,11 @@ TEST_F(Directory, BufferSizeIsClampedAndRoundedAndSentWithAStreamingRestart) {
     }
     EXPECT_EQ(Devices::Instance().GetBufferSize(), row.result);
   }
+  // A minimum off the step's grid is never rounded below.
+  driver->Control().SetBufferSizeInfo({100, 10000, 125, 1000});
+  uint32_t offGrid = 120;
+  EXPECT_TRUE(Devices::Instance().SetBufferSize(offGrid));
+  EXPECT_EQ(offGrid, 100u);
   // A driver without a step cannot be rounded to: refused, nothing sent, no division.
   driver->Control().SetBufferSizeInfo({125, 10000, 0, 1000});
   driver->Control().ClearWrites();
