@@ -100,6 +100,24 @@ TEST_F(ChannelItems, WholeChannelFramesCarryThePartsEachChannelHas) {
   EXPECT_TRUE(events.Take().empty()) << "a whole-channel read sends no events";
 }
 
+TEST_F(ChannelItems, OutOfRangeStatusBytesKeepTheStoredValues) {
+  ASSERT_TRUE(unit->SetChannelItem(0, ChannelItem::kMicGain, 30));
+  ASSERT_TRUE(unit->SetChannelItem(0, ChannelItem::kFilter, 1));
+  // The unit reports microphone gain 70 and filter 7: both kept, the read still succeeds.
+  Sim().AddCommandFault(sim::CommandFault::Patch(Cmd::kWholeChannel, 11, 70)
+                            .AndPatch(10, 7).AndPatch(8, 3).OnlyFor(Avc::kStatus).Times(1));
+  EXPECT_EQ(unit->GetChannelItem(ChannelItem::kWholeChannel, 0), 1);
+  EXPECT_EQ(unit->GetChannelItem(ChannelItem::kMicGain, 0), 30);
+  EXPECT_EQ(unit->GetChannelItem(ChannelItem::kFilter, 0), 1);
+  EXPECT_EQ(unit->GetChannelItem(ChannelItem::kInputType, 0), 0);
+  // The same for the whole-unit status: converter and wordclock nibbles of 3 are kept.
+  ASSERT_TRUE(unit->SetUnitItem(UnitItem::kRateConverter, 1));
+  Sim().AddCommandFault(sim::CommandFault::Patch(Cmd::kWholeUnit, 12, 0x33).AndPatch(13, 9).OnlyFor(Avc::kStatus).Times(1));
+  EXPECT_EQ(unit->GetUnitItem(UnitItem::kWholeUnit), 1);
+  EXPECT_EQ(unit->GetUnitItem(UnitItem::kRateConverter), 1);
+  EXPECT_EQ(unit->GetUnitItem(UnitItem::kAdatMode), 0);
+}
+
 TEST_F(ChannelItems, ClipsafeActivityNeedsClipsafeOn) {
   std::array<uint8_t, kBlockSizeWithStatus> block{};
   block[2] = 0xA1;  // input 0 at the limiter's threshold

@@ -164,6 +164,20 @@ TEST_F(Metering, NotifyAnswerWithAForeignCompanyIdChangesNothing) {
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kMasterVolume), 0);
 }
 
+TEST_F(Metering, NotifyInputTypeThreeKeepsTheStoredType) {
+  ASSERT_TRUE(Open({1, 2}));
+  ASSERT_TRUE(Sim().PlugInput(1, sim::InputType::Mic));
+  ASSERT_TRUE(unit->ArmNotification());
+  ASSERT_EQ(unit->GetChannelItem(ChannelItem::kInputType, 1), 1);
+  (void)events.Take();
+  // Channel 1's nibble reads 3, channel 0's 2: only channel 0 changes.
+  Sim().AddCommandFault(sim::CommandFault::Patch(sim::kNotifyFrameKey, 8, 0x32).Times(1));
+  ASSERT_TRUE(unit->ArmNotification());
+  EXPECT_EQ(unit->GetChannelItem(ChannelItem::kInputType, 1), 1);
+  EXPECT_EQ(unit->GetChannelItem(ChannelItem::kInputType, 0), 2);
+  EXPECT_EQ(events.Take(), (std::vector<Event>{{WM_APP_CHANNEL_ITEM_CHANGED, 0, 2 << 16 | 0}}));
+}
+
 TEST_F(Metering, FailedNotificationFetchEndsTheWorkerUntilTheNextOpen) {
   ASSERT_TRUE(Open({1, 2}));
   driver->FailRequest(UnitIoctl::kFetchNotification, platform::kErrorGenFailure);

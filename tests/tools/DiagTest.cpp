@@ -97,5 +97,37 @@ TEST_F(DiagTool, PrintsFiftyMeterReadingsAndSavesAndLoadsFiles) {
   EXPECT_EQ(Script("load 1 " + config.File("missing.xml") + "\n"), kExitFailure);
 }
 
+TEST_F(DiagTool, DrivesRatesBufferLatencyAndSync) {
+  EXPECT_EQ(Script("rates\n"), kExitOk);
+  EXPECT_EQ(out.str(), "current 48000\n44100\n48000\n88200\n96000\n");  // two units
+  EXPECT_EQ(Script("rate 96000\nrates\n"), kExitOk);
+  EXPECT_TRUE(out.str().starts_with("ok\ncurrent 96000\n")) << out.str();
+  EXPECT_EQ(Script("buffer\nbuffer 1001\nbuffer 20000\nlatency 1999\nlatency\n"), kExitOk);
+  EXPECT_EQ(out.str(), "1000\n1000\n10000\n1750\n1750\n");
+  EXPECT_EQ(Script("sync 2 1\n"), kExitOk);
+  EXPECT_EQ(out.str(),
+            "mode 2\n0 role 6 master 0 source PCR Compound Input\n1 role 2 master 1 source Ext Hardware Sync\n");
+  EXPECT_EQ(Script("sync x 1\n"), kExitUsage);
+}
+
+TEST_F(DiagTool, RenamesSetsTheMeterDefaultAndPlugsUnits) {
+  EXPECT_EQ(Script("rename 0 Studio A\nunits\n"), kExitOk);
+  EXPECT_TRUE(out.str().starts_with("ok\n")) << out.str();
+  diag->OpenUnits();
+  EXPECT_EQ(Script("units\n"), kExitOk);
+  EXPECT_NE(out.str().find(" 1.04 Studio A\n"), std::string::npos) << out.str();
+  EXPECT_EQ(Script("rename 0 " + std::string(40, 'x') + "\n"), kExitFailure);
+
+  EXPECT_EQ(Script("fpmeters 0\nfpmeters 1\nfpmeters\n"), kExitOk);
+  EXPECT_EQ(out.str(), "0\n1\n1\n");
+  EXPECT_EQ(Script("fpmeters 2\n"), kExitUsage);
+
+  EXPECT_EQ(Script("plug 1.2\n"), kExitOk);
+  EXPECT_EQ(out.str(), "units 3\n");
+  EXPECT_EQ(Script("unplug 0\n"), kExitOk);
+  EXPECT_EQ(out.str(), "units 2\n");
+  EXPECT_EQ(Script("unplug 0\n"), kExitFailure);
+}
+
 }  // namespace
 }  // namespace Calyxon::Diag
