@@ -108,11 +108,14 @@ uint32_t CBcoCtrl::SendFrame(const uint8_t* frame, uint32_t length, uint32_t tim
   *responseLength = 0;
   if (length > kMaxFrameLength) return kErrFrameTooLong;
 
-  std::array<uint8_t, kFrameRequestSize> input{};
+  // Only the header and the frame are filled; the rest of the area is zeroed so the
+  // driver never sees stale stack bytes. (memset beats the compiler's zero-fill here.)
+  std::array<uint8_t, kFrameRequestSize> input;
   WriteLE32(input, 0, timeoutMs);
   WriteLE32(input, 4, length);
   if (length != 0) std::memcpy(input.data() + 8, frame, length);
-  std::array<uint8_t, kFrameReplySize> output{};
+  std::memset(input.data() + 8 + length, 0, kFrameAreaSize - length);
+  std::array<uint8_t, kFrameReplySize> output;  // zeroed by Request
   const uint32_t r = Request(UnitIoctl::kSendFrame, input.data(), kFrameRequestSize,
                              output.data(), kFrameReplySize);
   if (r != kOk) return r;
@@ -126,7 +129,7 @@ uint32_t CBcoCtrl::SendFrame(const uint8_t* frame, uint32_t length, uint32_t tim
 
 uint32_t CBcoCtrl::FetchNotification(uint8_t* buffer, uint32_t capacity, uint32_t* length) {
   *length = 0;
-  std::array<uint8_t, kFrameReplySize> output{};
+  std::array<uint8_t, kFrameReplySize> output;  // zeroed by Request
   const uint32_t r =
       Request(UnitIoctl::kFetchNotification, nullptr, 0, output.data(), kFrameReplySize);
   if (r != kOk) return r;

@@ -1,6 +1,7 @@
 // Device I/O control requests of the simulated driver: size checks, injected faults,
 // immediate and pended completion, cancellation; the control device's requests are
 // answered by ControlDevice.
+#include <array>
 #include <algorithm>
 #include <chrono>
 
@@ -134,7 +135,19 @@ SimDriver::Outcome SimDriver::Execute(platform::FileHandle file,
                                       const std::shared_ptr<SimUnit>& unit, uint32_t code,
                                       std::span<const uint8_t> input, uint8_t* out,
                                       uint32_t outLength, std::optional<uint32_t> truncate) {
-  std::vector<uint8_t> output(outLength, 0);
+  // The answer is built in a scratch area first (only the bytes returned reach the
+  // caller); requests are small, so the stack does for all but unusual sizes.
+  constexpr uint32_t kStackScratch = 1024;
+  std::array<uint8_t, kStackScratch> stackScratch;
+  std::vector<uint8_t> heapScratch;
+  std::span<uint8_t> output;
+  if (outLength <= kStackScratch) {
+    output = std::span<uint8_t>(stackScratch).first(outLength);
+  } else {
+    heapScratch.resize(outLength);
+    output = heapScratch;
+  }
+  std::fill(output.begin(), output.end(), 0);
   Outcome outcome;
   if (unit && !unit->Present()) {
     outcome.result = platform::kErrorDeviceNotConnected;
@@ -160,7 +173,7 @@ SimDriver::Outcome SimDriver::Execute(platform::FileHandle file,
     }
   }
   if (outcome.bytes > 0) std::copy_n(output.begin(), outcome.bytes, out);
-  Log(unit, code, input, outcome.result, std::span<const uint8_t>(output).first(outcome.bytes));
+  Log(unit, code, input, outcome.result, output.first(outcome.bytes));
   return outcome;
 }
 
