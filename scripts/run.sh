@@ -10,4 +10,4 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/nul
 cmake --build "$build" --target calyxon-diag >/dev/null
 export CALYXON_DRIVER=${CALYXON_DRIVER:-sim}
 if [ $# -eq 0 ]; then set -- units; fi
-exec "$build/tools/calyxon-diag" "$@"
+exec "$build/tools/diag/calyxon-diag" "$@"
