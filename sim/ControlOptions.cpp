@@ -4,6 +4,7 @@
 #include <span>
 
 #include "sim/ControlSetup.h"
+#include "sim/OptionText.h"
 
 namespace sim {
 
@@ -23,23 +24,6 @@ constexpr PlugWord kPlugWords[] = {
 
 uint8_t Bit(SyncPlug plug) { return static_cast<uint8_t>(1u << static_cast<unsigned>(plug)); }
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = text.find(separator, start);
-    parts.push_back(Trim(text.substr(start, end == std::string_view::npos ? end : end - start)));
-    if (end == std::string_view::npos) return parts;
-    start = end + 1;
-  }
-}
-
 // Decimal, or hexadecimal after "0x".
 bool ParseWord(std::string_view text, uint32_t* value) {
   int base = 10;
@@ -56,7 +40,7 @@ bool ParseWord(std::string_view text, uint32_t* value) {
 }
 
 bool ParseWords(std::string_view text, std::span<uint32_t> words) {
-  const std::vector<std::string_view> parts = Split(text, ':');
+  const std::vector<std::string_view> parts = SplitOption(text, ':');
   if (parts.size() != words.size()) return false;
   for (size_t i = 0; i < parts.size(); ++i) {
     if (!ParseWord(parts[i], &words[i])) return false;
@@ -81,9 +65,9 @@ bool SplitUnit(std::string_view text, std::optional<uint32_t>* unit, std::string
   *rest = text;
   if (colon == std::string_view::npos) return true;
   uint32_t index = 0;
-  if (!ParseWord(Trim(text.substr(0, colon)), &index)) return false;
+  if (!ParseWord(TrimOption(text.substr(0, colon)), &index)) return false;
   *unit = index;
-  *rest = Trim(text.substr(colon + 1));
+  *rest = TrimOption(text.substr(colon + 1));
   return true;
 }
 
@@ -133,7 +117,7 @@ bool IsControlOptionKey(std::string_view key) {
 bool ParseControlOption(std::string_view key, std::string_view value, ControlSetup* setup) {
   if (key == "rates") {
     std::vector<uint32_t> rates;
-    for (std::string_view part : Split(value, '/')) {
+    for (std::string_view part : SplitOption(value, '/')) {
       uint32_t rate = 0;
       if (!ParseWord(part, &rate) || rate == 0) return false;
       rates.push_back(rate);
@@ -161,7 +145,7 @@ bool ParseControlOption(std::string_view key, std::string_view value, ControlSet
   if (!SplitUnit(value, &unit, &rest)) return false;
   if (key == "noplugs") {
     uint8_t missing = 0;
-    for (std::string_view part : Split(rest, '/')) {
+    for (std::string_view part : SplitOption(rest, '/')) {
       SyncPlug plug{};
       if (!ParsePlug(part, &plug)) return false;
       missing |= Bit(plug);

@@ -1,4 +1,5 @@
 // Parsing the simulator's option text.
+#include "sim/OptionText.h"
 #include "sim/Options.h"
 
 #include <charconv>
@@ -6,23 +7,6 @@
 namespace sim {
 
 namespace {
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = text.find(separator, start);
-    parts.push_back(Trim(text.substr(start, end - start)));
-    if (end == std::string_view::npos) return parts;
-    start = end + 1;
-  }
-}
 
 // Decimal, or hexadecimal after "0x".
 bool ParseNumber(std::string_view text, uint64_t max, uint64_t* value) {
@@ -56,7 +40,7 @@ bool ParseFlag(std::string_view text, bool* value) {
 
 // "M.m" or "M.m.b.r", decimal bytes.
 bool ParseVersion(std::string_view text, bool fourParts, FirmwareVersion* version) {
-  const std::vector<std::string_view> parts = Split(text, '.');
+  const std::vector<std::string_view> parts = SplitOption(text, '.');
   if (parts.size() != 2 && !(fourParts && parts.size() == 4)) return false;
   uint8_t bytes[4] = {0, 0, 0, 0};
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -81,7 +65,7 @@ bool ParseInputType(std::string_view text, InputType* type) {
 
 // "<code>:<value>[:<count>]"
 bool ParseRequestFault(std::string_view text, RequestFault::Kind kind, RequestFault* fault) {
-  const std::vector<std::string_view> parts = Split(text, ':');
+  const std::vector<std::string_view> parts = SplitOption(text, ':');
   if (parts.size() != 2 && parts.size() != 3) return false;
   uint64_t code = 0;
   uint64_t value = 0;
@@ -102,7 +86,7 @@ bool ParseRequestFault(std::string_view text, RequestFault::Kind kind, RequestFa
 
 // "<command>[:<response>]", the command a vendor command byte, "notify" or "signalsource".
 bool ParseCommandFault(std::string_view text, CommandFault* fault) {
-  const std::vector<std::string_view> parts = Split(text, ':');
+  const std::vector<std::string_view> parts = SplitOption(text, ':');
   if (parts.size() != 1 && parts.size() != 2) return false;
   *fault = CommandFault{};
   uint8_t byte = 0;
@@ -129,7 +113,7 @@ bool ParseItem(std::string_view key, std::string_view value, Options* o) {
     o->units = static_cast<uint32_t>(number);
   } else if (key == "firmware") {
     std::vector<FirmwareVersion> list;
-    for (std::string_view part : Split(value, '/')) {
+    for (std::string_view part : SplitOption(value, '/')) {
       FirmwareVersion version;
       if (!ParseVersion(part, true, &version)) return false;
       list.push_back(version);
@@ -142,12 +126,12 @@ bool ParseItem(std::string_view key, std::string_view value, Options* o) {
     o->driverMinor = version.minor;
   } else if (key == "names") {
     o->names.clear();
-    for (std::string_view part : Split(value, '/')) {
+    for (std::string_view part : SplitOption(value, '/')) {
       if (part.empty() || part.size() >= 40) return false;
       o->names.emplace_back(part);
     }
   } else if (key == "inputs") {
-    const std::vector<std::string_view> parts = Split(value, '/');
+    const std::vector<std::string_view> parts = SplitOption(value, '/');
     if (parts.size() > kMicChannels) return false;
     std::array<InputType, kMicChannels> types{};
     for (size_t c = 0; c < parts.size(); ++c) {
@@ -221,17 +205,17 @@ bool ParseOptions(std::string_view text, Options* options, std::string* error) {
   size_t start = 0;
   while (start <= text.size()) {
     const size_t end = text.find_first_of(",;", start);
-    const std::string_view item = Trim(
+    const std::string_view item = TrimOption(
         text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
     if (!item.empty()) {
       const size_t equals = item.find('=');
-      const std::string_view key = Trim(item.substr(0, equals));
+      const std::string_view key = TrimOption(item.substr(0, equals));
       if (equals == std::string_view::npos) {
         if (error != nullptr)
           *error = "sim option \"" + std::string(item) + "\": expected key=value";
         return false;
       }
-      const std::string_view value = Trim(item.substr(equals + 1));
+      const std::string_view value = TrimOption(item.substr(equals + 1));
       if (!KnownKey(key)) {
         if (error != nullptr) *error = "sim option \"" + std::string(key) + "\": unknown option";
         return false;
