@@ -136,14 +136,17 @@ int Diag::Plug(const std::vector<std::string>& w) {
       return kExitFailure;
     }
   }
-  // The driver reports the change; the directory's worker rescans. When no worker runs
-  // (no control channel yet), rescan here.
+  // The driver reports the change and the directory's worker rescans. The worker takes
+  // each notification while it holds the directory lock for its whole drain, so once the
+  // queue is empty, taking that lock waits for the rescan to finish.
   const auto deadline = std::chrono::steady_clock::now() + kRescanWait;
-  while (devices.UnitCount() == before && devices.IsRunning() &&
+  while (devices.IsRunning() && simulator_->Control().QueuedNotifications() != 0 &&
          std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  if (devices.UnitCount() == before) (void)devices.Rescan();
+  std::lock_guard lock(devices.Lock());
+  // Without a worker (no control channel yet) nobody else rescans.
+  if (!devices.IsRunning() || devices.UnitCount() == before) (void)devices.Rescan();
   out_ << "units " << devices.UnitCount() << "\n";
   return kExitOk;
 }
