@@ -255,7 +255,9 @@ class Device : public EventSource, public EventThread {
   void SendHostSettings();
   [[nodiscard]] bool RestoreSettings();
 
-  std::array<uint8_t, 4> firmware_{};
+  // The four firmware version bytes, major first. Atomic so that metering, which takes
+  // no lock, can tell the generation without waiting for a command in progress.
+  std::atomic<uint32_t> firmware_{0};
   std::array<MeterReading, kMeterCount> meters_{};
   CBcoCtrl channel_;
   mutable std::recursive_mutex lock_;

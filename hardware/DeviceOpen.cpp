@@ -151,8 +151,9 @@ std::string Device::GuidText() const {
 }
 
 std::array<uint8_t, 4> Device::Firmware() const {
-  std::lock_guard lock(lock_);
-  return firmware_;
+  const uint32_t packed = firmware_.load();
+  return {static_cast<uint8_t>(packed >> 24), static_cast<uint8_t>(packed >> 16),
+          static_cast<uint8_t>(packed >> 8), static_cast<uint8_t>(packed)};
 }
 
 std::string Device::FirmwareText() const {

@@ -61,10 +61,9 @@ int Device::GetUnitItem(int item) {
     case UnitItem::kFirmwareVersion: {
       Response response;
       if (!Query(VendorStatus(Cmd::kFirmwareVersion), response, kFirmwareBytesNeeded)) return 0;
-      std::lock_guard lock(lock_);
-      for (size_t i = 0; i < firmware_.size(); ++i) {
-        firmware_[i] = response.bytes[Avc::kFirstOperand + i];
-      }
+      uint32_t packed = 0;
+      for (size_t i = 0; i < 4; ++i) packed = packed << 8 | response.bytes[Avc::kFirstOperand + i];
+      firmware_.store(packed);
       return 1;
     }
     case UnitItem::kSyncRole: return syncRole_;
