@@ -89,7 +89,8 @@ uint32_t CBcoCtrl::Request(uint32_t code, const void* in, uint32_t inLength, voi
   if (file == platform::kInvalidFile || overlapped_.event == nullptr) return kErrNotOpen;
   if (out != nullptr && outLength != 0) std::memset(out, 0, outLength);
 
-  overlapped_.event->Reset();
+  // No reset of the event: the wait below goes by the record's status, so a set left
+  // over from a request that completed at once does no harm.
   overlapped_.status.store(platform::kErrorIoPending);
   overlapped_.bytes.store(0);
   uint32_t bytes = 0;
