@@ -12,6 +12,12 @@ namespace sim {
 
 namespace {
 
+// The plug of a unit with that name, or the end of its list.
+std::vector<SyncEntry>::iterator FindPlug(UnitSync& sync, std::string_view name) {
+  return std::find_if(sync.plugs.begin(), sync.plugs.end(),
+                      [&](const SyncEntry& offered) { return offered.name == name; });
+}
+
 // Plug ids: the unit's index in word 0 and the plug's number on that unit in word 1,
 // each under a tag so that no id is all zero.
 constexpr uint32_t kPlugIdUnitTag = 0x5C000000;
@@ -176,8 +182,7 @@ bool ControlDevice::OmitSyncPlug(uint32_t unit, std::string_view name) {
   auto it = units_.find(unit);
   if (it == units_.end()) return false;
   UnitSync& sync = it->second.sync;
-  auto plug = std::find_if(sync.plugs.begin(), sync.plugs.end(),
-                           [&](const SyncEntry& offered) { return offered.name == name; });
+  auto plug = FindPlug(sync, name);
   if (plug == sync.plugs.end()) return false;
   const bool wasCurrent = plug->id == sync.current.id;
   sync.plugs.erase(plug);
@@ -190,8 +195,7 @@ bool ControlDevice::SetSyncSource(uint32_t unit, std::string_view name) {
   auto it = units_.find(unit);
   if (it == units_.end()) return false;
   UnitSync& sync = it->second.sync;
-  auto plug = std::find_if(sync.plugs.begin(), sync.plugs.end(),
-                           [&](const SyncEntry& offered) { return offered.name == name; });
+  auto plug = FindPlug(sync, name);
   if (plug == sync.plugs.end()) return false;
   sync.current = *plug;
   return true;
