@@ -70,7 +70,8 @@ void SendFrameFloorFrameHandler(benchmark::State& state) {
   Rig rig;
   std::array<uint8_t, 512> response{};
   for (auto _ : state) {
-    benchmark::DoNotOptimize(rig.unit->HandleFrame(std::span(kMute.bytes).first(kMute.length), response));
+    benchmark::DoNotOptimize(
+        rig.unit->HandleFrame(std::span(kMute.bytes).first(kMute.length), response));
   }
 }
 BENCHMARK(SendFrameFloorFrameHandler);
@@ -81,7 +82,8 @@ void ReadBlockThroughChannel(benchmark::State& state) {
   std::array<uint8_t, kBlockSizeWithStatus> block{};
   uint32_t read = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(rig.channel.ReadBlock(request.data(), block.data(), kBlockSizeWithStatus, &read));
+    benchmark::DoNotOptimize(
+        rig.channel.ReadBlock(request.data(), block.data(), kBlockSizeWithStatus, &read));
   }
 }
 BENCHMARK(ReadBlockThroughChannel);

@@ -36,7 +36,8 @@ BENCHMARK(ParseElements)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
 
 // A unit file as the program writes it: about 270 elements.
 void SaveUnitFile(benchmark::State& state) {
-  const std::string path = (std::filesystem::temp_directory_path() / "calyxon-bench-unit.xml").string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "calyxon-bench-unit.xml").string();
   const HapiXml document = BuildUnitDocument(UnitFileSnapshot{});
   for (auto _ : state) benchmark::DoNotOptimize(HapiXml::SaveFile(path, document));
   std::filesystem::remove(path);
@@ -44,7 +45,8 @@ void SaveUnitFile(benchmark::State& state) {
 BENCHMARK(SaveUnitFile);
 
 void LoadUnitFile(benchmark::State& state) {
-  const std::string path = (std::filesystem::temp_directory_path() / "calyxon-bench-unit.xml").string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "calyxon-bench-unit.xml").string();
   (void)HapiXml::SaveFile(path, BuildUnitDocument(UnitFileSnapshot{}));
   for (auto _ : state) {
     HapiXml root;

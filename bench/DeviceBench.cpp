@@ -77,7 +77,8 @@ void ReadMetersFloorBareReadBlock(benchmark::State& state) {
   std::array<uint8_t, kBlockSizeWithStatus> block{};
   uint32_t read = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(rig.device.Channel().ReadBlock(request.data(), block.data(), length, &read));
+    benchmark::DoNotOptimize(
+        rig.device.Channel().ReadBlock(request.data(), block.data(), length, &read));
   }
 }
 BENCHMARK(ReadMetersFloorBareReadBlock)->Arg(3)->Arg(2)->ArgName("firmware_1_");
@@ -98,8 +99,8 @@ void SetChannelItemFloorBareSendFrame(benchmark::State& state) {
   std::array<uint8_t, 512> response{};
   uint32_t length = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(rig.device.Channel().SendFrame(frame.bytes.data(), frame.length, 200,
-                                                            response.data(), frame.length, &length));
+    benchmark::DoNotOptimize(rig.device.Channel().SendFrame(
+        frame.bytes.data(), frame.length, 200, response.data(), frame.length, &length));
   }
 }
 BENCHMARK(SetChannelItemFloorBareSendFrame);

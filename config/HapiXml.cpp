@@ -32,7 +32,8 @@ const HapiXml& HapiXml::ChildElements::At(size_t i) const {
   return i < items_.size() ? items_[i] : empty;
 }
 
-HapiXml::HapiXml(std::string name, int value) : name_(std::move(name)), text_(std::to_string(value)) {}
+HapiXml::HapiXml(std::string name, int value)
+    : name_(std::move(name)), text_(std::to_string(value)) {}
 
 void HapiXml::Clear() {
   name_.clear();
@@ -141,7 +142,8 @@ bool HapiXml::ParseTag(std::string_view tag) {
     if (quote == std::string_view::npos) return false;
     const size_t endQuote = rest.find('"', quote + 1);
     if (endQuote == std::string_view::npos) return false;
-    attributes_.emplace(std::string(key), std::string(rest.substr(quote + 1, endQuote - quote - 1)));
+    attributes_.emplace(std::string(key),
+                        std::string(rest.substr(quote + 1, endQuote - quote - 1)));
     rest = Trim(rest.substr(endQuote + 1));
   }
   return true;

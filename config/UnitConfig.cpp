@@ -98,13 +98,20 @@ LoadOutcome ApplyUnitDocument(const HapiXml& root, UnitConfigSink& sink) {
       bool identify = false, master = false;
       for (const HapiXml& child : element.Children()) {
         std::optional<UnitValue> value;
-        if (child.HasName("adat")) value = UnitValue::Adat;
-        else if (child.HasName("sync")) value = UnitValue::Sync;
-        else if (child.HasName("wck")) value = UnitValue::Wordclock;
-        else if (child.HasName("src")) value = UnitValue::RateConverter;
-        else if (child.HasName("fp")) value = UnitValue::FrontPanel;
-        else if (child.HasName("id")) identify = true;
-        else if (child.HasName("master")) master = true;
+        if (child.HasName("adat"))
+          value = UnitValue::Adat;
+        else if (child.HasName("sync"))
+          value = UnitValue::Sync;
+        else if (child.HasName("wck"))
+          value = UnitValue::Wordclock;
+        else if (child.HasName("src"))
+          value = UnitValue::RateConverter;
+        else if (child.HasName("fp"))
+          value = UnitValue::FrontPanel;
+        else if (child.HasName("id"))
+          identify = true;
+        else if (child.HasName("master"))
+          master = true;
         if (value && sink.ApplyUnitValue(*value, child.GetIntText())) {
           return LoadOutcome::StoppedAtAdat;
         }
@@ -114,34 +121,51 @@ LoadOutcome ApplyUnitDocument(const HapiXml& root, UnitConfigSink& sink) {
       AnalogValues v;
       v.channel = element.GetIntAttribute("i");
       for (const HapiXml& child : element.Children()) {
-        if (child.HasName("l")) v.inputLineup = ChildValue(child);
-        else if (child.HasName("g")) v.outputLineup = ChildValue(child);
-        else if (child.HasName("f")) v.filter = ChildValue(child);
-        else if (child.HasName("m")) v.micGain = ChildValue(child);
-        else if (child.HasName("i")) v.instGain = ChildValue(child);
-        else if (child.HasName("O")) v.clipsafe = true;
-        else if (child.HasName("P")) v.phantom = true;
-        else if (child.HasName("p")) v.phase = true;
-        else if (child.HasName("ms")) v.midSide = true;
+        if (child.HasName("l"))
+          v.inputLineup = ChildValue(child);
+        else if (child.HasName("g"))
+          v.outputLineup = ChildValue(child);
+        else if (child.HasName("f"))
+          v.filter = ChildValue(child);
+        else if (child.HasName("m"))
+          v.micGain = ChildValue(child);
+        else if (child.HasName("i"))
+          v.instGain = ChildValue(child);
+        else if (child.HasName("O"))
+          v.clipsafe = true;
+        else if (child.HasName("P"))
+          v.phantom = true;
+        else if (child.HasName("p"))
+          v.phase = true;
+        else if (child.HasName("ms"))
+          v.midSide = true;
       }
       sink.ApplyAnalog(v);
     } else if (element.HasName("digital")) {
       DigitalValues v;
       for (const HapiXml& child : element.Children()) {
-        if (child.HasName("fs")) v.rate = ChildValue(child);
-        else if (child.HasName("bits")) v.bits = ChildValue(child);
-        else if (child.HasName("sync")) v.sync = ChildValue(child);
-        else if (child.HasName("type")) v.type = ChildValue(child);
-        else if (child.HasName("cs")) v.channelStatus = ChildValue(child);
+        if (child.HasName("fs"))
+          v.rate = ChildValue(child);
+        else if (child.HasName("bits"))
+          v.bits = ChildValue(child);
+        else if (child.HasName("sync"))
+          v.sync = ChildValue(child);
+        else if (child.HasName("type"))
+          v.type = ChildValue(child);
+        else if (child.HasName("cs"))
+          v.channelStatus = ChildValue(child);
       }
       sink.ApplyDigital(v);
     } else if (element.HasName("Volume")) {
       VolumeValues v;
       v.volume = element.GetIntText();
       for (const HapiXml& child : element.Children()) {
-        if (child.HasName("E")) v.assign = ChildValue(child);
-        else if (child.HasName("m")) v.mute = true;
-        else if (child.HasName("L")) v.lock = true;
+        if (child.HasName("E"))
+          v.assign = ChildValue(child);
+        else if (child.HasName("m"))
+          v.mute = true;
+        else if (child.HasName("L"))
+          v.lock = true;
       }
       sink.ApplyVolume(v);
     } else if (element.HasName("HP")) {
@@ -150,19 +174,28 @@ LoadOutcome ApplyUnitDocument(const HapiXml& root, UnitConfigSink& sink) {
       MixValues v;
       v.mix = element.GetIntAttribute("o");
       for (const HapiXml& child : element.Children()) {
-        if (child.HasName("g")) v.busGain = ChildValue(child);
-        else if (child.HasName("s")) v.solo = ChildValue(child);
-        else if (child.HasName("m")) v.busMute = true;
-        else if (child.HasName("d")) v.computerSource = true;
+        if (child.HasName("g"))
+          v.busGain = ChildValue(child);
+        else if (child.HasName("s"))
+          v.solo = ChildValue(child);
+        else if (child.HasName("m"))
+          v.busMute = true;
+        else if (child.HasName("d"))
+          v.computerSource = true;
         else if (child.HasName("mix")) {
           MixInputValues in;
           in.input = child.GetIntAttribute("i");
           for (const HapiXml& field : child.Children()) {
-            if (field.HasName("g")) in.gain = ChildValue(field);
-            else if (field.HasName("b")) in.balance = ChildValue(field);
-            else if (field.HasName("p")) in.pan = ChildValue(field);
-            else if (field.HasName("S")) in.linked = ChildValue(field);
-            else if (field.HasName("m")) in.mute = true;
+            if (field.HasName("g"))
+              in.gain = ChildValue(field);
+            else if (field.HasName("b"))
+              in.balance = ChildValue(field);
+            else if (field.HasName("p"))
+              in.pan = ChildValue(field);
+            else if (field.HasName("S"))
+              in.linked = ChildValue(field);
+            else if (field.HasName("m"))
+              in.mute = true;
           }
           v.inputs.push_back(in);
         }

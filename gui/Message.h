@@ -60,7 +60,8 @@ inline constexpr WPARAM MakeWParam(std::uint32_t low, std::uint32_t high) {
   return static_cast<WPARAM>((low & 0xFFFFu) | ((high & 0xFFFFu) << 16));
 }
 inline constexpr LPARAM MakeLParam(std::uint32_t low, std::uint32_t high) {
-  return static_cast<LPARAM>(static_cast<std::uint32_t>((low & 0xFFFFu) | ((high & 0xFFFFu) << 16)));
+  return static_cast<LPARAM>(
+      static_cast<std::uint32_t>((low & 0xFFFFu) | ((high & 0xFFFFu) << 16)));
 }
 
 }  // namespace Calyxon::GUI

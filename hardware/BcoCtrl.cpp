@@ -49,7 +49,8 @@ uint32_t CBcoCtrl::Open(const platform::DeviceInfoSet* set, uint32_t memberIndex
   overlapped_.event = overlappedEvent_.get();
 
   std::array<uint8_t, kDriverVersionSize> version{};
-  if (uint32_t r = Request(UnitIoctl::kDriverVersion, nullptr, 0, version.data(), kDriverVersionSize);
+  if (uint32_t r =
+          Request(UnitIoctl::kDriverVersion, nullptr, 0, version.data(), kDriverVersionSize);
       r != kOk) {
     Close();
     return r;
@@ -59,8 +60,8 @@ uint32_t CBcoCtrl::Open(const platform::DeviceInfoSet* set, uint32_t memberIndex
     return kErrDriverVersion;
   }
   std::array<uint8_t, kCapabilitiesSize> capabilities{};
-  if (uint32_t r = Request(UnitIoctl::kCapabilities, nullptr, 0, capabilities.data(),
-                           kCapabilitiesSize);
+  if (uint32_t r =
+          Request(UnitIoctl::kCapabilities, nullptr, 0, capabilities.data(), kCapabilitiesSize);
       r != kOk) {
     Close();
     return r;
@@ -117,8 +118,8 @@ uint32_t CBcoCtrl::SendFrame(const uint8_t* frame, uint32_t length, uint32_t tim
   if (length != 0) std::memcpy(input.data() + 8, frame, length);
   std::memset(input.data() + 8 + length, 0, kFrameAreaSize - length);
   std::array<uint8_t, kFrameReplySize> output;  // zeroed by Request
-  const uint32_t r = Request(UnitIoctl::kSendFrame, input.data(), kFrameRequestSize,
-                             output.data(), kFrameReplySize);
+  const uint32_t r = Request(UnitIoctl::kSendFrame, input.data(), kFrameRequestSize, output.data(),
+                             kFrameReplySize);
   if (r != kOk) return r;
 
   const uint32_t reported = ReadLE32(output, 0);
@@ -157,8 +158,8 @@ uint32_t CBcoCtrl::ReadBlock(const uint8_t* input16, uint8_t* buffer, uint32_t l
   std::memset(buffer, 0, length);
 
   uint32_t bytes = 0;
-  uint32_t result = driver_->Ioctl(file, UnitIoctl::kReadBlock, input16, kBlockRequestSize,
-                                   buffer, length, &bytes, &overlapped);
+  uint32_t result = driver_->Ioctl(file, UnitIoctl::kReadBlock, input16, kBlockRequestSize, buffer,
+                                   length, &bytes, &overlapped);
   if (result == kOk) {
     *bytesRead = overlapped.bytes.load();
     return kOk;

@@ -42,8 +42,7 @@ class CBcoCtrl {
   // One command frame. The response is cut to capacity; *responseLength is the driver's
   // full count. A frame longer than 512 bytes is refused before anything is sent.
   [[nodiscard]] uint32_t SendFrame(const uint8_t* frame, uint32_t length, uint32_t timeoutMs,
-                                   uint8_t* response, uint32_t capacity,
-                                   uint32_t* responseLength);
+                                   uint8_t* response, uint32_t capacity, uint32_t* responseLength);
 
   [[nodiscard]] uint32_t FetchNotification(uint8_t* buffer, uint32_t capacity, uint32_t* length);
 

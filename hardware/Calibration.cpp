@@ -53,8 +53,8 @@ bool Device::WriteCalibration(const CalibrationTable& table) {
   for (int block = 0; block <= kLineBlockNumber; ++block) {
     const std::vector<uint8_t> bytes = CalibrationBlock(table, block);
     // The rest of the operand area after the block carries nothing.
-    const Frame frame = VendorControl(Cmd::kCalibration, bytes, kCalibrationFrameLength,
-                                      kCalibrationTimeoutMs);
+    const Frame frame =
+        VendorControl(Cmd::kCalibration, bytes, kCalibrationFrameLength, kCalibrationTimeoutMs);
     if (!unit->Send(frame)) return false;  // later blocks are not sent
   }
   return true;

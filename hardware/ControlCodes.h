@@ -46,7 +46,8 @@ inline constexpr uint32_t kSyncEntrySize = 48;
 inline constexpr uint32_t kSyncEntryIdSize = 8;
 inline constexpr uint32_t kSyncEntryNameSize = 40;
 inline constexpr uint32_t kMaxSyncEntries = 16;
-inline constexpr uint32_t kUnitSyncRecordSize = 4 + kSyncEntrySize + 4 + kMaxSyncEntries * kSyncEntrySize;
+inline constexpr uint32_t kUnitSyncRecordSize =
+    4 + kSyncEntrySize + 4 + kMaxSyncEntries * kSyncEntrySize;
 inline constexpr uint32_t kUnitSyncCurrentOffset = 4;
 inline constexpr uint32_t kUnitSyncCountOffset = 52;
 inline constexpr uint32_t kUnitSyncEntriesOffset = 56;

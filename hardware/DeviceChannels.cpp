@@ -56,16 +56,26 @@ int Device::GetChannelItem(int item, int channel) {
   if (channel < 0 || channel >= kChannelCount) return 0;
   ChannelRecord& c = channels_[static_cast<size_t>(channel)];
   switch (item) {
-    case ChannelItem::kInputType: return c.inputType.load();
-    case ChannelItem::kOutputLineup: return c.outputLineup;
-    case ChannelItem::kInputLineup: return c.inputLineup;
-    case ChannelItem::kMicGain: return c.micGain;
-    case ChannelItem::kInstGain: return c.instGain;
-    case ChannelItem::kMidSide: return c.midSide;
-    case ChannelItem::kClipsafe: return c.clipsafe;
-    case ChannelItem::kPhantom: return c.phantom;
-    case ChannelItem::kFilter: return c.filter;
-    case ChannelItem::kPhase: return c.phase;
+    case ChannelItem::kInputType:
+      return c.inputType.load();
+    case ChannelItem::kOutputLineup:
+      return c.outputLineup;
+    case ChannelItem::kInputLineup:
+      return c.inputLineup;
+    case ChannelItem::kMicGain:
+      return c.micGain;
+    case ChannelItem::kInstGain:
+      return c.instGain;
+    case ChannelItem::kMidSide:
+      return c.midSide;
+    case ChannelItem::kClipsafe:
+      return c.clipsafe;
+    case ChannelItem::kPhantom:
+      return c.phantom;
+    case ChannelItem::kFilter:
+      return c.filter;
+    case ChannelItem::kPhase:
+      return c.phase;
     case ChannelItem::kWholeChannel: {
       Response response;
       if (!Query(VendorStatus(Cmd::kWholeChannel, channel), response, kWholeChannelBytesNeeded)) {
@@ -74,9 +84,12 @@ int Device::GetChannelItem(int item, int channel) {
       DecodeWholeChannel(channel, response.View());
       return 1;
     }
-    case ChannelItem::kClipsafeActive: return c.clipsafe != 0 && c.clipsafeActive.load() != 0;
-    case ChannelItem::kHeadphoneSource: return headphoneSource.load();
-    default: return 0;
+    case ChannelItem::kClipsafeActive:
+      return c.clipsafe != 0 && c.clipsafeActive.load() != 0;
+    case ChannelItem::kHeadphoneSource:
+      return headphoneSource.load();
+    default:
+      return 0;
   }
 }
 

@@ -104,7 +104,8 @@ class DeviceConfigAccess final : public Config::UnitConfigSink {
       if (in.input < 0 || in.input >= kMixInputCount) continue;
       MixInput& target = m.inputs[static_cast<size_t>(in.input)];
       if (in.gain) target.gain = static_cast<int16_t>(*in.gain & 0xFFFF);
-      if (InRange(in.balance, -kPanLimit, kPanLimit)) target.balance = static_cast<int8_t>(*in.balance);
+      if (InRange(in.balance, -kPanLimit, kPanLimit))
+        target.balance = static_cast<int8_t>(*in.balance);
       if (InRange(in.pan, -kPanLimit, kPanLimit)) target.pan = static_cast<int8_t>(*in.pan);
       if (in.linked) target.linked = *in.linked != 0;
       target.mute = in.mute;
@@ -135,7 +136,7 @@ class DeviceConfigAccess final : public Config::UnitConfigSink {
     s.identify = d_.identify_ != 0;
     for (size_t i = 0; i < kChannelCount; ++i) {
       const ChannelRecord& c = d_.channels_[i];
-      s.analog[i] = {c.inputLineup, c.outputLineup, c.micGain, c.filter, c.instGain,
+      s.analog[i] = {c.inputLineup,   c.outputLineup, c.micGain,    c.filter,      c.instGain,
                      c.clipsafe != 0, c.phantom != 0, c.phase != 0, c.midSide != 0};
     }
     s.digitalRate = d_.digitalRate_;

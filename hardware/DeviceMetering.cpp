@@ -14,11 +14,11 @@ namespace {
 
 constexpr uint8_t kOverloadHold = 12;
 constexpr uint8_t kClipsafeHold = 12;
-constexpr uint16_t kOverloadLevel = 0xFF00;        // unit scale
+constexpr uint16_t kOverloadLevel = 0xFF00;         // unit scale
 constexpr uint16_t kOverloadLevelDecayed = 0x7F00;  // 15-bit scale of older firmware
 constexpr uint16_t kClipsafeThreshold = 0xA186;     // where the soft limiter starts to act
 constexpr uint32_t kDecayFactor = 57079;            // about 1.2 dB per read, over 65536
-constexpr int kUnitReadings = 22;  // 0-21: inputs, digital, outputs, headphones
+constexpr int kUnitReadings = 22;                   // 0-21: inputs, digital, outputs, headphones
 constexpr uint8_t kFilterRiaa = 2;
 constexpr size_t kStatusWordOffset = 200;
 constexpr uint32_t kNotificationFetchSize = 12;

@@ -15,7 +15,8 @@ namespace {
 constexpr uint32_t kAllSourcesBytesNeeded = 14;  // bytes 8-13: the source of mixes 0-5
 constexpr size_t kWholeMixFirstInput = 14;
 constexpr size_t kWholeMixBytesPerInput = 5;
-static_assert(kWholeMixFirstInput + kWholeMixBytesPerInput * kMixInputCount == kWholeMixFrameLength);
+static_assert(kWholeMixFirstInput + kWholeMixBytesPerInput * kMixInputCount ==
+              kWholeMixFrameLength);
 
 constexpr intptr_t kNoInput = 0xFFFF;
 
@@ -65,10 +66,14 @@ int Device::GetMixItem(int item, int mix) {
   if (mix < 0 || mix >= kMixCount) return 0;
   const MixRecord& m = mixes_[static_cast<size_t>(mix)];
   switch (item) {
-    case MixItem::kBusGain: return m.busGain;
-    case MixItem::kBusMute: return m.busMute;
-    case MixItem::kSolo: return m.soloMask;
-    case MixItem::kMixSource: return m.mixSource;
+    case MixItem::kBusGain:
+      return m.busGain;
+    case MixItem::kBusMute:
+      return m.busMute;
+    case MixItem::kSolo:
+      return m.soloMask;
+    case MixItem::kMixSource:
+      return m.mixSource;
     case MixItem::kWholeMix: {
       Response response;
       if (!Query(VendorStatus(Cmd::kWholeMix, mix, kWholeMixFrameLength), response,
@@ -78,7 +83,8 @@ int Device::GetMixItem(int item, int mix) {
       DecodeWholeMix(mix, response.View());
       return 1;
     }
-    default: return 0;  // 1, 2, 5 and 7 read as 0
+    default:
+      return 0;  // 1, 2, 5 and 7 read as 0
   }
 }
 
@@ -149,8 +155,8 @@ bool Device::SetMixElement(int mix, int input, int element, int value) {
     case MixElement::kMute:
       in.mute = value != 0;
       Report(WM_APP_MIX_CHANGED, MixParam(mix, element), Pack(in.mute, input));
-      return Send(VendorControl(Cmd::kMixInputMute,
-                                std::array<uint8_t, 3>{mixByte, inputByte, in.mute}));
+      return Send(
+          VendorControl(Cmd::kMixInputMute, std::array<uint8_t, 3>{mixByte, inputByte, in.mute}));
     case MixElement::kLink:
       return LinkInputs(mix, input, value);
     default:

@@ -5,9 +5,8 @@
 #include <cstdio>
 
 #include "hardware/Bytes.h"
-#include "hardware/Devices.h"
-
 #include "hardware/Device.h"
+#include "hardware/Devices.h"
 #include "hardware/Events.h"
 #include "platform/ShowMessage.h"
 
@@ -48,8 +47,8 @@ bool Device::OpenLocked(const platform::DeviceInfoSet* set, uint32_t memberIndex
   std::lock_guard lock(lock_);
   if (channel_.Open(set, memberIndex) != kOk) return false;
   uint32_t infoBytes = 0;
-  if (channel_.Request(UnitIoctl::kUnitInfo, nullptr, 0, info_.data(), kUnitInfoSize,
-                       &infoBytes) != kOk) {
+  if (channel_.Request(UnitIoctl::kUnitInfo, nullptr, 0, info_.data(), kUnitInfoSize, &infoBytes) !=
+      kOk) {
     channel_.Close();
     return false;
   }

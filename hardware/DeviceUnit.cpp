@@ -11,9 +11,9 @@
 namespace Calyxon::Hardware {
 namespace {
 
-constexpr uint32_t kFirmwareBytesNeeded = 11;   // bytes 7-10: major, minor, two more
-constexpr uint32_t kAdatStatusBytesNeeded = 8;  // byte 7: the mode
-constexpr uint32_t kWholeUnitBytesNeeded = 15;  // bytes 7-14
+constexpr uint32_t kFirmwareBytesNeeded = 11;      // bytes 7-10: major, minor, two more
+constexpr uint32_t kAdatStatusBytesNeeded = 8;     // byte 7: the mode
+constexpr uint32_t kWholeUnitBytesNeeded = 15;     // bytes 7-14
 constexpr uint32_t kWholeDigitalBytesNeeded = 13;  // bytes 7-12
 
 constexpr int kSyncModeMax = 6;
@@ -42,14 +42,22 @@ uint8_t Byte(int value) { return static_cast<uint8_t>(value & 0xFF); }
 
 int Device::GetUnitItem(int item) {
   switch (item) {
-    case UnitItem::kMasterVolume: return masterVolume_.load();
-    case UnitItem::kVolumeAssign: return volumeAssign_;
-    case UnitItem::kMasterMute: return masterMute_;
-    case UnitItem::kVolumeLock: return volumeLock_;
-    case UnitItem::kFrontPanelMeters: return frontPanelMeters_;
-    case UnitItem::kRateConverter: return rateConverter_;
-    case UnitItem::kWordclockOut: return wordclockOut_;
-    case UnitItem::kAdatMode: return adatMode_;
+    case UnitItem::kMasterVolume:
+      return masterVolume_.load();
+    case UnitItem::kVolumeAssign:
+      return volumeAssign_;
+    case UnitItem::kMasterMute:
+      return masterMute_;
+    case UnitItem::kVolumeLock:
+      return volumeLock_;
+    case UnitItem::kFrontPanelMeters:
+      return frontPanelMeters_;
+    case UnitItem::kRateConverter:
+      return rateConverter_;
+    case UnitItem::kWordclockOut:
+      return wordclockOut_;
+    case UnitItem::kAdatMode:
+      return adatMode_;
     case UnitItem::kAdatModeFromUnit: {
       Response response;
       if (!Query(VendorStatus(Cmd::kAdatMode), response, kAdatStatusBytesNeeded)) return -1;
@@ -57,7 +65,8 @@ int Device::GetUnitItem(int item) {
       if (mode <= kAdatModeMax) adatMode_ = mode;
       return 1;
     }
-    case UnitItem::kIdentify: return identify_;
+    case UnitItem::kIdentify:
+      return identify_;
     case UnitItem::kFirmwareVersion: {
       Response response;
       if (!Query(VendorStatus(Cmd::kFirmwareVersion), response, kFirmwareBytesNeeded)) return 0;
@@ -66,17 +75,22 @@ int Device::GetUnitItem(int item) {
       firmware_.store(packed);
       return 1;
     }
-    case UnitItem::kSyncRole: return syncRole_;
-    case UnitItem::kClockMaster: return clockMaster_;
-    case UnitItem::kLedBrightness: return ledBrightness_;
-    case UnitItem::kEncoderPressed: return encoderPressed_.load();
+    case UnitItem::kSyncRole:
+      return syncRole_;
+    case UnitItem::kClockMaster:
+      return clockMaster_;
+    case UnitItem::kLedBrightness:
+      return ledBrightness_;
+    case UnitItem::kEncoderPressed:
+      return encoderPressed_.load();
     case UnitItem::kWholeUnit: {
       Response response;
       if (!Query(VendorStatus(Cmd::kWholeUnit), response, kWholeUnitBytesNeeded)) return 0;
       DecodeWholeUnit(response.View());
       return 1;
     }
-    default: return -1;  // 14 (write only), 15 and above 17 are not defined
+    default:
+      return -1;  // 14 (write only), 15 and above 17 are not defined
   }
 }
 
@@ -169,29 +183,39 @@ Frame Device::EncodeWholeUnit() const {
   const int32_t gain = masterVolume_.load();
   // Item 3 (volume lock) has no place in this frame, and identify sits at bit 1 here
   // where the status answer has the lock.
-  const std::array<uint8_t, 6> operands{
-      Byte(gain >> 8), Byte(gain), Byte(volumeAssign_), Byte(volumeAssign_ >> 8),
-      Byte(frontPanelMeters_ * 16 + identify_ * 2 + masterMute_),
-      Byte(wordclockOut_ * 16 + rateConverter_)};
+  const std::array<uint8_t, 6> operands{Byte(gain >> 8),
+                                        Byte(gain),
+                                        Byte(volumeAssign_),
+                                        Byte(volumeAssign_ >> 8),
+                                        Byte(frontPanelMeters_ * 16 + identify_ * 2 + masterMute_),
+                                        Byte(wordclockOut_ * 16 + rateConverter_)};
   return VendorControl(Cmd::kWholeUnit, operands, kVendorFrameLength, kWholeUnitControlTimeoutMs);
 }
 
 int Device::GetDigitalItem(int item) {
   switch (item) {
-    case DigitalItem::kOutputRate: return digitalRate_;
-    case DigitalItem::kBitDepth: return digitalBits_;
-    case DigitalItem::kOutputSync: return digitalSync_;
-    case DigitalItem::kInputType: return digitalInputType_;
-    case DigitalItem::kInputUnlocked: return digitalUnlocked_.load();
-    case DigitalItem::kInputAsynchronous: return digitalAsync_.load();
-    case DigitalItem::kChannelStatus: return channelStatus_;
+    case DigitalItem::kOutputRate:
+      return digitalRate_;
+    case DigitalItem::kBitDepth:
+      return digitalBits_;
+    case DigitalItem::kOutputSync:
+      return digitalSync_;
+    case DigitalItem::kInputType:
+      return digitalInputType_;
+    case DigitalItem::kInputUnlocked:
+      return digitalUnlocked_.load();
+    case DigitalItem::kInputAsynchronous:
+      return digitalAsync_.load();
+    case DigitalItem::kChannelStatus:
+      return channelStatus_;
     case DigitalItem::kWholeInterface: {
       Response response;
       if (!Query(VendorStatus(Cmd::kWholeDigital), response, kWholeDigitalBytesNeeded)) return 0;
       DecodeWholeDigital(response.View());
       return 1;
     }
-    default: return -1;
+    default:
+      return -1;
   }
 }
 
@@ -218,7 +242,8 @@ bool Device::SetDigitalItem(int item, int value) {
     case DigitalItem::kInputType:
       if (value != 0 && value != 1) return false;
       digitalInputType_ = Byte(value);
-      accepted = Send(VendorControl(Cmd::kDigitalInType, std::array<uint8_t, 1>{digitalInputType_}));
+      accepted =
+          Send(VendorControl(Cmd::kDigitalInType, std::array<uint8_t, 1>{digitalInputType_}));
       break;
     case DigitalItem::kChannelStatus:
       channelStatus_ = value != 0;

@@ -35,7 +35,8 @@ bool Devices::OpenControlChannel() {
   controlChannel_.Reset(driver, file);
 
   std::array<uint8_t, kDriverVersionSize> version{};
-  if (!ControlRequest(ControlIoctl::kDriverVersion, nullptr, 0, version.data(), kDriverVersionSize) ||
+  if (!ControlRequest(ControlIoctl::kDriverVersion, nullptr, 0, version.data(),
+                      kDriverVersionSize) ||
       version[0] != kDriverMajor || version[1] < kDriverMinorMin) {
     Close();
     return false;
@@ -96,7 +97,8 @@ uint32_t Devices::GetAvailableSampleRates(std::vector<uint32_t>& rates) {
 bool Devices::SetSampleRate(uint32_t rate) {
   std::array<uint8_t, kSampleRateRequestSize> request{};
   WriteLE32(request, 4, rate);
-  return ControlRequest(ControlIoctl::kSetSampleRate, request.data(), kSampleRateRequestSize, nullptr, 0);
+  return ControlRequest(ControlIoctl::kSetSampleRate, request.data(), kSampleRateRequestSize,
+                        nullptr, 0);
 }
 
 uint32_t Devices::GetBufferSize() {
@@ -128,22 +130,26 @@ bool Devices::SetBufferSize(uint32_t& value) {
   }
   if (value == ReadLE32(info, 12)) return true;
   WriteLE32(info, 12, value);
-  return ControlRequest(ControlIoctl::kSetBufferSize, info.data(), kBufferSizeInfoSize, nullptr, 0) &&
-         ControlRequest(ControlIoctl::kSetBufferSizeCommit, info.data(), kBufferSizeInfoSize, nullptr, 0) &&
+  return ControlRequest(ControlIoctl::kSetBufferSize, info.data(), kBufferSizeInfoSize, nullptr,
+                        0) &&
+         ControlRequest(ControlIoctl::kSetBufferSizeCommit, info.data(), kBufferSizeInfoSize,
+                        nullptr, 0) &&
          ControlRequest(ControlIoctl::kStopStreaming, nullptr, 0, nullptr, 0) &&
          ControlRequest(ControlIoctl::kStartStreaming, nullptr, 0, nullptr, 0);
 }
 
 uint32_t Devices::GetLatency() {
   std::array<uint8_t, kLatencyInfoSize> info{};
-  if (!ControlRequest(ControlIoctl::kGetLatency, nullptr, 0, info.data(), kLatencyInfoSize)) return 0;
+  if (!ControlRequest(ControlIoctl::kGetLatency, nullptr, 0, info.data(), kLatencyInfoSize))
+    return 0;
   return ReadLE32(info, 0);
 }
 
 bool Devices::SetLatency(uint32_t& value) {
   std::lock_guard lock(lock_);
   std::array<uint8_t, kLatencyInfoSize> info{};
-  if (!ControlRequest(ControlIoctl::kGetLatency, nullptr, 0, info.data(), kLatencyInfoSize)) return false;
+  if (!ControlRequest(ControlIoctl::kGetLatency, nullptr, 0, info.data(), kLatencyInfoSize))
+    return false;
   const uint32_t step = ReadLE32(info, 8);
   if (step == 0) return false;  // a driver without a step cannot be rounded to
   value = value < 2 * step ? 2 * step : value - value % step;
@@ -163,10 +169,17 @@ bool Devices::Process() {
       break;  // the queue is empty
     }
     switch (ReadLE32(notification, 0)) {
-      case kNotifyUnitsChanged: (void)Rescan(); break;
-      case kNotifyRateChanged: SendEvent(WM_APP_RATE_CHANGED, 0, 0); break;
-      case kNotifyThirdKind: SendEvent(WM_APP_DRIVER_NOTIFICATION_3, 0, 0); break;
-      default: break;
+      case kNotifyUnitsChanged:
+        (void)Rescan();
+        break;
+      case kNotifyRateChanged:
+        SendEvent(WM_APP_RATE_CHANGED, 0, 0);
+        break;
+      case kNotifyThirdKind:
+        SendEvent(WM_APP_DRIVER_NOTIFICATION_3, 0, 0);
+        break;
+      default:
+        break;
     }
   }
   return true;

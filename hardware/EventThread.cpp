@@ -20,7 +20,8 @@ bool EventThread::Start() {
   // Marked running before the thread exists, so a second Start right after this one
   // cannot make a second worker.
   running_.store(1);
-  if (!platform::StartThread(thread_, [this] { Run(); }, priority_.load())) {
+  if (!platform::StartThread(
+          thread_, [this] { Run(); }, priority_.load())) {
     running_.store(0);
     return false;
   }

@@ -31,7 +31,9 @@ class EventThread {
 
   [[nodiscard]] bool IsRunning() const { return running_.load() != 0; }
   // Whether the calling thread is this worker.
-  [[nodiscard]] bool IsWorkerThread() const { return workerId_.load() == std::this_thread::get_id(); }
+  [[nodiscard]] bool IsWorkerThread() const {
+    return workerId_.load() == std::this_thread::get_id();
+  }
   void SetPriority(int priority) { priority_.store(priority); }
   [[nodiscard]] int Priority() const { return priority_.load(); }
   // Set by the driver through its handle value.

@@ -8,20 +8,34 @@ namespace Calyxon::Hardware {
 
 std::string ResultText(uint32_t result) {
   switch (result) {
-    case kOk: return "success";
-    case kErrDriverVersion: return "driver version not accepted";
-    case kErrAlreadyOpen: return "channel already open";
-    case kErrNoEvent: return "cannot create the overlapped event";
-    case kErrFrameTooLong: return "command frame longer than 512 bytes";
-    case kErrOpenFailed: return "cannot open the device path";
-    case kErrNotOpen: return "channel not open";
-    case kErrTimeout: return "block read timed out";
-    case kErrNoDeviceSet: return "no device-information set";
-    case kErrNoMoreUnits: return "no unit at that index";
-    case kErrNoMemory: return "out of memory";
-    case platform::kErrorDeviceNotConnected: return "unit not connected";
-    case platform::kErrorOperationAborted: return "request cancelled";
-    default: break;
+    case kOk:
+      return "success";
+    case kErrDriverVersion:
+      return "driver version not accepted";
+    case kErrAlreadyOpen:
+      return "channel already open";
+    case kErrNoEvent:
+      return "cannot create the overlapped event";
+    case kErrFrameTooLong:
+      return "command frame longer than 512 bytes";
+    case kErrOpenFailed:
+      return "cannot open the device path";
+    case kErrNotOpen:
+      return "channel not open";
+    case kErrTimeout:
+      return "block read timed out";
+    case kErrNoDeviceSet:
+      return "no device-information set";
+    case kErrNoMoreUnits:
+      return "no unit at that index";
+    case kErrNoMemory:
+      return "out of memory";
+    case platform::kErrorDeviceNotConnected:
+      return "unit not connected";
+    case platform::kErrorOperationAborted:
+      return "request cancelled";
+    default:
+      break;
   }
   char text[40];
   std::snprintf(text, sizeof text, "Windows error %u", result);

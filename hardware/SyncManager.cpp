@@ -22,10 +22,14 @@ std::string_view EntryName(std::span<const uint8_t> entry) {
 // The plug the master takes in each of the modes 2-5.
 std::string_view MasterPlug(uint32_t mode) {
   switch (mode) {
-    case kSyncDigitalIn: return kPlugSpdif;
-    case kSyncAdat: return kPlugAdat;
-    case kSyncWordclock: return kPlugWordclock;
-    default: return kPlugHardware;
+    case kSyncDigitalIn:
+      return kPlugSpdif;
+    case kSyncAdat:
+      return kPlugAdat;
+    case kSyncWordclock:
+      return kPlugWordclock;
+    default:
+      return kPlugHardware;
   }
 }
 
@@ -48,14 +52,16 @@ uint32_t SyncManager::KeyOf(int unit) const { return devices_.UnitKey(unit); }
 
 std::string_view SyncManager::CurrentSource(int unit) const {
   if (unit < 0 || static_cast<size_t>(unit) >= records_.size()) return {};
-  return EntryName(std::span(records_[static_cast<size_t>(unit)]).subspan(kUnitSyncCurrentOffset, kSyncEntrySize));
+  return EntryName(std::span(records_[static_cast<size_t>(unit)])
+                       .subspan(kUnitSyncCurrentOffset, kSyncEntrySize));
 }
 
 bool SyncManager::RefreshSync() { return Refresh(0); }
 
 bool SyncManager::Refresh(int round) {
   if (!devices_.ControlRequest(ControlIoctl::kGetBusSync, nullptr, 0, bus_.data(), kBusSyncSize) ||
-      !devices_.ControlRequest(ControlIoctl::kGetHostSync, nullptr, 0, host_.data(), kHostSyncSize)) {
+      !devices_.ControlRequest(ControlIoctl::kGetHostSync, nullptr, 0, host_.data(),
+                               kHostSyncSize)) {
     return false;
   }
   const int count = devices_.UnitCount();
@@ -89,7 +95,8 @@ bool SyncManager::SetUnitSource(int unit, std::string_view name) {
   UnitSyncRecord& record = records_[static_cast<size_t>(unit)];
   // A count beyond the record's sixteen entries, or a negative one, is clamped.
   const auto rawCount = static_cast<int32_t>(ReadLE32(record, kUnitSyncCountOffset));
-  const uint32_t count = rawCount < 0 ? 0 : std::min<uint32_t>(static_cast<uint32_t>(rawCount), kMaxSyncEntries);
+  const uint32_t count =
+      rawCount < 0 ? 0 : std::min<uint32_t>(static_cast<uint32_t>(rawCount), kMaxSyncEntries);
   // The wanted plug, else "Ext Hardware Sync"; a unit offering neither keeps its source.
   for (std::string_view wanted : {name, kPlugHardware}) {
     if (CurrentSource(unit) == wanted) return false;
@@ -107,7 +114,8 @@ bool SyncManager::SetUnitSource(int unit, std::string_view name) {
 bool SyncManager::ApplyMode(int master, uint32_t mode) { return Apply(master, mode, 0); }
 
 bool SyncManager::Apply(int master, uint32_t mode, int round) {
-  if (records_.empty() || master < 0 || static_cast<size_t>(master) >= records_.size()) return false;
+  if (records_.empty() || master < 0 || static_cast<size_t>(master) >= records_.size())
+    return false;
   const int count = static_cast<int>(records_.size());
   bool changed = false;
   switch (mode) {
@@ -145,12 +153,14 @@ bool SyncManager::Apply(int master, uint32_t mode, int round) {
   if (round >= kMaxSyncRounds) return false;  // the driver never settles: give up
   if (!devices_.ControlRequest(ControlIoctl::kStopStreaming, nullptr, 0, nullptr, 0)) return false;
   if (!devices_.ControlRequest(ControlIoctl::kSetBusSync, bus_.data(), kBusSyncSize, nullptr, 0) ||
-      !devices_.ControlRequest(ControlIoctl::kSetHostSync, host_.data(), kHostSyncSize, nullptr, 0)) {
+      !devices_.ControlRequest(ControlIoctl::kSetHostSync, host_.data(), kHostSyncSize, nullptr,
+                               0)) {
     return false;
   }
   for (int i = 0; i < count; ++i) {
-    if (!devices_.ControlRequest(ControlIoctl::kSetUnitSource, records_[static_cast<size_t>(i)].data(),
-                                 kUnitSourceRequestSize, nullptr, 0)) {
+    if (!devices_.ControlRequest(ControlIoctl::kSetUnitSource,
+                                 records_[static_cast<size_t>(i)].data(), kUnitSourceRequestSize,
+                                 nullptr, 0)) {
       return Apply(master, kSyncLocal, round + 1);
     }
   }
@@ -163,13 +173,15 @@ bool SyncManager::Apply(int master, uint32_t mode, int round) {
 uint32_t SyncManager::RoleOf(int unit) const {
   if (unit < 0 || static_cast<size_t>(unit) >= records_.size()) return kSyncCsp;
   switch (mode_) {
-    case kSyncPcDaw: return kSyncPcDaw;
+    case kSyncPcDaw:
+      return kSyncPcDaw;
     case kSyncLocal:
     case kSyncDigitalIn:
     case kSyncAdat:
     case kSyncWordclock:
       return KeyOf(unit) == Word(bus_, kBusMasterKeyWord) ? mode_ : kSyncSlave;
-    default: return kSyncCsp;
+    default:
+      return kSyncCsp;
   }
 }
 

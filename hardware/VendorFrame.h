@@ -116,7 +116,7 @@ struct Frame {
 
 struct Response {
   std::array<uint8_t, kMaxFrameLength> bytes{};
-  uint32_t length = 0;   // the driver's count (may exceed what was copied)
+  uint32_t length = 0;    // the driver's count (may exceed what was copied)
   uint32_t result = kOk;  // the channel result
   [[nodiscard]] std::span<const uint8_t> View() const { return bytes; }
 };

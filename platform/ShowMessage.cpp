@@ -27,7 +27,9 @@ void ShowMessage(const std::string& text, MessageIcon icon) {
     handler(text, icon);
     return;
   }
-  const char* kind = icon == MessageIcon::Error ? "error" : icon == MessageIcon::Warning ? "warning" : "note";
+  const char* kind = icon == MessageIcon::Error     ? "error"
+                     : icon == MessageIcon::Warning ? "warning"
+                                                    : "note";
   std::fprintf(stderr, "%s: %s\n", kind, text.c_str());
 }
 

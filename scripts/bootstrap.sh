@@ -12,7 +12,7 @@ packages=(
 )
 # Sanitizer and fuzzer runs need clang's runtime; they are optional for a user build.
 if [ "${CALYXON_BOOTSTRAP_CI:-0}" = 1 ]; then
-  packages+=(clang libclang-rt-dev)
+  packages+=(clang libclang-rt-dev clang-format)
 fi
 
 missing=()

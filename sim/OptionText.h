@@ -19,7 +19,8 @@ inline std::vector<std::string_view> SplitOption(std::string_view text, char sep
   size_t start = 0;
   for (;;) {
     const size_t end = text.find(separator, start);
-    parts.push_back(TrimOption(text.substr(start, end == std::string_view::npos ? end : end - start)));
+    parts.push_back(
+        TrimOption(text.substr(start, end == std::string_view::npos ? end : end - start)));
     if (end == std::string_view::npos) return parts;
     start = end + 1;
   }

@@ -1,8 +1,9 @@
 // Parsing the simulator's option text.
-#include "sim/OptionText.h"
 #include "sim/Options.h"
 
 #include <charconv>
+
+#include "sim/OptionText.h"
 
 namespace sim {
 

@@ -1,8 +1,8 @@
 // Device I/O control requests of the simulated driver: size checks, injected faults,
 // immediate and pended completion, cancellation; the control device's requests are
 // answered by ControlDevice.
-#include <array>
 #include <algorithm>
+#include <array>
 #include <chrono>
 
 #include "platform/WinError.h"

@@ -26,22 +26,38 @@ struct ButtonKind {
 
 // Every button strip of the panel, by what it is.
 const ButtonKind kButtons[] = {
-    {137, Latch, "tab-input", nullptr},        {138, Latch, "tab-output", nullptr},
-    {139, Latch, "tab-mix-ao12", nullptr},     {140, Latch, "tab-mix-ao34", nullptr},
-    {141, Latch, "tab-mix-ao56", nullptr},     {142, Latch, "tab-mix-ao78", nullptr},
-    {143, Latch, "tab-mix-do12", nullptr},     {144, Latch, "tab-mix-headphones", nullptr},
-    {146, Latch, "tab-adat", nullptr},         {147, Latch, "tab-diagram", nullptr},
-    {159, Push, "push-help", nullptr},         {162, Push, "push-save", nullptr},
-    {163, Push, "push-load", nullptr},         {164, Toggle, "toggle-identify", nullptr},
-    {165, Latch, "latch-plus4dbu", nullptr},   {166, Latch, "latch-minus10dbv", nullptr},
-    {167, Toggle, "toggle-clipsafe", nullptr}, {168, Toggle, "toggle-phantom", nullptr},
-    {169, Toggle, "toggle-phase", nullptr},        {178, Toggle, "indicator-di-unlocked", nullptr},
-    {179, Toggle, "indicator-di-async", nullptr}, {180, Toggle, "toggle-mid-side", nullptr},
-    {182, Toggle, "indicator-overload", nullptr}, {183, Toggle, "indicator-clipsafe", nullptr},
-    {187, Toggle, "toggle-volume-assign", nullptr}, {192, Toggle, "toggle-mute", nullptr},
-    {193, Latch, "latch-headphone-bus", nullptr}, {204, Toggle, "toggle-solo", nullptr},
-    {205, Toggle, "toggle-link", nullptr},     {206, Latch, "latch-adat-send", nullptr},
-    {207, Latch, "latch-adat-return", nullptr}, {222, Toggle, "toggle-volume-lock", nullptr},
+    {137, Latch, "tab-input", nullptr},
+    {138, Latch, "tab-output", nullptr},
+    {139, Latch, "tab-mix-ao12", nullptr},
+    {140, Latch, "tab-mix-ao34", nullptr},
+    {141, Latch, "tab-mix-ao56", nullptr},
+    {142, Latch, "tab-mix-ao78", nullptr},
+    {143, Latch, "tab-mix-do12", nullptr},
+    {144, Latch, "tab-mix-headphones", nullptr},
+    {146, Latch, "tab-adat", nullptr},
+    {147, Latch, "tab-diagram", nullptr},
+    {159, Push, "push-help", nullptr},
+    {162, Push, "push-save", nullptr},
+    {163, Push, "push-load", nullptr},
+    {164, Toggle, "toggle-identify", nullptr},
+    {165, Latch, "latch-plus4dbu", nullptr},
+    {166, Latch, "latch-minus10dbv", nullptr},
+    {167, Toggle, "toggle-clipsafe", nullptr},
+    {168, Toggle, "toggle-phantom", nullptr},
+    {169, Toggle, "toggle-phase", nullptr},
+    {178, Toggle, "indicator-di-unlocked", nullptr},
+    {179, Toggle, "indicator-di-async", nullptr},
+    {180, Toggle, "toggle-mid-side", nullptr},
+    {182, Toggle, "indicator-overload", nullptr},
+    {183, Toggle, "indicator-clipsafe", nullptr},
+    {187, Toggle, "toggle-volume-assign", nullptr},
+    {192, Toggle, "toggle-mute", nullptr},
+    {193, Latch, "latch-headphone-bus", nullptr},
+    {204, Toggle, "toggle-solo", nullptr},
+    {205, Toggle, "toggle-link", nullptr},
+    {206, Latch, "latch-adat-send", nullptr},
+    {207, Latch, "latch-adat-return", nullptr},
+    {222, Toggle, "toggle-volume-lock", nullptr},
 };
 
 }  // namespace
@@ -116,7 +132,8 @@ void Gallery::Buttons() {
       b.SetTextColorOn(kYellow);
       b.SetText(QString::fromUtf8(kind.label));
     }
-    const QString base = QStringLiteral("button-%1-%2").arg(kind.strip).arg(QString::fromUtf8(kind.name));
+    const QString base =
+        QStringLiteral("button-%1-%2").arg(kind.strip).arg(QString::fromUtf8(kind.name));
     Save(base + QStringLiteral("-off"), Shot(b));
     if (kind.mode != Push) {
       b.SetOn(true);
@@ -127,8 +144,9 @@ void Gallery::Buttons() {
 
 void Gallery::Bitmaps() {
   const std::pair<int, const char*> pictures[] = {
-      {184, "inst"}, {185, "mic"}, {186, "line"}, {195, "bus-ao12"}, {196, "bus-ao34"},
-      {197, "bus-ao56"}, {198, "bus-ao78"}, {199, "bus-do12"}, {200, "bus-headphones"}};
+      {184, "inst"},     {185, "mic"},      {186, "line"},
+      {195, "bus-ao12"}, {196, "bus-ao34"}, {197, "bus-ao56"},
+      {198, "bus-ao78"}, {199, "bus-do12"}, {200, "bus-headphones"}};
   for (const auto& [id, name] : pictures) {
     Bitmap b;
     b.resize(Res::SkinSize(id));

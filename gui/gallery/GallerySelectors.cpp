@@ -53,80 +53,179 @@ std::function<Combo*()> Maker() {
 void Gallery::Selectors() {
   SampleDirectory directory;
   const Kind kinds[] = {
-      {"unit", {270, 16}, 150, 149, 152, 0, false,
+      {"unit",
+       {270, 16},
+       150,
+       149,
+       152,
+       0,
+       false,
        [](Combo& c) {
          c.AddItem(QStringLiteral("Calyxon 1"), 0);
          c.AddItem(QStringLiteral("Calyxon Studio B"), 1);
          c.Select(0, false);
        },
        Maker<DeviceCombo>()},
-      {"samplerate", {60, 16}, 154, 153, 0, 0, true,
+      {"samplerate",
+       {60, 16},
+       154,
+       153,
+       0,
+       0,
+       true,
        [&](Combo& c) {
          static_cast<SamplerateCombo&>(c).SetDirectory(&directory);
          static_cast<SamplerateCombo&>(c).Fill(48000);
        },
        Maker<SamplerateCombo>()},
-      {"sync-source", {80, 16}, 161, 160, 0, 0, true,
-       [](Combo& c) { static_cast<SyncSourceCombo&>(c).Fill(2, 3); }, Maker<SyncSourceCombo>()},
-      {"fp-meters-all", {60, 16}, 154, 153, 0, 0, true,
-       [](Combo& c) { static_cast<FpMetersCombo&>(c).Fill(false); }, Maker<FpMetersCombo>()},
-      {"fp-meters-unit", {90, 16}, 156, 155, 0, 0, true,
+      {"sync-source",
+       {80, 16},
+       161,
+       160,
+       0,
+       0,
+       true,
+       [](Combo& c) { static_cast<SyncSourceCombo&>(c).Fill(2, 3); },
+       Maker<SyncSourceCombo>()},
+      {"fp-meters-all",
+       {60, 16},
+       154,
+       153,
+       0,
+       0,
+       true,
+       [](Combo& c) { static_cast<FpMetersCombo&>(c).Fill(false); },
+       Maker<FpMetersCombo>()},
+      {"fp-meters-unit",
+       {90, 16},
+       156,
+       155,
+       0,
+       0,
+       true,
        [](Combo& c) {
          static_cast<FpMetersCombo&>(c).Fill(true);
          static_cast<FpMetersCombo&>(c).SetMode(2);
        },
        Maker<FpMetersCombo>()},
-      {"src", {70, 16}, 151, 157, 0, 0, true,
+      {"src",
+       {70, 16},
+       151,
+       157,
+       0,
+       0,
+       true,
        [](Combo& c) {
          static_cast<SrcCombo&>(c).Fill();
          c.SelectValue(0);
        },
        Maker<SrcCombo>()},
-      {"wordclock", {90, 16}, 156, 155, 0, 0, true,
+      {"wordclock",
+       {90, 16},
+       156,
+       155,
+       0,
+       0,
+       true,
        [](Combo& c) {
          static_cast<WordclockCombo&>(c).Fill();
          c.SelectValue(0);
        },
        Maker<WordclockCombo>()},
-      {"adat", {70, 16}, 151, 157, 0, 0, true,
+      {"adat",
+       {70, 16},
+       151,
+       157,
+       0,
+       0,
+       true,
        [&](Combo& c) { static_cast<AdatCombo&>(c).Fill(48000, &directory.unit); },
        Maker<AdatCombo>()},
-      {"latency", {60, 16}, 154, 153, 0, 0, true,
-       [](Combo& c) { static_cast<LatencyCombo&>(c).Fill(500, 2500); }, Maker<LatencyCombo>()},
-      {"filter", {40, 16}, 211, 173, 0, 0, false,
+      {"latency",
+       {60, 16},
+       154,
+       153,
+       0,
+       0,
+       true,
+       [](Combo& c) { static_cast<LatencyCombo&>(c).Fill(500, 2500); },
+       Maker<LatencyCombo>()},
+      {"filter",
+       {40, 16},
+       211,
+       173,
+       0,
+       0,
+       false,
        [](Combo& c) {
          static_cast<FilterCombo&>(c).Fill(true);
          c.Select(2, false);
        },
        Maker<FilterCombo>()},
-      {"di-type", {56, 16}, 177, 174, 0, 0, false,
+      {"di-type",
+       {56, 16},
+       177,
+       174,
+       0,
+       0,
+       false,
        [](Combo& c) {
          static_cast<DiTypeCombo&>(c).Fill();
          c.SelectValue(1);
        },
        Maker<DiTypeCombo>()},
-      {"output-source", {56, 16}, 177, 176, 0, 0, false,
+      {"output-source",
+       {56, 16},
+       177,
+       176,
+       0,
+       0,
+       false,
        [](Combo& c) {
          static_cast<MixTypeCombo&>(c).Fill(5);
          c.SelectValue(2);
        },
        Maker<MixTypeCombo>()},
-      {"bit-depth", {56, 16}, 177, 176, 0, 0, false,
+      {"bit-depth",
+       {56, 16},
+       177,
+       176,
+       0,
+       0,
+       false,
        [](Combo& c) {
          static_cast<BitDepthDitherCombo&>(c).Fill();
          c.SelectValue(1);
        },
        Maker<BitDepthDitherCombo>()},
-      {"channel-status", {56, 16}, 177, 176, 0, 0, false,
+      {"channel-status",
+       {56, 16},
+       177,
+       176,
+       0,
+       0,
+       false,
        [](Combo& c) {
          static_cast<ChannelStatusCombo&>(c).Fill();
          c.SelectValue(0);
        },
        Maker<ChannelStatusCombo>()},
-      {"do-samplerate", {56, 16}, 177, 176, 0, 214, false,
+      {"do-samplerate",
+       {56, 16},
+       177,
+       176,
+       0,
+       214,
+       false,
        [](Combo& c) { static_cast<DoSamplerateCombo&>(c).Fill(96000); },
        Maker<DoSamplerateCombo>()},
-      {"do-sync", {56, 16}, 177, 176, 0, 214, false,
+      {"do-sync",
+       {56, 16},
+       177,
+       176,
+       0,
+       214,
+       false,
        [](Combo& c) {
          c.AddItem(QStringLiteral("Local"), 0);
          c.AddItem(QStringLiteral("DI"), 2);
@@ -134,14 +233,26 @@ void Gallery::Selectors() {
          c.SelectValue(2);
        },
        Maker<Combo>()},
-      {"mix-source-mixer", {56, 16}, 177, 218, 0, 0, false,
+      {"mix-source-mixer",
+       {56, 16},
+       177,
+       218,
+       0,
+       0,
+       false,
        [](Combo& c) {
          static_cast<MixDefeatCombo&>(c).SetDefeatedStripId(217);
          static_cast<MixDefeatCombo&>(c).Fill(5);
          c.SelectValue(0);
        },
        Maker<MixDefeatCombo>()},
-      {"mix-source-daw", {56, 16}, 177, 218, 0, 0, false,
+      {"mix-source-daw",
+       {56, 16},
+       177,
+       218,
+       0,
+       0,
+       false,
        [](Combo& c) {
          static_cast<MixDefeatCombo&>(c).SetDefeatedStripId(217);
          static_cast<MixDefeatCombo&>(c).Fill(5);

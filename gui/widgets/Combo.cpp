@@ -84,8 +84,8 @@ int Combo::StoreSelection(int index, bool notify) {
   if (index != selection_) {
     selection_ = index;
     if (notify)
-      PostToParent(WM_COMMAND,
-                   MakeWParam(static_cast<std::uint32_t>(ControlId()), CBN_SELCHANGE), Handle());
+      PostToParent(WM_COMMAND, MakeWParam(static_cast<std::uint32_t>(ControlId()), CBN_SELCHANGE),
+                   Handle());
   }
   return selection_;
 }

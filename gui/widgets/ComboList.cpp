@@ -12,7 +12,8 @@
 namespace Calyxon::GUI {
 
 ComboList::ComboList(Combo& owner)
-    : QWidget(&owner, Qt::Popup | Qt::FramelessWindowHint), owner_(owner),
+    : QWidget(&owner, Qt::Popup | Qt::FramelessWindowHint),
+      owner_(owner),
       strip_(owner.ListStrip()) {
   if (strip_) {
     rowHeight_ = strip_->height();
@@ -64,8 +65,8 @@ void ComboList::paintEvent(QPaintEvent*) {
     if (strip_)
       p.drawImage(row.topLeft(), *strip_,
                   QRect(i == hover_ ? highlightOffset_ : 0, 0, row.width(), row.height()));
-    p.drawText(row.adjusted(kTextInset, 0, -kTextInset, 0),
-               QtTextFlags(DT_VCENTER | DT_SINGLELINE), texts[i]);
+    p.drawText(row.adjusted(kTextInset, 0, -kTextInset, 0), QtTextFlags(DT_VCENTER | DT_SINGLELINE),
+               texts[i]);
   }
   p.setBrush(Qt::NoBrush);
   p.drawRect(rect().adjusted(0, 0, -1, -1));

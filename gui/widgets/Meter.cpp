@@ -72,7 +72,8 @@ void Meter::paintEvent(QPaintEvent*) {
   const int split = std::clamp(split_, 0, height_);
   if (split > 0) p.drawImage(QPoint(0, 0), *strip_, QRect(0, 0, columnWidth_, split));
   if (split < height_)
-    p.drawImage(QPoint(0, split), *strip_, QRect(columnWidth_, split, columnWidth_, height_ - split));
+    p.drawImage(QPoint(0, split), *strip_,
+                QRect(columnWidth_, split, columnWidth_, height_ - split));
 }
 
 }  // namespace Calyxon::GUI

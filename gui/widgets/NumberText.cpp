@@ -155,9 +155,9 @@ std::int32_t ParseMixGain(const QString& text, std::int32_t minimum, std::int32_
       low = o <= 63 ? 63 : o < 191 ? 127 : 191;
     }
   }
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      whole * 256 + low, std::numeric_limits<std::int32_t>::min(),
-      std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(whole * 256 + low, std::numeric_limits<std::int32_t>::min(),
+                               std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace Calyxon::GUI

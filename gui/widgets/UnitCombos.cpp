@@ -14,7 +14,7 @@ namespace {
 
 using Res::String;
 
-constexpr std::array<std::uint32_t, 6> kStandardRates = {44100, 48000, 88200,
+constexpr std::array<std::uint32_t, 6> kStandardRates = {44100, 48000,  88200,
                                                          96000, 176400, 192000};
 
 // LED brightness levels of the menu entries (the unit takes 1-15).
@@ -72,7 +72,8 @@ void SamplerateCombo::Fill(std::uint32_t rate) {
   std::vector<std::uint32_t> rates;
   const std::uint32_t current = directory_ ? directory_->GetAvailableSampleRates(rates) : 0;
   for (std::uint32_t r : rates) AddRate(r);
-  if (!SelectValue(static_cast<std::int32_t>(rate))) SelectValue(static_cast<std::int32_t>(current));
+  if (!SelectValue(static_cast<std::int32_t>(rate)))
+    SelectValue(static_cast<std::int32_t>(current));
 }
 
 void DoSamplerateCombo::Fill(std::uint32_t rate) {

@@ -88,7 +88,8 @@ void PanFrame(QPainter& p, QRect r, int frame) {
     p.setBrush(k == 5 ? Palette::kLegend : Palette::kLegendDim);
     p.drawEllipse(Polar(c, 18, a), k == 5 ? 1.1 : 0.8, k == 5 ? 1.1 : 0.8);
   }
-  Legend(p, QRectF(r.left() + 1, r.bottom() - 9, 8, 9), QStringLiteral("L"), Palette::kLegendDim, 6.5);
+  Legend(p, QRectF(r.left() + 1, r.bottom() - 9, 8, 9), QStringLiteral("L"), Palette::kLegendDim,
+         6.5);
   Legend(p, QRectF(r.right() - 8, r.bottom() - 9, 8, 9), QStringLiteral("R"), Palette::kLegendDim,
          6.5);
   // Amber arc from the centre to the pointer, as a ring light.

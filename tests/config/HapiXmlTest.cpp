@@ -1,15 +1,13 @@
 // The element model, its one-line writer, the forgiving parser and the file functions.
-#include "config/HapiXml.h"
-
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <climits>
+#include <csignal>
 #include <filesystem>
 
-#include <sys/resource.h>
-#include <csignal>
-
 #include "TempDir.h"
+#include "config/HapiXml.h"
 
 namespace Calyxon::Config {
 namespace {
@@ -60,12 +58,12 @@ TEST(HapiXmlParse, ReadsElementsTextAndAttributes) {
 
 TEST(HapiXmlParse, RefusesMalformedText) {
   const char* bad[] = {
-      "",                         // no element
-      "no tags at all",           //
-      "<a",                       // tag never closed
-      "<a x=\"1>",                // attribute without its closing quote
-      "<a x></a>",                // attribute without equals sign
-      "<a><b>1</b>",              // element never closed
+      "",                // no element
+      "no tags at all",  //
+      "<a",              // tag never closed
+      "<a x=\"1>",       // attribute without its closing quote
+      "<a x></a>",       // attribute without equals sign
+      "<a><b>1</b>",     // element never closed
   };
   for (const char* text : bad) {
     HapiXml e;
@@ -103,9 +101,17 @@ TEST(HapiXml, IntegerTextFollowsTheCRuleAndClampsOverflow) {
     const char* text;
     int value;
   } rows[] = {
-      {" 12", 12}, {"x", 0}, {"", 0}, {"-7z", -7}, {"+5", 5}, {"\n\t 3", 3},
-      {"2147483647", INT_MAX}, {"2147483648", INT_MAX}, {"99999999999999999999", INT_MAX},
-      {"-2147483648", INT_MIN}, {"-99999999999999999999", INT_MIN},
+      {" 12", 12},
+      {"x", 0},
+      {"", 0},
+      {"-7z", -7},
+      {"+5", 5},
+      {"\n\t 3", 3},
+      {"2147483647", INT_MAX},
+      {"2147483648", INT_MAX},
+      {"99999999999999999999", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"-99999999999999999999", INT_MIN},
   };
   for (const auto& row : rows) EXPECT_EQ(HapiXml::ParseInt(row.text), row.value) << row.text;
 }
@@ -116,8 +122,9 @@ TEST(HapiXmlFile, SavesDeclarationAndRootAndLoadsThemBack) {
   root.AddValueChild("FpMeters", 1);
   const std::string path = dir.File("settings.xml");
   ASSERT_TRUE(HapiXml::SaveFile(path, root));
-  EXPECT_EQ(Testing::TempDir::Read(path),
-            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Devices><FpMeters>1</FpMeters></Devices>");
+  EXPECT_EQ(
+      Testing::TempDir::Read(path),
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Devices><FpMeters>1</FpMeters></Devices>");
   HapiXml loaded;
   ASSERT_TRUE(HapiXml::LoadFile(path, loaded));
   EXPECT_EQ(loaded.Children().At(0).GetIntText(), 1);
@@ -168,7 +175,8 @@ TEST(HapiXmlFile, FailedWriteLeavesTheOldFileAsItWas) {
   EXPECT_EQ(Testing::TempDir::Read(path), before);
   EXPECT_FALSE(HapiXml::SaveFile(dir.File("no/such/folder.xml"), big));
   size_t files = 0;  // no temporary file is left behind
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++files;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    ++files;
   EXPECT_EQ(files, 1u);
 }
 

@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool adatChanged = false;
   (void)rig->device.LoadConfig(rig->path, &adatChanged);
   (void)rig->driver->TakeLog();
-  if (rig->device.GetChannelItem(Calyxon::Hardware::ChannelItem::kMicGain, 0) < 10) __builtin_trap();
+  if (rig->device.GetChannelItem(Calyxon::Hardware::ChannelItem::kMicGain, 0) < 10)
+    __builtin_trap();
   return 0;
 }

@@ -80,8 +80,7 @@ TEST(MessagePost, MessagesFromWorkerThreadsArriveOnTheTargetThreadInOrder) {
   for (int t = 0; t < kThreads; ++t) {
     workers.emplace_back([&target, t] {
       for (int i = 0; i < kPerThread; ++i)
-        Post(target, {WM_APP_CHANNEL_ITEM_CHANGED, static_cast<WPARAM>(t),
-                      static_cast<LPARAM>(i)});
+        Post(target, {WM_APP_CHANNEL_ITEM_CHANGED, static_cast<WPARAM>(t), static_cast<LPARAM>(i)});
     });
   }
   for (auto& w : workers) w.join();

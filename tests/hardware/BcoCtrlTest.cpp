@@ -1,10 +1,9 @@
 // The driver channel against the simulated driver: open and the version check, locked
 // requests, command frames, the block read's time limit, and failures.
-#include "hardware/BcoCtrl.h"
-
 #include <array>
 
 #include "SimFixture.h"
+#include "hardware/BcoCtrl.h"
 #include "hardware/VendorFrame.h"
 #include "platform/WinError.h"
 
@@ -43,7 +42,8 @@ TEST_F(ChannelOpen, RefusesSecondOpenMissingSetAndMissingMember) {
   EXPECT_EQ(channel.Open(set.get(), 0), kErrAlreadyOpen);
   // The first handle is untouched: requests still work.
   std::array<uint8_t, kCapabilitiesSize> caps{};
-  EXPECT_EQ(channel.Request(UnitIoctl::kCapabilities, nullptr, 0, caps.data(), kCapabilitiesSize), kOk);
+  EXPECT_EQ(channel.Request(UnitIoctl::kCapabilities, nullptr, 0, caps.data(), kCapabilitiesSize),
+            kOk);
 }
 
 TEST_F(ChannelOpen, FailingVersionRequestLeavesChannelClosed) {
@@ -71,7 +71,8 @@ TEST_F(ChannelFrames, RefusesFramesLongerThan512BytesBeforeSending) {
   std::array<uint8_t, 513> frame{};
   std::array<uint8_t, 16> response{};
   uint32_t length = 99;
-  EXPECT_EQ(channel.SendFrame(frame.data(), 513, 200, response.data(), 16, &length), kErrFrameTooLong);
+  EXPECT_EQ(channel.SendFrame(frame.data(), 513, 200, response.data(), 16, &length),
+            kErrFrameTooLong);
   EXPECT_EQ(length, 0u);
   EXPECT_TRUE(driver->TakeLog().empty());
   EXPECT_EQ(channel.SendFrame(frame.data(), 512, 200, response.data(), 16, &length), kOk);
@@ -87,7 +88,8 @@ TEST_F(ChannelFrames, CutsResponseToCapacityAndReportsTheFullLength) {
   const Frame query = VendorStatus(Cmd::kFirmwareVersion);
   std::array<uint8_t, 8> small{};
   uint32_t length = 0;
-  ASSERT_EQ(channel.SendFrame(query.bytes.data(), query.length, 200, small.data(), 8, &length), kOk);
+  ASSERT_EQ(channel.SendFrame(query.bytes.data(), query.length, 200, small.data(), 8, &length),
+            kOk);
   EXPECT_EQ(length, kVendorFrameLength);
   EXPECT_EQ(small[0], Avc::kImplementedStable);
   EXPECT_EQ(small[6], Cmd::kFirmwareVersion);
@@ -98,7 +100,8 @@ TEST_F(ChannelFrames, BlockReadTimesOutAfterCancellingThePendingRead) {
   const std::array<uint8_t, 16> request{0x20, 0x04, 0x60, 0x00, 0xC7, 0xFF, 0x00, 0x00};
   std::array<uint8_t, kBlockSizeWithStatus> block{};
   uint32_t read = 0;
-  EXPECT_EQ(channel.ReadBlock(request.data(), block.data(), kBlockSizeWithStatus, &read), kErrTimeout);
+  EXPECT_EQ(channel.ReadBlock(request.data(), block.data(), kBlockSizeWithStatus, &read),
+            kErrTimeout);
   EXPECT_EQ(driver->OutstandingRequests(), 0u) << "the cancelled read must have completed";
   // A read that pends briefly completes normally.
   driver->ClearRequestFaults();
@@ -122,8 +125,9 @@ TEST_F(ChannelFrames, FailuresAreResultsNeverCrashes) {
 
   channel.Close();
   uint32_t length = 0;
-  EXPECT_EQ(channel.SendFrame(query.bytes.data(), query.length, 200, response.bytes.data(), 16, &length),
-            kErrNotOpen);
+  EXPECT_EQ(
+      channel.SendFrame(query.bytes.data(), query.length, 200, response.bytes.data(), 16, &length),
+      kErrNotOpen);
   std::array<uint8_t, 16> request{};
   std::array<uint8_t, 200> block{};
   EXPECT_EQ(channel.ReadBlock(request.data(), block.data(), 200, &length), kErrNotOpen);

@@ -1,7 +1,6 @@
 // Calibration blocks and their check word, written to the selected unit.
-#include "hardware/Calibration.h"
-
 #include "SimFixture.h"
+#include "hardware/Calibration.h"
 #include "hardware/VendorFrame.h"
 
 namespace Calyxon::Hardware {

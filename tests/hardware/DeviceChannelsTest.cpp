@@ -20,19 +20,34 @@ TEST_F(ChannelItems, SettersCheckChannelAndValueThenSendChannelAndStoredValue) {
     bool valid;
     uint8_t command, sent;
   } rows[] = {
-      {3, 3, 65, true, 0xC7, 65}, {4, 3, 30, false, 0, 0}, {0, 3, 66, false, 0, 0},
-      {0, 3, 9, false, 0, 0},     {0, 3, 0x100 + 10, true, 0xC7, 10},  // the low byte counts
-      {1, 4, 40, true, 0xC8, 40}, {2, 4, 40, false, 0, 0},
-      {7, 1, 0, true, 0xC9, 0},   {7, 2, 0, true, 0xC6, 0},   {7, 2, 2, false, 0, 0},
-      {2, 5, 1, true, 0xC5, 1},   {3, 5, 1, false, 0, 0},     // item 5 takes an input pair
-      {7, 6, 5, true, 0xC1, 1},   {3, 7, 1, true, 0xC2, 1},   {4, 7, 1, false, 0, 0},
-      {3, 8, 2, true, 0xC3, 2},   {3, 8, 3, false, 0, 0},     {4, 8, 1, false, 0, 0},
-      {0, 9, 1, true, 0xC4, 1},   {5, 9, 1, false, 0, 0},
-      {8, 6, 1, false, 0, 0},     {-1, 6, 1, false, 0, 0},    {0, 0, 1, false, 0, 0},
+      {3, 3, 65, true, 0xC7, 65},
+      {4, 3, 30, false, 0, 0},
+      {0, 3, 66, false, 0, 0},
+      {0, 3, 9, false, 0, 0},
+      {0, 3, 0x100 + 10, true, 0xC7, 10},  // the low byte counts
+      {1, 4, 40, true, 0xC8, 40},
+      {2, 4, 40, false, 0, 0},
+      {7, 1, 0, true, 0xC9, 0},
+      {7, 2, 0, true, 0xC6, 0},
+      {7, 2, 2, false, 0, 0},
+      {2, 5, 1, true, 0xC5, 1},
+      {3, 5, 1, false, 0, 0},  // item 5 takes an input pair
+      {7, 6, 5, true, 0xC1, 1},
+      {3, 7, 1, true, 0xC2, 1},
+      {4, 7, 1, false, 0, 0},
+      {3, 8, 2, true, 0xC3, 2},
+      {3, 8, 3, false, 0, 0},
+      {4, 8, 1, false, 0, 0},
+      {0, 9, 1, true, 0xC4, 1},
+      {5, 9, 1, false, 0, 0},
+      {8, 6, 1, false, 0, 0},
+      {-1, 6, 1, false, 0, 0},
+      {0, 0, 1, false, 0, 0},
       {0, 11, 1, false, 0, 0},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(testing::Message() << "channel " << row.channel << " item " << row.item << " = " << row.value);
+    SCOPED_TRACE(testing::Message()
+                 << "channel " << row.channel << " item " << row.item << " = " << row.value);
     EXPECT_EQ(unit->SetChannelItem(row.channel, row.item, row.value), row.valid);
     const auto frames = FramesSent();
     ASSERT_EQ(frames.size(), row.valid ? 1u : 0u);
@@ -44,8 +59,9 @@ TEST_F(ChannelItems, SettersCheckChannelAndValueThenSendChannelAndStoredValue) {
     EXPECT_EQ(frames[0][7], row.channel);
     EXPECT_EQ(frames[0][8], row.sent);
     EXPECT_EQ(unit->GetChannelItem(row.item, row.channel), row.sent);
-    EXPECT_EQ(events.Take(), (std::vector<Event>{{WM_APP_CHANNEL_ITEM_CHANGED, static_cast<uintptr_t>(row.item),
-                                                  ((row.value & 0xFFFF) << 16) | row.channel}}));
+    EXPECT_EQ(events.Take(),
+              (std::vector<Event>{{WM_APP_CHANNEL_ITEM_CHANGED, static_cast<uintptr_t>(row.item),
+                                   ((row.value & 0xFFFF) << 16) | row.channel}}));
   }
   EXPECT_EQ(unit->GetChannelItem(ChannelItem::kMicGain, 8), 0);
   EXPECT_EQ(Sim().State().channels[3].micGain, 65);
@@ -80,7 +96,8 @@ TEST_F(ChannelItems, WholeChannelFramesCarryThePartsEachChannelHas) {
   ASSERT_TRUE(unit->SetChannelItem(0, ChannelItem::kPhase, 1));
   ASSERT_TRUE(unit->SetChannelItem(0, ChannelItem::kOutputLineup, 0));
   (void)driver->TakeLog();
-  for (int channel : {0, 2, 5}) ASSERT_TRUE(unit->SetChannelItem(channel, ChannelItem::kWholeChannel, 0));
+  for (int channel : {0, 2, 5})
+    ASSERT_TRUE(unit->SetChannelItem(channel, ChannelItem::kWholeChannel, 0));
   const auto frames = FramesSent();
   ASSERT_EQ(frames.size(), 3u);
   // Channel 0: flags (input line-up, phase), filter, mic gain, instrument gain.
@@ -105,14 +122,20 @@ TEST_F(ChannelItems, OutOfRangeStatusBytesKeepTheStoredValues) {
   ASSERT_TRUE(unit->SetChannelItem(0, ChannelItem::kFilter, 1));
   // The unit reports microphone gain 70 and filter 7: both kept, the read still succeeds.
   Sim().AddCommandFault(sim::CommandFault::Patch(Cmd::kWholeChannel, 11, 70)
-                            .AndPatch(10, 7).AndPatch(8, 3).OnlyFor(Avc::kStatus).Times(1));
+                            .AndPatch(10, 7)
+                            .AndPatch(8, 3)
+                            .OnlyFor(Avc::kStatus)
+                            .Times(1));
   EXPECT_EQ(unit->GetChannelItem(ChannelItem::kWholeChannel, 0), 1);
   EXPECT_EQ(unit->GetChannelItem(ChannelItem::kMicGain, 0), 30);
   EXPECT_EQ(unit->GetChannelItem(ChannelItem::kFilter, 0), 1);
   EXPECT_EQ(unit->GetChannelItem(ChannelItem::kInputType, 0), 0);
   // The same for the whole-unit status: converter and wordclock nibbles of 3 are kept.
   ASSERT_TRUE(unit->SetUnitItem(UnitItem::kRateConverter, 1));
-  Sim().AddCommandFault(sim::CommandFault::Patch(Cmd::kWholeUnit, 12, 0x33).AndPatch(13, 9).OnlyFor(Avc::kStatus).Times(1));
+  Sim().AddCommandFault(sim::CommandFault::Patch(Cmd::kWholeUnit, 12, 0x33)
+                            .AndPatch(13, 9)
+                            .OnlyFor(Avc::kStatus)
+                            .Times(1));
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kWholeUnit), 1);
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kRateConverter), 1);
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kAdatMode), 0);

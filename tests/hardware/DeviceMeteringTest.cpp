@@ -94,9 +94,12 @@ TEST_F(Metering, StatusWordReportsFrontPanelAndJackChanges) {
   Sim().PressEncoder(true);
   ASSERT_TRUE(unit->ReadMeters());
   const auto seen = events.Take();
-  EXPECT_NE(std::find(seen.begin(), seen.end(), Event{WM_APP_UNIT_ITEM_CHANGED, 0, -1280}), seen.end());
-  EXPECT_NE(std::find(seen.begin(), seen.end(), Event{WM_APP_CHANNEL_ITEM_CHANGED, 0, 1 << 16 | 2}), seen.end());
-  EXPECT_NE(std::find(seen.begin(), seen.end(), Event{WM_APP_DIGITAL_ITEM_CHANGED, 4, 1}), seen.end());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), Event{WM_APP_UNIT_ITEM_CHANGED, 0, -1280}),
+            seen.end());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), Event{WM_APP_CHANNEL_ITEM_CHANGED, 0, 1 << 16 | 2}),
+            seen.end());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), Event{WM_APP_DIGITAL_ITEM_CHANGED, 4, 1}),
+            seen.end());
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kMasterVolume), -1280);
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kEncoderPressed), 1);
   ASSERT_TRUE(unit->ReadMeters());

@@ -46,9 +46,11 @@ TEST_F(Mixer, ItemsAndElementsSendTheirFramesAfterReporting) {
     EXPECT_EQ(ok, row.accepted);
     const auto frames = FramesSent();
     ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(std::vector<uint8_t>(frames[0].begin() + 6, frames[0].begin() + 6 + row.frame.size()), row.frame);
-    EXPECT_EQ(events.Take(), (std::vector<Event>{{WM_APP_MIX_CHANGED,
-                                                  static_cast<uintptr_t>(row.mix << 16 | row.item), row.lParam}}));
+    EXPECT_EQ(std::vector<uint8_t>(frames[0].begin() + 6, frames[0].begin() + 6 + row.frame.size()),
+              row.frame);
+    EXPECT_EQ(events.Take(),
+              (std::vector<Event>{{WM_APP_MIX_CHANGED,
+                                   static_cast<uintptr_t>(row.mix << 16 | row.item), row.lParam}}));
   }
   EXPECT_EQ(unit->GetMixItem(MixItem::kBusGain, 2), -64);
   EXPECT_EQ(unit->GetMixInput(4, 7).gain, -64);
@@ -76,8 +78,8 @@ TEST_F(Mixer, SoloTakesTheLowestInputOrItsLinkedPair) {
   const struct {
     bool link2;
     int mask, stored;
-  } rows[] = {{false, 0b1100, 0b0100}, {true, 0b1100, 0b1100}, {true, 0b1000, 0b1100},
-              {false, 0, 0}};
+  } rows[] = {
+      {false, 0b1100, 0b0100}, {true, 0b1100, 0b1100}, {true, 0b1000, 0b1100}, {false, 0, 0}};
   for (const auto& row : rows) {
     ASSERT_TRUE(unit->SetMixElement(0, 2, MixElement::kLink, row.link2 ? 1 : 0));
     EXPECT_TRUE(unit->SetMixItem(MixItem::kSolo, 0, row.mask));
@@ -104,9 +106,7 @@ TEST_F(Mixer, LinkingPlacesThePairByBalanceAndUnlinkingSplitsItAgain) {
   ASSERT_EQ(linkEvents.size(), 5u);
   EXPECT_EQ(linkEvents.back(), (Event{WM_APP_MIX_CHANGED, 1 << 16 | 5, 1 << 16}));
 
-  const struct {
-    int balance, left, right;
-  } rows[] = {{5, -10, 20}, {-5, -20, 10}, {0, -20, 20}};
+  const struct { int balance, left, right; } rows[] = {{5, -10, 20}, {-5, -20, 10}, {0, -20, 20}};
   for (const auto& row : rows) {
     ASSERT_TRUE(unit->SetMixElement(1, 0, MixElement::kLink, 1));
     ASSERT_TRUE(unit->SetMixElement(1, 0, MixElement::kBalance, row.balance));

@@ -22,7 +22,7 @@ TEST_F(UnitItems, SettersSendTheirFrameAndTheUnitTakesTheValue) {
     bool event;
   } rows[] = {
       {0, -64, {0xA0, 0xFF, 0xC0}, -64, true},
-      {0, 0x1FFC0, {0xA0, 0xFF, 0xC0}, -64, false},  // bit 15 is the sign: no change, nothing sent
+      {0, 0x1FFC0, {0xA0, 0xFF, 0xC0}, -64, false},   // bit 15 is the sign: no change, nothing sent
       {1, 0x0301, {0xA2, 0x01, 0x03}, 0x0301, true},  // the one low-byte-first operand
       {2, 5, {0xA1, 0x01}, 1, true},
       {3, 7, {0xA3, 0x01}, 1, false},
@@ -39,7 +39,9 @@ TEST_F(UnitItems, SettersSendTheirFrameAndTheUnitTakesTheValue) {
     const auto frames = FramesSent();
     if (sends) {
       ASSERT_EQ(frames.size(), 1u) << "item " << row.item;
-      EXPECT_EQ(std::vector<uint8_t>(frames[0].begin() + 6, frames[0].begin() + 6 + row.frame.size()), row.frame);
+      EXPECT_EQ(
+          std::vector<uint8_t>(frames[0].begin() + 6, frames[0].begin() + 6 + row.frame.size()),
+          row.frame);
       EXPECT_EQ(frames[0][0], Avc::kControl);
     } else {
       EXPECT_TRUE(frames.empty()) << "item " << row.item;
@@ -165,12 +167,13 @@ TEST_F(DigitalItems, SettersValidateSendAndReportOnlyWhenAccepted) {
     bool valid;
     std::vector<uint8_t> frame;
   } rows[] = {
-      {0, 44100, true, {0xD0, 1}}, {0, 192000, true, {0xD0, 6}}, {0, 32000, false, {}},
-      {1, 16, true, {0xD2, 16}}, {1, 3, true, {0xD2, 3}}, {1, 20, false, {}}, {1, -1, false, {}},
-      {2, 2, true, {0xD3, 2}}, {2, 3, false, {}},
-      {3, 1, true, {0xD4, 1}}, {3, 2, false, {}},
-      {6, 9, true, {0xD7, 1}},
-      {4, 1, false, {}}, {5, 1, false, {}},
+      {0, 44100, true, {0xD0, 1}}, {0, 192000, true, {0xD0, 6}},
+      {0, 32000, false, {}},       {1, 16, true, {0xD2, 16}},
+      {1, 3, true, {0xD2, 3}},     {1, 20, false, {}},
+      {1, -1, false, {}},          {2, 2, true, {0xD3, 2}},
+      {2, 3, false, {}},           {3, 1, true, {0xD4, 1}},
+      {3, 2, false, {}},           {6, 9, true, {0xD7, 1}},
+      {4, 1, false, {}},           {5, 1, false, {}},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(unit->SetDigitalItem(row.item, row.value), row.valid) << row.item << "=" << row.value;

@@ -26,7 +26,8 @@ sim::Options Units(int count) {
 // Waits (bounded) until a condition holds; the directory's worker acts on its own thread.
 template <class Condition>
 bool Eventually(Condition condition) {
-  for (int i = 0; i < 1000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  for (int i = 0; i < 1000 && !condition(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   return condition();
 }
 
@@ -85,7 +86,8 @@ TEST_F(Directory, OffersRatesTheBusCanCarryForTheNumberOfUnits) {
     EXPECT_EQ(rates, row.offered) << row.units << " units";
   }
   // A count beyond the record's eight rates is cut at eight.
-  Start(Units(1)).Control().SetSampleRates({32000, 44100, 48000, 88200, 96000, 176400, 192000, 22050, 11025, 8000});
+  Start(Units(1)).Control().SetSampleRates(
+      {32000, 44100, 48000, 88200, 96000, 176400, 192000, 22050, 11025, 8000});
   ASSERT_TRUE(Devices::Instance().Rescan());
   std::vector<uint32_t> rates;
   (void)Devices::Instance().GetAvailableSampleRates(rates);
@@ -101,7 +103,11 @@ TEST_F(Directory, BufferSizeIsClampedAndRoundedAndSentWithAStreamingRestart) {
   const struct {
     uint32_t asked, result;
     bool sends;
-  } rows[] = {{100, 125, true}, {20000, 10000, true}, {1001, 1000, true}, {1000, 1000, false}, {4321, 4250, true}};
+  } rows[] = {{100, 125, true},
+              {20000, 10000, true},
+              {1001, 1000, true},
+              {1000, 1000, false},
+              {4321, 4250, true}};
   for (const auto& row : rows) {
     driver->Control().ClearWrites();
     const uint32_t streamingBefore = driver->Control().Streaming().stops;
@@ -213,7 +219,8 @@ TEST_F(Directory, FrontPanelMeterDefaultReachesOnlyTheUnitsThatFollowIt) {
   ASSERT_TRUE(devices.Rescan());
   (void)devices.SetFrontPanelMeterDefault(0);  // the directory lives across tests
   const int modes[] = {0, 2, 3};
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(devices.GetUnit(i)->SetUnitItem(UnitItem::kFrontPanelMeters, modes[i]));
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(devices.GetUnit(i)->SetUnitItem(UnitItem::kFrontPanelMeters, modes[i]));
   (void)driver->TakeLog();
   EXPECT_FALSE(devices.SetFrontPanelMeterDefault(2)) << "only bit 0 counts: still 0";
   EXPECT_TRUE(devices.SetFrontPanelMeterDefault(1));
@@ -237,7 +244,10 @@ TEST_F(Directory, FrontPanelMeterDefaultReachesOnlyTheUnitsThatFollowIt) {
   EXPECT_EQ(devices.GetUnit(1)->GetUnitItem(UnitItem::kFrontPanelMeters), 5);
   const auto pushed = FramesSent();
   EXPECT_EQ(std::count_if(pushed.begin(), pushed.end(),
-                          [](const auto& f) { return f[0] == Avc::kControl && f[6] == Cmd::kFrontPanelMeters && f[7] == 5; }),
+                          [](const auto& f) {
+                            return f[0] == Avc::kControl && f[6] == Cmd::kFrontPanelMeters &&
+                                   f[7] == 5;
+                          }),
             2);
   EXPECT_EQ(devices.GetUnit(0)->GetUnitItem(UnitItem::kFrontPanelMeters), 0);
 }
@@ -253,7 +263,8 @@ TEST_F(Directory, ControlRequestsFailWhileTheChannelIsClosed) {
   EXPECT_FALSE(devices.SetLatency(value));
   EXPECT_EQ(devices.GetLatency(), 0u);
   uint32_t error = 0;
-  EXPECT_FALSE(devices.ControlRequest(ControlIoctl::kStopStreaming, nullptr, 0, nullptr, 0, &error));
+  EXPECT_FALSE(
+      devices.ControlRequest(ControlIoctl::kStopStreaming, nullptr, 0, nullptr, 0, &error));
   EXPECT_NE(error, 0u);
   EXPECT_TRUE(driver->TakeLog().empty()) << "nothing reaches the driver";
 }

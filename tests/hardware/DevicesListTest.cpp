@@ -1,7 +1,6 @@
 // The unit list and the selection.
-#include "hardware/Devices.h"
-
 #include "SimFixture.h"
+#include "hardware/Devices.h"
 #include "hardware/Events.h"
 
 namespace Calyxon::Hardware {

@@ -32,7 +32,8 @@ TEST_F(DirectoryStress, HotPlugAndRateChangesBesideAUserLeaveAConsistentDirector
     std::mt19937 rng(1218);
     while (!stop.load()) {
       const int count = devices.UnitCount();
-      if (count > 0) (void)devices.SelectUnit(static_cast<int>(rng() % static_cast<unsigned>(count)));
+      if (count > 0)
+        (void)devices.SelectUnit(static_cast<int>(rng() % static_cast<unsigned>(count)));
       if (UnitLease unit = devices.LeaseSelectedUnit()) {
         (void)unit->ReadMeters();
         const int channel = static_cast<int>(rng() % 4);

@@ -1,12 +1,11 @@
 // The worker thread and the listener set.
-#include "hardware/EventThread.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <vector>
 
 #include "hardware/EventSource.h"
+#include "hardware/EventThread.h"
 #include "platform/Event.h"
 
 namespace Calyxon::Hardware {
@@ -82,7 +81,9 @@ struct Recorder : EventListener {
   Recorder(std::vector<uint32_t>* o, uint32_t i) : order(o), id(i) {}
   std::vector<uint32_t>* order;
   uint32_t id;
-  void OnEvent(uint32_t event, uintptr_t, intptr_t) override { order->push_back(id * 0x10000 + event); }
+  void OnEvent(uint32_t event, uintptr_t, intptr_t) override {
+    order->push_back(id * 0x10000 + event);
+  }
 };
 
 TEST(EventSource, SendsToEachListenerOnceInAddressOrder) {

@@ -69,8 +69,9 @@ class SimTest : public ::testing::Test {
       if (entry.code != Hardware::UnitIoctl::kSendFrame || entry.input.size() < 8) continue;
       const uint32_t length = entry.input[4] | entry.input[5] << 8 | entry.input[6] << 16 |
                               static_cast<uint32_t>(entry.input[7]) << 24;
-      frames.emplace_back(entry.input.begin() + 8,
-                          entry.input.begin() + 8 + std::min<size_t>(length, entry.input.size() - 8));
+      frames.emplace_back(
+          entry.input.begin() + 8,
+          entry.input.begin() + 8 + std::min<size_t>(length, entry.input.size() - 8));
     }
     return frames;
   }
@@ -92,7 +93,8 @@ class SimTest : public ::testing::Test {
 
 // Command faults of the simulated unit: refuse with a response code, or act on the
 // frame but cut or scramble the answer.
-inline sim::CommandFault Refuse(uint16_t command, uint8_t response = 0x0A, int count = sim::kUnlimited) {
+inline sim::CommandFault Refuse(uint16_t command, uint8_t response = 0x0A,
+                                int count = sim::kUnlimited) {
   sim::CommandFault fault;
   fault.command = command;
   fault.response = response;

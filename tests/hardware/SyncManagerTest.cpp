@@ -16,13 +16,16 @@ class ClockSync : public SimTest {
     options.units = static_cast<uint32_t>(sources.size());
     Start(options);
     for (size_t i = 0; i < sources.size(); ++i) {
-      ASSERT_TRUE(driver->Control().SetSyncSource(static_cast<uint32_t>(i), sources[i])) << sources[i];
+      ASSERT_TRUE(driver->Control().SetSyncSource(static_cast<uint32_t>(i), sources[i]))
+          << sources[i];
     }
   }
   SyncManager& Sync() { return Devices::Instance().Sync(); }
   std::string SourceOf(uint32_t unit) { return driver->Control().SyncOf(unit)->current.name; }
   int Role(int unit) { return Devices::Instance().GetUnit(unit)->GetUnitItem(UnitItem::kSyncRole); }
-  int MasterFlag(int unit) { return Devices::Instance().GetUnit(unit)->GetUnitItem(UnitItem::kClockMaster); }
+  int MasterFlag(int unit) {
+    return Devices::Instance().GetUnit(unit)->GetUnitItem(UnitItem::kClockMaster);
+  }
 };
 
 TEST_F(ClockSync, OneUnitOnTheMsuOutputIsCsp) {
@@ -112,7 +115,8 @@ TEST_F(ClockSync, PcDawPutsEveryUnitOnTheComputersClock) {
 TEST_F(ClockSync, AFailedSourceChangeTurnsTheWholeChangeIntoLocal) {
   StartOn({"PCR Compound Input", "PCR Compound Input"});
   ASSERT_TRUE(Devices::Instance().Rescan());
-  driver->FailRequest(ControlIoctl::kSetUnitSource, platform::kErrorGenFailure, sim::Scope::ControlDevice(), 1);
+  driver->FailRequest(ControlIoctl::kSetUnitSource, platform::kErrorGenFailure,
+                      sim::Scope::ControlDevice(), 1);
   EXPECT_TRUE(Devices::Instance().ApplySync(kSyncDigitalIn, 1));
   EXPECT_EQ(Sync().CurrentMode(), kSyncLocal);
   EXPECT_EQ(SourceOf(1), "Ext Hardware Sync");
@@ -124,7 +128,6 @@ TEST_F(ClockSync, EndsWhenNeitherThePlugNorHardwareSyncExists) {
   ASSERT_TRUE(Devices::Instance().Rescan());
   EXPECT_TRUE(Devices::Instance().ApplySync(kSyncWordclock, 0));  // nothing to switch to
   EXPECT_EQ(SourceOf(0), "PCR Compound Input");
-
 }
 
 TEST_F(ClockSync, ADriverThatNeverReportsWhatItWasSentEndsInAFailure) {

@@ -1,9 +1,8 @@
 // Building vendor frames and checking the unit's answers.
-#include "hardware/VendorFrame.h"
-
 #include <array>
 
 #include "SimFixture.h"
+#include "hardware/VendorFrame.h"
 
 namespace Calyxon::Hardware {
 namespace {
@@ -18,27 +17,46 @@ TEST(VendorFrameBuild, PutsHeaderCommandAndOperandsInPlace) {
     uint8_t expected;
   } rows[] = {
       {VendorControl(Cmd::kMasterVolume, std::array<uint8_t, 2>{0xFF, 0xC0}),
-       {0x00, 0x08, 0x00, kVendorCompanyId[0], kVendorCompanyId[1], kVendorCompanyId[2], 0xA0, 0xFF, 0xC0},
-       15, 200, Avc::kAccepted},
+       {0x00, 0x08, 0x00, kVendorCompanyId[0], kVendorCompanyId[1], kVendorCompanyId[2], 0xA0, 0xFF,
+        0xC0},
+       15,
+       200,
+       Avc::kAccepted},
       {VendorStatus(Cmd::kWholeChannel, 3),
-       {0x01, 0x08, 0x00, kVendorCompanyId[0], kVendorCompanyId[1], kVendorCompanyId[2], 0xCF, 0x03},
-       15, 200, Avc::kImplementedStable},
+       {0x01, 0x08, 0x00, kVendorCompanyId[0], kVendorCompanyId[1], kVendorCompanyId[2], 0xCF,
+        0x03},
+       15,
+       200,
+       Avc::kImplementedStable},
       {VendorStatus(Cmd::kWholeMix, 2, kWholeMixFrameLength),
-       {0x01, 0x08, 0x00, kVendorCompanyId[0], kVendorCompanyId[1], kVendorCompanyId[2], 0xEF, 0x02, 0x00},
-       74, 200, Avc::kImplementedStable},
+       {0x01, 0x08, 0x00, kVendorCompanyId[0], kVendorCompanyId[1], kVendorCompanyId[2], 0xEF, 0x02,
+        0x00},
+       74,
+       200,
+       Avc::kImplementedStable},
       {NotifyFrame(),
        {0x03, 0x08, 0xFF, kVendorCompanyId[0], kVendorCompanyId[1], kVendorCompanyId[2]},
-       15, 200, Avc::kInterim},
-      {SignalSourceQuery(), {0x01, 0xFF, 0x1A, 0x0F, 0xFF, 0xFF, 0x60, 0x07}, 8, 1000, Avc::kImplementedStable},
+       15,
+       200,
+       Avc::kInterim},
+      {SignalSourceQuery(),
+       {0x01, 0xFF, 0x1A, 0x0F, 0xFF, 0xFF, 0x60, 0x07},
+       8,
+       1000,
+       Avc::kImplementedStable},
       {VendorControl(Cmd::kWholeUnit, {}, kVendorFrameLength, kWholeUnitControlTimeoutMs),
        {0x00, 0x08, 0x00, kVendorCompanyId[0], kVendorCompanyId[1], kVendorCompanyId[2], 0xBF},
-       15, 2000, Avc::kAccepted},
+       15,
+       2000,
+       Avc::kAccepted},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(row.frame.length, row.length);
     EXPECT_EQ(row.frame.timeoutMs, row.timeout);
     EXPECT_EQ(row.frame.expected, row.expected);
-    EXPECT_EQ(std::vector<uint8_t>(row.frame.bytes.begin(), row.frame.bytes.begin() + row.head.size()), row.head);
+    EXPECT_EQ(
+        std::vector<uint8_t>(row.frame.bytes.begin(), row.frame.bytes.begin() + row.head.size()),
+        row.head);
   }
 }
 

@@ -1,9 +1,9 @@
-#include "platform/CommandLine.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/CommandLine.h"
 
 namespace platform {
 namespace {

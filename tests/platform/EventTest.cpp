@@ -1,10 +1,10 @@
 // Events, waiting on several at once, and the handle table.
-#include "platform/Event.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <thread>
+
+#include "platform/Event.h"
 
 namespace platform {
 namespace {

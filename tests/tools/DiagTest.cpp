@@ -1,6 +1,4 @@
 // calyxon-diag's commands against the simulated driver, run in-process.
-#include "tools/diag/DiagCommands.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -8,6 +6,7 @@
 #include "../config/TempDir.h"
 #include "hardware/Devices.h"
 #include "sim/SimDriver.h"
+#include "tools/diag/DiagCommands.h"
 
 namespace Calyxon::Diag {
 namespace {
@@ -62,7 +61,8 @@ TEST_F(DiagTool, ListsUnitsWithIdentifierFirmwareAndName) {
 }
 
 TEST_F(DiagTool, SendsFramesAndReportsFailures) {
-  EXPECT_EQ(Script("# firmware query\n\nframe 0 01 08 00 00 19 a7 b6 ff ff ff ff ff ff ff ff\n"), kExitOk);
+  EXPECT_EQ(Script("# firmware query\n\nframe 0 01 08 00 00 19 a7 b6 ff ff ff ff ff ff ff ff\n"),
+            kExitOk);
   EXPECT_TRUE(out.str().starts_with("response 15: 0c 08 00 00 19 a7 b6 01 04")) << out.str();
 
   std::string tooLong = "frame 0";
@@ -90,8 +90,8 @@ TEST_F(DiagTool, PrintsFiftyMeterReadingsAndSavesAndLoadsFiles) {
   const std::string readings = out.str();
   EXPECT_EQ(std::count(readings.begin(), readings.end(), '\n'), 50);
   const std::string file = config.File("desk.xml");
-  EXPECT_EQ(Script("set 1 channel 0 3 33\nsave 1 " + file + "\nset 1 channel 0 3 20\nload 1 " + file +
-                   "\nget 1 channel 3 0\n"),
+  EXPECT_EQ(Script("set 1 channel 0 3 33\nsave 1 " + file + "\nset 1 channel 0 3 20\nload 1 " +
+                   file + "\nget 1 channel 3 0\n"),
             kExitOk);
   EXPECT_EQ(out.str(), "ok\nok\nok\nok\n33\n");
   EXPECT_EQ(Script("load 1 " + config.File("missing.xml") + "\n"), kExitFailure);
@@ -106,7 +106,8 @@ TEST_F(DiagTool, DrivesRatesBufferLatencyAndSync) {
   EXPECT_EQ(out.str(), "1000\n1000\n10000\n1750\n1750\n");
   EXPECT_EQ(Script("sync 2 1\n"), kExitOk);
   EXPECT_EQ(out.str(),
-            "mode 2\n0 role 6 master 0 source PCR Compound Input\n1 role 2 master 1 source Ext Hardware Sync\n");
+            "mode 2\n0 role 6 master 0 source PCR Compound Input\n1 role 2 master 1 source Ext "
+            "Hardware Sync\n");
   EXPECT_EQ(Script("sync x 1\n"), kExitUsage);
 }
 

@@ -50,7 +50,8 @@ bool ParseHexBytes(const std::vector<std::string>& words, size_t first,
   bytes->clear();
   for (size_t i = first; i < words.size(); ++i) {
     std::string_view word = words[i];
-    if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) word.remove_prefix(2);
+    if (word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X'))
+      word.remove_prefix(2);
     if (word.empty() || word.size() > 2) return false;
     unsigned value = 0;
     auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), value, 16);
@@ -125,8 +126,8 @@ int Diag::Units() {
       continue;
     }
     std::array<uint8_t, kUnitInfoSize> info{};
-    if (uint32_t r = unit.channel->Request(UnitIoctl::kUnitInfo, nullptr, 0, info.data(),
-                                           kUnitInfoSize);
+    if (uint32_t r =
+            unit.channel->Request(UnitIoctl::kUnitInfo, nullptr, 0, info.data(), kUnitInfoSize);
         r != kOk) {
       out_ << index << " error " << Hex32(r) << "\n";
       status = kExitFailure;
@@ -189,8 +190,7 @@ int Diag::Frame(const std::vector<std::string>& words) {
   std::array<uint8_t, kMaxFrameLength> response{};
   uint32_t length = 0;
   const uint32_t r = channel->SendFrame(bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                        kFrameTimeoutMs, response.data(), kMaxFrameLength,
-                                        &length);
+                                        kFrameTimeoutMs, response.data(), kMaxFrameLength, &length);
   if (r != kOk) {
     out_ << "error " << Hex32(r) << "\n";
     return kExitFailure;

@@ -23,7 +23,8 @@ inline constexpr int kExitFailure = 1;  // a unit or the driver failed
 inline constexpr int kExitUsage = 2;
 
 inline constexpr const char* kUsage =
-    "usage: calyxon-diag units | frame <unit> <hex...> | get <unit> unit|digital|channel|mix|element ... | "
+    "usage: calyxon-diag units | frame <unit> <hex...> | get <unit> "
+    "unit|digital|channel|mix|element ... | "
     "set <unit> ... | meters <unit> | save|load <unit> <file> | rates | rate <Hz> | buffer [us] | "
     "latency [us] | sync [<mode> <unit>] | rename <unit> <name> | fpmeters [0|1] | plug [M.m] | "
     "unplug <index> | - (commands from stdin)";

@@ -20,7 +20,8 @@ bool ParseFirmware(const std::string& text, sim::FirmwareVersion* firmware) {
   const size_t dot = text.find('.');
   int major = 0, minor = 0;
   if (dot == std::string::npos || !ParseNumber(text.substr(0, dot), &major) ||
-      !ParseNumber(text.substr(dot + 1), &minor) || major < 0 || major > 255 || minor < 0 || minor > 255) {
+      !ParseNumber(text.substr(dot + 1), &minor) || major < 0 || major > 255 || minor < 0 ||
+      minor > 255) {
     return false;
   }
   firmware->major = static_cast<uint8_t>(major);
@@ -87,7 +88,8 @@ int Diag::Sync(const std::vector<std::string>& w) {
     return kExitOk;
   }
   int mode = 0, unit = 0;
-  if (w.size() != 3 || !ParseNumber(w[1], &mode) || !ParseNumber(w[2], &unit) || mode < 0) return Usage();
+  if (w.size() != 3 || !ParseNumber(w[1], &mode) || !ParseNumber(w[2], &unit) || mode < 0)
+    return Usage();
   const bool ok = Devices::Instance().ApplySync(static_cast<uint32_t>(mode), unit);
   if (!ok) out_ << "refused\n";
   PrintSync();

@@ -35,10 +35,14 @@ bool ItemNumbers(const std::vector<std::string>& w, bool set, std::vector<int>* 
   if (w.size() < 3) return false;
   const std::string& kind = w[2];
   size_t want = 0;
-  if (kind == "unit" || kind == "digital") want = 1;
-  else if (kind == "channel" || kind == "mix") want = 2;
-  else if (kind == "element") want = 3;
-  else return false;
+  if (kind == "unit" || kind == "digital")
+    want = 1;
+  else if (kind == "channel" || kind == "mix")
+    want = 2;
+  else if (kind == "element")
+    want = 3;
+  else
+    return false;
   if (w.size() != 3 + want + (set ? 1 : 0)) return false;
   for (size_t i = 3; i < w.size(); ++i) {
     int v = 0;
@@ -58,19 +62,34 @@ int Diag::Get(const std::vector<std::string>& w) {
   UnitLease unit = Lease(w[1], &status);
   if (!unit) return status;
   int value = 0;
-  if (kind == "unit") value = unit->GetUnitItem(n[0]);
-  else if (kind == "digital") value = unit->GetDigitalItem(n[0]);
-  else if (kind == "channel") value = unit->GetChannelItem(n[0], n[1]);
-  else if (kind == "mix") value = unit->GetMixItem(n[0], n[1]);
+  if (kind == "unit")
+    value = unit->GetUnitItem(n[0]);
+  else if (kind == "digital")
+    value = unit->GetDigitalItem(n[0]);
+  else if (kind == "channel")
+    value = unit->GetChannelItem(n[0], n[1]);
+  else if (kind == "mix")
+    value = unit->GetMixItem(n[0], n[1]);
   else {
     const MixInput in = unit->GetMixInput(n[0], n[1]);
     switch (n[2]) {
-      case MixElement::kGain: value = in.gain; break;
-      case MixElement::kBalance: value = in.balance; break;
-      case MixElement::kPan: value = in.pan; break;
-      case MixElement::kMute: value = in.mute; break;
-      case MixElement::kLink: value = in.linked; break;
-      default: return Usage();
+      case MixElement::kGain:
+        value = in.gain;
+        break;
+      case MixElement::kBalance:
+        value = in.balance;
+        break;
+      case MixElement::kPan:
+        value = in.pan;
+        break;
+      case MixElement::kMute:
+        value = in.mute;
+        break;
+      case MixElement::kLink:
+        value = in.linked;
+        break;
+      default:
+        return Usage();
     }
   }
   out_ << value << "\n";

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/CommandLine.h"
 #include "hardware/Devices.h"
+#include "platform/CommandLine.h"
 #include "sim/Install.h"
 #include "tools/diag/DiagCommands.h"
 

@@ -168,8 +168,8 @@ TEST(Bitmap, ShowsItsPictureAndStaysBlankWithoutOne) {
   EXPECT_FALSE(picture.Load(9999));
   EXPECT_EQ(Testing::Render(picture).pixel(3, 3), QColor(Qt::magenta).rgb());
   ASSERT_TRUE(picture.Load(185));
-  EXPECT_TRUE(Testing::SameArea(Testing::Render(picture), QRect(0, 0, 40, 16), Testing::Skin(185),
-                                {0, 0}));
+  EXPECT_TRUE(
+      Testing::SameArea(Testing::Render(picture), QRect(0, 0, 40, 16), Testing::Skin(185), {0, 0}));
 }
 
 }  // namespace

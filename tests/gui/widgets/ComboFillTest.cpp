@@ -16,7 +16,9 @@ using Testing::FakeUnit;
 struct Item {
   const char* text;
   std::int32_t value;
-  bool operator==(const Item& o) const { return QString::fromUtf8(text) == o.text && value == o.value; }
+  bool operator==(const Item& o) const {
+    return QString::fromUtf8(text) == o.text && value == o.value;
+  }
 };
 
 std::vector<std::pair<QString, std::int32_t>> Items(const Combo& c) {
@@ -46,8 +48,13 @@ std::unique_ptr<C> Make(QSize size = {56, 16}) {
 TEST(SyncSourceCombo, ListsSlaveFirstOnlyForASlaveAndAdatOnlyWhileItsInputIsUsed) {
   auto c = Make<SyncSourceCombo>({80, 16});
   EXPECT_TRUE(c->Fill(6, 3));
-  EXPECT_EQ(Items(*c), Expect({{"Slave", 6}, {"PC DAW", 1}, {"Local", 2}, {"DI", 3},
-                               {"WCK", 5}, {"CSP", 0}, {"ADAT", 4}}));
+  EXPECT_EQ(Items(*c), Expect({{"Slave", 6},
+                               {"PC DAW", 1},
+                               {"Local", 2},
+                               {"DI", 3},
+                               {"WCK", 5},
+                               {"CSP", 0},
+                               {"ADAT", 4}}));
   EXPECT_EQ(c->GetSelectedValue(), 6);
 
   EXPECT_TRUE(c->Fill(2, 1));  // ADAT sending only: not a clock source
@@ -65,7 +72,7 @@ TEST(AdatCombo, OffersTheModesTheRateAndTheFirmwareAllow) {
     int count;
   };
   const Row rows[] = {
-      {44100, 1, 2, 5}, {96000, 2, 0, 5}, {48000, 1, 1, 4}, {88200, 0, 9, 4},
+      {44100, 1, 2, 5},  {96000, 2, 0, 5},  {48000, 1, 1, 4}, {88200, 0, 9, 4},
       {176400, 1, 5, 1}, {192000, 1, 5, 1}, {32000, 1, 5, 0}, {0, 1, 5, 0},
   };
   auto c = Make<AdatCombo>({70, 16});
@@ -76,8 +83,8 @@ TEST(AdatCombo, OffersTheModesTheRateAndTheFirmwareAllow) {
   }
   FakeUnit unit(1, 3, 4);
   c->Fill(48000, &unit);
-  EXPECT_EQ(Items(*c), Expect({{"None", 0}, {"Send", 1}, {"Return", 2}, {"Send/Rtn", 3},
-                               {"Direct", 4}}));
+  EXPECT_EQ(Items(*c),
+            Expect({{"None", 0}, {"Send", 1}, {"Return", 2}, {"Send/Rtn", 3}, {"Direct", 4}}));
   EXPECT_EQ(c->GetSelectedValue(), 4);
   c->Fill(176400, &unit);
   EXPECT_EQ(Items(*c), Expect({{"None", 0}}));
@@ -93,8 +100,14 @@ TEST(AdatCombo, WithoutAUnitLeavesDirectOutAndSelectsNothing) {
 TEST(LatencyCombo, ListsTwoToTenBufferTimesAndSelectsTheFirstNotBelowTheCurrent) {
   auto c = Make<LatencyCombo>({60, 16});
   c->Fill(500, 2600);
-  EXPECT_EQ(Items(*c), Expect({{"1.00", 1000}, {"1.50", 1500}, {"2.00", 2000}, {"2.50", 2500},
-                               {"3.00", 3000}, {"3.50", 3500}, {"4.00", 4000}, {"4.50", 4500},
+  EXPECT_EQ(Items(*c), Expect({{"1.00", 1000},
+                               {"1.50", 1500},
+                               {"2.00", 2000},
+                               {"2.50", 2500},
+                               {"3.00", 3000},
+                               {"3.50", 3500},
+                               {"4.00", 4000},
+                               {"4.50", 4500},
                                {"5.00", 5000}}));
   EXPECT_EQ(c->GetSelectedValue(), 3000);
   c->Fill(500, 9000);
@@ -135,8 +148,9 @@ TEST(FixedCombos, FillWithTheirChoices) {
 TEST(BitDepthDitherCombo, DescribesEveryChoice) {
   auto c = Make<BitDepthDitherCombo>();
   c->Fill();
-  EXPECT_EQ(Items(*c), Expect({{"24 bit", 24}, {"16 bit", 16}, {"KRV1", 0}, {"KRV2", 1},
-                               {"KRV3", 2}, {"KRV4", 3}}));
+  EXPECT_EQ(
+      Items(*c),
+      Expect({{"24 bit", 24}, {"16 bit", 16}, {"KRV1", 0}, {"KRV2", 1}, {"KRV3", 2}, {"KRV4", 3}}));
   const std::pair<std::int32_t, const char*> rows[] = {
       {24, "24 bit output"},
       {16, "16 bit output with no noise shaping"},
@@ -153,8 +167,8 @@ TEST(BitDepthDitherCombo, DescribesEveryChoice) {
 
 TEST(SampleRateText, WritesKilohertzWithTheTenthWhenThereIsOne) {
   const std::pair<std::uint32_t, const char*> rows[] = {
-      {44100, "44k1"}, {48000, "48k"},   {88200, "88k2"},   {96000, "96k"},
-      {176400, "176k4"}, {192000, "192k"}, {32000, "32k"}, {44150, "44k1"},
+      {44100, "44k1"},   {48000, "48k"},   {88200, "88k2"}, {96000, "96k"},
+      {176400, "176k4"}, {192000, "192k"}, {32000, "32k"},  {44150, "44k1"},
   };
   for (const auto& [rate, text] : rows) EXPECT_EQ(SampleRateText(rate), QString::fromUtf8(text));
 }
@@ -177,8 +191,12 @@ TEST(DoSamplerateCombo, AlwaysListsTheSixStandardRates) {
   auto c = Make<DoSamplerateCombo>();
   c->SetDirectory(&directory);
   c->Fill(88200);
-  EXPECT_EQ(Items(*c), Expect({{"44k1", 44100}, {"48k", 48000}, {"88k2", 88200}, {"96k", 96000},
-                               {"176k4", 176400}, {"192k", 192000}}));
+  EXPECT_EQ(Items(*c), Expect({{"44k1", 44100},
+                               {"48k", 48000},
+                               {"88k2", 88200},
+                               {"96k", 96000},
+                               {"176k4", 176400},
+                               {"192k", 192000}}));
   EXPECT_EQ(c->GetSelectedValue(), 88200);
 }
 
@@ -186,8 +204,8 @@ TEST(FpMetersCombo, SetModeSelectsByModeAndTellsWhetherTheModeIsShown) {
   auto withGlobal = Make<FpMetersCombo>({90, 16});
   withGlobal->Fill(true);
   EXPECT_EQ(withGlobal->GetSelection(), 0);
-  const std::tuple<int, int, bool> rows[] = {{1, 1, true}, {0, 0, true}, {2, 2, true},
-                                             {7, 2, false}, {3, 2, false}};
+  const std::tuple<int, int, bool> rows[] = {
+      {1, 1, true}, {0, 0, true}, {2, 2, true}, {7, 2, false}, {3, 2, false}};
   for (const auto& [mode, index, result] : rows) {
     EXPECT_EQ(withGlobal->SetMode(mode), result) << mode;
     EXPECT_EQ(withGlobal->GetSelection(), index) << mode;
@@ -251,7 +269,8 @@ class LedMenuTest : public ::testing::Test {
   }
   // Opens the context menu; the submenu of levels, or null when no menu came up.
   QMenu* OpenLevels() {
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), combo->mapToGlobal(QPoint(5, 5)));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            combo->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(combo, &event);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu || menu->actions().size() != 1) return nullptr;
@@ -280,7 +299,7 @@ TEST_F(LedMenuTest, ChecksTheEntryOfTheCurrentLevel) {
   FakeUnit unit(1, 3);
   directory.units = {&unit};
   const std::pair<int, const char*> rows[] = {{15, "Max"}, {9, "Max"}, {8, "High"}, {5, "High"},
-                                              {4, "Low"},  {2, "Low"}, {1, "Min"}, {0, "Min"}};
+                                              {4, "Low"},  {2, "Low"}, {1, "Min"},  {0, "Min"}};
   for (const auto& [level, checked] : rows) {
     combo->SetLedBrightness(level);
     QMenu* levels = OpenLevels();

@@ -215,9 +215,7 @@ class UnitSelectorTest : public ::testing::Test {
     combo->Select(1, false);
     parent.ShowActive();
   }
-  void StartRename() {
-    QTest::mouseClick(combo->TextPart(), Qt::LeftButton, {}, QPoint(20, 8));
-  }
+  void StartRename() { QTest::mouseClick(combo->TextPart(), Qt::LeftButton, {}, QPoint(20, 8)); }
   void Type(const QString& text) {
     QTest::keyClick(combo->Editor(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(combo->Editor(), Qt::Key_Backspace);

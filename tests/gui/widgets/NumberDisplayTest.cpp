@@ -99,8 +99,8 @@ TEST_F(NumberDisplayTest, VolNumberTakesWholeDecibelsAndOff) {
     std::int32_t value;
     const char* shown;
   };
-  const Row rows[] = {{"-10", -2560, "-10.0"}, {"-inf", -32768, "-INF"}, {"-200", -32768, "-INF"},
-                      {"5", 0, "0.0"}};
+  const Row rows[] = {
+      {"-10", -2560, "-10.0"}, {"-inf", -32768, "-INF"}, {"-200", -32768, "-INF"}, {"5", 0, "0.0"}};
   d->SetValue(-256);
   for (const Row& r : rows) {
     Enter(d, QString::fromUtf8(r.typed));
@@ -119,7 +119,8 @@ TEST_F(NumberDisplayTest, MixNumberTakesQuarterDecibels) {
     std::int32_t value;
     const char* shown;
   };
-  const Row rows[] = {{"-0.25", -65, "-0.25"}, {"-128.5", -32768, "-INF"}, {"-20.5", -5249, "-20.50"}};
+  const Row rows[] = {
+      {"-0.25", -65, "-0.25"}, {"-128.5", -32768, "-INF"}, {"-20.5", -5249, "-20.50"}};
   for (const Row& r : rows) {
     Enter(d, QString::fromUtf8(r.typed));
     EXPECT_EQ(d->GetValue(), r.value) << r.typed;

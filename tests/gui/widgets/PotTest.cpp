@@ -157,7 +157,8 @@ TEST(MasterVolumeGains, RunFromOffThroughTwoDecibelStepsToZero) {
   const std::pair<int, std::int16_t> rows[] = {{0, -32768}, {1, -15872}, {2, -13312}, {3, -11776},
                                                {4, -10752}, {5, -10240}, {6, -9728},  {7, -9216},
                                                {21, -2048}, {22, -1792}, {28, -256},  {29, 0}};
-  for (const auto& [position, gain] : rows) EXPECT_EQ(g[static_cast<size_t>(position)], gain) << position;
+  for (const auto& [position, gain] : rows)
+    EXPECT_EQ(g[static_cast<size_t>(position)], gain) << position;
 }
 
 class MasterKnobTest : public ::testing::Test {
@@ -189,7 +190,7 @@ TEST_F(MasterKnobTest, FramesRunThroughTheFourStripsAndTheLastPositionRepeatsFra
     int strip;
     int frame;
   };
-  const Row rows[] = {{0, 188, 0}, {5, 188, 5}, {6, 189, 0}, {13, 189, 7}, {14, 190, 0},
+  const Row rows[] = {{0, 188, 0},  {5, 188, 5},  {6, 189, 0},  {13, 189, 7}, {14, 190, 0},
                       {21, 190, 7}, {22, 191, 0}, {28, 191, 6}, {29, 191, 6}};
   for (const Row& r : rows) {
     knob->SetValue(r.position);

@@ -29,7 +29,8 @@ class SliderTest : public ::testing::Test {
     for (const auto& r : parent.reports) {
       EXPECT_EQ(r.message.message, WM_VSCROLL);
       EXPECT_EQ(r.delivery, Delivery::Sent);
-      out.emplace_back(LoWord(r.message.wParam), static_cast<std::int16_t>(HiWord(r.message.wParam)));
+      out.emplace_back(LoWord(r.message.wParam),
+                       static_cast<std::int16_t>(HiWord(r.message.wParam)));
     }
     return out;
   }
@@ -39,7 +40,8 @@ class SliderTest : public ::testing::Test {
 TEST_F(SliderTest, MicFaderPutsThreePixelsBetweenDecibelSteps) {
   auto* s = Make<MicSlider>(172, 10, 65, 160);
   EXPECT_EQ(s->Travel(), 166);
-  const std::pair<std::int32_t, int> rows[] = {{10, 165}, {65, 0}, {40, 75}, {11, 162}, {0, 165}, {99, 0}};
+  const std::pair<std::int32_t, int> rows[] = {{10, 165}, {65, 0},  {40, 75},
+                                               {11, 162}, {0, 165}, {99, 0}};
   for (const auto& [value, top] : rows) {
     EXPECT_TRUE(s->SetValue(value));
     EXPECT_EQ(s->ThumbTop(), top) << value;
@@ -71,15 +73,17 @@ TEST_F(SliderTest, MicFaderDragReportsTheValueOfThePosition) {
 TEST_F(SliderTest, MixFaderFollowsTheGainTable) {
   const auto& gains = MixFaderGains();
   const std::pair<int, std::int16_t> table[] = {
-      {0, 0},       {1, -65},     {2, -129},    {3, -193},     {4, -256},     {5, -321},
-      {79, -5057},  {80, -5120},  {82, -5376},  {139, -12673}, {140, -12800}, {150, -15360},
-      {151, -15872}, {164, -22528}, {165, -32768},
+      {0, 0},        {1, -65},      {2, -129},     {3, -193},     {4, -256},
+      {5, -321},     {79, -5057},   {80, -5120},   {82, -5376},   {139, -12673},
+      {140, -12800}, {150, -15360}, {151, -15872}, {164, -22528}, {165, -32768},
   };
-  for (const auto& [position, gain] : table) EXPECT_EQ(gains[static_cast<size_t>(position)], gain) << position;
+  for (const auto& [position, gain] : table)
+    EXPECT_EQ(gains[static_cast<size_t>(position)], gain) << position;
   for (size_t k = 1; k < gains.size(); ++k) EXPECT_LT(gains[k], gains[k - 1]);
 
   auto* s = Make<MixSlider>(202, -32768, 0, 231);
-  const std::pair<std::int32_t, int> positions[] = {{-300, 5}, {0, 0}, {-32768, 165}, {-5120, 80}, {-23000, 165}};
+  const std::pair<std::int32_t, int> positions[] = {
+      {-300, 5}, {0, 0}, {-32768, 165}, {-5120, 80}, {-23000, 165}};
   for (const auto& [value, top] : positions) {
     s->SetValue(value);
     EXPECT_EQ(s->ThumbTop(), top) << value;
@@ -95,8 +99,8 @@ TEST_F(SliderTest, DragReportsTrackingOnlyForNewValuesAndAlwaysOnePosition) {
   Drag(s, {76, 77, 72, 72, 75});
   using P = std::pair<std::uint16_t, std::int16_t>;
   // Tops 76 and 77 both mean 39, 72 means 41 and 75 brings back 40.
-  const std::vector<P> expected = {{SB_THUMBTRACK, 39}, {SB_THUMBTRACK, 41}, {SB_THUMBTRACK, 40},
-                                   {SB_THUMBPOSITION, 40}};
+  const std::vector<P> expected = {
+      {SB_THUMBTRACK, 39}, {SB_THUMBTRACK, 41}, {SB_THUMBTRACK, 40}, {SB_THUMBPOSITION, 40}};
   EXPECT_EQ(Scrolls(), expected);
 }
 
