@@ -9,6 +9,7 @@
 #include "gui/widgets/NumberDisplay.h"
 #include "gui/widgets/Pot.h"
 #include "gui/widgets/Slider.h"
+#include "res/ResourceIds.h"
 #include "res/Skin.h"
 
 namespace Calyxon::GUI {
@@ -26,38 +27,38 @@ struct ButtonKind {
 
 // Every button strip of the panel, by what it is.
 const ButtonKind kButtons[] = {
-    {137, Latch, "tab-input", nullptr},
-    {138, Latch, "tab-output", nullptr},
-    {139, Latch, "tab-mix-ao12", nullptr},
-    {140, Latch, "tab-mix-ao34", nullptr},
-    {141, Latch, "tab-mix-ao56", nullptr},
-    {142, Latch, "tab-mix-ao78", nullptr},
-    {143, Latch, "tab-mix-do12", nullptr},
-    {144, Latch, "tab-mix-headphones", nullptr},
-    {146, Latch, "tab-adat", nullptr},
-    {147, Latch, "tab-diagram", nullptr},
-    {159, Push, "push-help", nullptr},
-    {162, Push, "push-save", nullptr},
-    {163, Push, "push-load", nullptr},
-    {164, Toggle, "toggle-identify", nullptr},
-    {165, Latch, "latch-plus4dbu", nullptr},
-    {166, Latch, "latch-minus10dbv", nullptr},
-    {167, Toggle, "toggle-clipsafe", nullptr},
-    {168, Toggle, "toggle-phantom", nullptr},
-    {169, Toggle, "toggle-phase", nullptr},
-    {178, Toggle, "indicator-di-unlocked", nullptr},
-    {179, Toggle, "indicator-di-async", nullptr},
-    {180, Toggle, "toggle-mid-side", nullptr},
-    {182, Toggle, "indicator-overload", nullptr},
-    {183, Toggle, "indicator-clipsafe", nullptr},
-    {187, Toggle, "toggle-volume-assign", nullptr},
-    {192, Toggle, "toggle-mute", nullptr},
-    {193, Latch, "latch-headphone-bus", nullptr},
-    {204, Toggle, "toggle-solo", nullptr},
-    {205, Toggle, "toggle-link", nullptr},
-    {206, Latch, "latch-adat-send", nullptr},
-    {207, Latch, "latch-adat-return", nullptr},
-    {222, Toggle, "toggle-volume-lock", nullptr},
+    {Res::kBitmapTabInput, Latch, "tab-input", nullptr},
+    {Res::kBitmapTabOutput, Latch, "tab-output", nullptr},
+    {Res::kBitmapTabMixAo12, Latch, "tab-mix-ao12", nullptr},
+    {Res::kBitmapTabMixAo34, Latch, "tab-mix-ao34", nullptr},
+    {Res::kBitmapTabMixAo56, Latch, "tab-mix-ao56", nullptr},
+    {Res::kBitmapTabMixAo78, Latch, "tab-mix-ao78", nullptr},
+    {Res::kBitmapTabMixDo12, Latch, "tab-mix-do12", nullptr},
+    {Res::kBitmapTabMixHeadphones, Latch, "tab-mix-headphones", nullptr},
+    {Res::kBitmapTabAdat, Latch, "tab-adat", nullptr},
+    {Res::kBitmapTabDiagram, Latch, "tab-diagram", nullptr},
+    {Res::kBitmapHelpButton, Push, "push-help", nullptr},
+    {Res::kBitmapSaveButton, Push, "push-save", nullptr},
+    {Res::kBitmapLoadButton, Push, "push-load", nullptr},
+    {Res::kBitmapIdentify, Toggle, "toggle-identify", nullptr},
+    {Res::kBitmapLineUpPlus4, Latch, "latch-plus4dbu", nullptr},
+    {Res::kBitmapLineUpMinus10, Latch, "latch-minus10dbv", nullptr},
+    {Res::kBitmapClipsafe, Toggle, "toggle-clipsafe", nullptr},
+    {Res::kBitmapPhantom, Toggle, "toggle-phantom", nullptr},
+    {Res::kBitmapPhase, Toggle, "toggle-phase", nullptr},
+    {Res::kBitmapDiUnlocked, Toggle, "indicator-di-unlocked", nullptr},
+    {Res::kBitmapDiAsync, Toggle, "indicator-di-async", nullptr},
+    {Res::kBitmapMidSide, Toggle, "toggle-mid-side", nullptr},
+    {Res::kBitmapOverload, Toggle, "indicator-overload", nullptr},
+    {Res::kBitmapClipsafeActivity, Toggle, "indicator-clipsafe", nullptr},
+    {Res::kBitmapMasterAssign, Toggle, "toggle-volume-assign", nullptr},
+    {Res::kBitmapMute, Toggle, "toggle-mute", nullptr},
+    {Res::kBitmapHeadphoneBus, Latch, "latch-headphone-bus", nullptr},
+    {Res::kBitmapSolo, Toggle, "toggle-solo", nullptr},
+    {Res::kBitmapStereoLink, Toggle, "toggle-link", nullptr},
+    {Res::kBitmapAdatSend, Latch, "latch-adat-send", nullptr},
+    {Res::kBitmapAdatReturn, Latch, "latch-adat-return", nullptr},
+    {Res::kBitmapVolumeLock, Toggle, "toggle-volume-lock", nullptr},
 };
 
 }  // namespace
@@ -143,10 +144,15 @@ void Gallery::Buttons() {
 }
 
 void Gallery::Bitmaps() {
-  const std::pair<int, const char*> pictures[] = {
-      {184, "inst"},     {185, "mic"},      {186, "line"},
-      {195, "bus-ao12"}, {196, "bus-ao34"}, {197, "bus-ao56"},
-      {198, "bus-ao78"}, {199, "bus-do12"}, {200, "bus-headphones"}};
+  const std::pair<int, const char*> pictures[] = {{Res::kBitmapPictureInst, "inst"},
+                                                  {Res::kBitmapPictureMic, "mic"},
+                                                  {Res::kBitmapPictureLine, "line"},
+                                                  {Res::kBitmapBusAo12, "bus-ao12"},
+                                                  {Res::kBitmapBusAo34, "bus-ao34"},
+                                                  {Res::kBitmapBusAo56, "bus-ao56"},
+                                                  {Res::kBitmapBusAo78, "bus-ao78"},
+                                                  {Res::kBitmapBusDo12, "bus-do12"},
+                                                  {Res::kBitmapBusHeadphones, "bus-headphones"}};
   for (const auto& [id, name] : pictures) {
     Bitmap b;
     b.resize(Res::SkinSize(id));
@@ -163,16 +169,16 @@ void Gallery::Sliders() {
     std::vector<std::int32_t> values;
   };
   const Row rows[] = {
-      {"mic", 172, 10, 65, {10, 40, 65}},
-      {"inst", 171, 10, 65, {10, 65}},
-      {"mix", 202, -32768, 0, {-32768, -5120, -256, 0}},
+      {"mic", Res::kBitmapMicThumb, 10, 65, {10, 40, 65}},
+      {"inst", Res::kBitmapInstThumb, 10, 65, {10, 65}},
+      {"mix", Res::kBitmapMixThumb, -32768, 0, {-32768, -5120, -256, 0}},
   };
   for (const Row& r : rows) {
     for (std::int32_t v : r.values) {
       std::unique_ptr<Slider> s;
-      if (r.thumb == 202)
+      if (r.thumb == Res::kBitmapMixThumb)
         s = std::make_unique<MixSlider>();
-      else if (r.thumb == 171)
+      else if (r.thumb == Res::kBitmapInstThumb)
         s = std::make_unique<InstSlider>();
       else
         s = std::make_unique<MicSlider>();
@@ -235,12 +241,12 @@ void Gallery::NumberDisplays() {
     std::vector<std::int32_t> values;
   };
   const Row rows[] = {
-      {"buffer", 220, 125, 10000, {125, 2500, 10000}},
-      {"mic", 175, 10, 65, {10, 40, 65}},
-      {"inst", 175, 10, 65, {25}},
-      {"mix", 175, -32768, 0, {-32768, -5249, -321, -65, 0}},
-      {"volume", 194, -32768, 0, {-32768, -2560, 0}},
-      {"pan", 175, -20, 20, {-20, -5, 0, 7, 20}},
+      {"buffer", Res::kBitmapBufferNumberWindow, 125, 10000, {125, 2500, 10000}},
+      {"mic", Res::kBitmapNumberWindow, 10, 65, {10, 40, 65}},
+      {"inst", Res::kBitmapNumberWindow, 10, 65, {25}},
+      {"mix", Res::kBitmapNumberWindow, -32768, 0, {-32768, -5249, -321, -65, 0}},
+      {"volume", Res::kBitmapVolumeNumberWindow, -32768, 0, {-32768, -2560, 0}},
+      {"pan", Res::kBitmapNumberWindow, -20, 20, {-20, -5, 0, 7, 20}},
   };
   for (const Row& r : rows) {
     for (std::int32_t v : r.values) {

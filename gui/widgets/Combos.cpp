@@ -17,7 +17,8 @@ constexpr std::int32_t kBitDepth16 = 16;
 constexpr int kNoiseShapingCurves = 4;
 
 // The pictures of the filter choices, in item order.
-constexpr std::array<int, 3> kFilterPictures = {173, 212, 213};
+constexpr std::array<int, 3> kFilterPictures = {Res::kBitmapFilterFlat, Res::kBitmapFilter80Hz,
+                                                Res::kBitmapFilterRiaa};
 
 constexpr int kLatencyItems = 9;
 constexpr int kSyncSlave = 6;

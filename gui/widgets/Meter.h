@@ -8,6 +8,7 @@
 
 #include "gui/widgets/NumericControl.h"
 #include "gui/widgets/Window.h"
+#include "res/ResourceIds.h"
 
 class QImage;
 
@@ -28,7 +29,7 @@ int MeterValueFromLevel(std::uint16_t level, std::uint8_t scale);
 
 class Meter : public Window, public NumericControl {
  public:
-  static constexpr int kStripId = 181;
+  static constexpr int kStripId = Res::kBitmapMeter;
 
   explicit Meter(QWidget* parent = nullptr, int controlId = 0);
 

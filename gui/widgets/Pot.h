@@ -9,6 +9,7 @@
 
 #include "gui/widgets/NumericControl.h"
 #include "gui/widgets/Window.h"
+#include "res/ResourceIds.h"
 
 class QImage;
 
@@ -20,7 +21,7 @@ double PointerAngle(QPointF centre, QPointF pointer);
 
 class Pot : public Window, public NumericControl {
  public:
-  static constexpr int kStripId = 203;
+  static constexpr int kStripId = Res::kBitmapPanKnob;
 
   explicit Pot(QWidget* parent = nullptr, int controlId = 0);
 
@@ -60,7 +61,9 @@ class Pot : public Window, public NumericControl {
 
 class BigKnob : public Pot {
  public:
-  static constexpr std::array<int, 4> kStripIds = {188, 189, 190, 191};
+  static constexpr std::array<int, 4> kStripIds = {Res::kBitmapVolumeKnob1, Res::kBitmapVolumeKnob2,
+                                                   Res::kBitmapVolumeKnob3,
+                                                   Res::kBitmapVolumeKnob4};
 
   using Pot::Pot;
   bool Load() override;

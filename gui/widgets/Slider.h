@@ -8,6 +8,7 @@
 
 #include "gui/widgets/NumericControl.h"
 #include "gui/widgets/Window.h"
+#include "res/ResourceIds.h"
 
 class QImage;
 
@@ -15,7 +16,7 @@ namespace Calyxon::GUI {
 
 class Slider : public Window, public NumericControl {
  public:
-  static constexpr int kTrackStripId = 170;
+  static constexpr int kTrackStripId = Res::kBitmapFaderTrack;
 
   explicit Slider(QWidget* parent = nullptr, int controlId = 0);
 

@@ -2,6 +2,7 @@
 // meters' overload and Clipsafe LEDs, number display windows and the name pictures.
 #include <QPainterPath>
 
+#include "res/ResourceIds.h"
 #include "res/skingen/Paint.h"
 #include "res/skingen/Painters.h"
 
@@ -15,14 +16,21 @@ struct KeyLook {
 };
 
 const KeyLook kKeys[] = {
-    {164, "IDENTIFY", Palette::kCyan},   {165, "+4", Palette::kAccent},
-    {166, "-10", Palette::kAccent},      {167, "CLIPSAFE", Palette::kGreen},
-    {168, "+48V", Palette::kRed},        {169, "Ø PHASE", Palette::kYellow},
-    {180, "M/S DECODE", Palette::kCyan}, {187, "MASTER", Palette::kBlue},
-    {192, "MUTE", Palette::kRed},        {193, "PHONES", Palette::kGreen},
-    {204, "SOLO", Palette::kYellow},     {205, "STEREO LINK", Palette::kCyan},
-    {206, "SEND", Palette::kGreen},      {207, "RETURN", Palette::kGreen},
-    {222, "LOCK", Palette::kAccent},
+    {Res::kBitmapIdentify, "IDENTIFY", Palette::kCyan},
+    {Res::kBitmapLineUpPlus4, "+4", Palette::kAccent},
+    {Res::kBitmapLineUpMinus10, "-10", Palette::kAccent},
+    {Res::kBitmapClipsafe, "CLIPSAFE", Palette::kGreen},
+    {Res::kBitmapPhantom, "+48V", Palette::kRed},
+    {Res::kBitmapPhase, "Ø PHASE", Palette::kYellow},
+    {Res::kBitmapMidSide, "M/S DECODE", Palette::kCyan},
+    {Res::kBitmapMasterAssign, "MASTER", Palette::kBlue},
+    {Res::kBitmapMute, "MUTE", Palette::kRed},
+    {Res::kBitmapHeadphoneBus, "PHONES", Palette::kGreen},
+    {Res::kBitmapSolo, "SOLO", Palette::kYellow},
+    {Res::kBitmapStereoLink, "STEREO LINK", Palette::kCyan},
+    {Res::kBitmapAdatSend, "SEND", Palette::kGreen},
+    {Res::kBitmapAdatReturn, "RETURN", Palette::kGreen},
+    {Res::kBitmapVolumeLock, "LOCK", Palette::kAccent},
 };
 
 // Status lamps drawn as an LED beside its legend rather than as a key.
@@ -32,8 +40,8 @@ struct LampLook {
   QColor colour;
 };
 const LampLook kLamps[] = {
-    {178, "UNLOCK", Palette::kRed},
-    {179, "ASYNC", Palette::kAccent},
+    {Res::kBitmapDiUnlocked, "UNLOCK", Palette::kRed},
+    {Res::kBitmapDiAsync, "ASYNC", Palette::kAccent},
 };
 
 void Lamp(QPainter& p, QRect r, const QString& legend, QColor colour, bool on) {
@@ -52,7 +60,7 @@ void Icon(QPainter& p, int id, QRectF box, QColor ink) {
   p.setPen(QPen(ink, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
   const QPointF c = box.center();
-  if (id == 159) {
+  if (id == Res::kBitmapHelpButton) {
     // Help: a question mark in a ring.
     p.drawEllipse(c, 7, 7);
     Legend(p, box, QStringLiteral("?"), ink, 11, Qt::AlignCenter);
@@ -64,7 +72,7 @@ void Icon(QPainter& p, int id, QRectF box, QColor ink) {
     tray.lineTo(c.x() + 7, c.y() + 6);
     tray.lineTo(c.x() + 7, c.y() + 1);
     p.drawPath(tray);
-    const bool down = id == 162;
+    const bool down = id == Res::kBitmapSaveButton;
     const double tip = down ? c.y() + 3 : c.y() - 7;
     const double tail = down ? c.y() - 7 : c.y() + 3;
     p.drawLine(QPointF(c.x(), tail), QPointF(c.x(), tip));
@@ -117,7 +125,9 @@ QImage PaintPushButton(const SkinLayout& l) {
   p.drawRoundedRect(r.adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
   p.setPen(QColor(255, 255, 255, 60));
   p.drawLine(QPointF(6, 2.5), QPointF(l.width - 6, 2.5));
-  const char* legend = l.id == 159 ? "HELP" : l.id == 162 ? "SAVE" : "LOAD";
+  const char* legend = l.id == Res::kBitmapHelpButton   ? "HELP"
+                       : l.id == Res::kBitmapSaveButton ? "SAVE"
+                                                        : "LOAD";
   Icon(p, l.id, QRectF(0, 3, l.width, 20), Palette::kLegend);
   Legend(p, QRectF(2, 22, l.width - 4, 11), QString::fromUtf8(legend), Palette::kAccent, 7,
          Qt::AlignCenter);
@@ -133,7 +143,7 @@ QImage PaintIndicator(const SkinLayout& l) {
   for (int f = 0; f < 2; ++f) {
     const bool on = f == 1;
     const double x = f * w;
-    if (l.id == 182) {
+    if (l.id == Res::kBitmapOverload) {
       // Overload: a red clip segment over the meter.
       LedBar(p, QRectF(x + 3, 6, w - 6, 7), Palette::kRed, on);
     } else {
@@ -149,9 +159,9 @@ QImage PaintNumberWindow(const SkinLayout& l) {
   QImage image = NewImage(l.width, l.height, Palette::kGround);
   QPainter p;
   BeginPainter(p, image);
-  const QColor tint = l.id == 194   ? QColor(44, 26, 8)
-                      : l.id == 220 ? QColor(10, 20, 34)
-                                    : QColor(10, 26, 28);
+  const QColor tint = l.id == Res::kBitmapVolumeNumberWindow   ? QColor(44, 26, 8)
+                      : l.id == Res::kBitmapBufferNumberWindow ? QColor(10, 20, 34)
+                                                               : QColor(10, 26, 28);
   GlassWindow(p, image.rect(), tint);
   p.end();
   return image;
@@ -161,12 +171,14 @@ QImage PaintPicture(const SkinLayout& l) {
   QImage image = NewImage(l.width, l.height, Palette::kGround);
   QPainter p;
   BeginPainter(p, image);
-  if (l.id >= 184 && l.id <= 186) {
+  if (l.id >= Res::kBitmapPictureInst && l.id <= Res::kBitmapPictureLine) {
     // Input type plate: which kind of source the unit reports on the channel.
-    const char* name = l.id == 184 ? "INST" : l.id == 185 ? "MIC" : "LINE";
-    const QColor colour = l.id == 184   ? Palette::kYellow
-                          : l.id == 185 ? Palette::kRed
-                                        : Palette::kGreen;
+    const char* name = l.id == Res::kBitmapPictureInst  ? "INST"
+                       : l.id == Res::kBitmapPictureMic ? "MIC"
+                                                        : "LINE";
+    const QColor colour = l.id == Res::kBitmapPictureInst  ? Palette::kYellow
+                          : l.id == Res::kBitmapPictureMic ? Palette::kRed
+                                                           : Palette::kGreen;
     GlassWindow(p, image.rect(), QColor(12, 13, 15));
     Led(p, QPointF(7, 8), 2.3, colour, true);
     Legend(p, QRectF(11, 0, l.width - 12, l.height), QString::fromUtf8(name),
@@ -178,9 +190,10 @@ QImage PaintPicture(const SkinLayout& l) {
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(0.5, 0.5, l.width - 1, l.height - 1), 2, 2);
     static const char* const kNames[] = {"AO 1/2", "AO 3/4", "AO 5/6", "AO 7/8", "DO 1/2"};
-    if (l.id < 200) {
-      Legend(p, QRectF(1, 0, l.width - 2, l.height), QString::fromUtf8(kNames[l.id - 195]),
-             Palette::kAccent, 8, Qt::AlignCenter);
+    if (l.id < Res::kBitmapBusHeadphones) {
+      Legend(p, QRectF(1, 0, l.width - 2, l.height),
+             QString::fromUtf8(kNames[l.id - Res::kBitmapBusAo12]), Palette::kAccent, 8,
+             Qt::AlignCenter);
     } else {
       // Headphones: band and two ear cups.
       p.setPen(QPen(Palette::kAccent, 1.5, Qt::SolidLine, Qt::RoundCap));

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QtMath>
 
+#include "res/ResourceIds.h"
 #include "res/skingen/PageParts.h"
 #include "res/skingen/Paint.h"
 #include "res/skingen/Painters.h"
@@ -75,7 +76,7 @@ void ColourKey(QPainter& p, QPointF at, QColor colour, const QString& text) {
 }  // namespace
 
 QImage PaintDiagram(const SkinLayout&) {
-  QImage image = PageBase(215);
+  QImage image = PageBase(Res::kBitmapDiagramPage);
   StripPanel(image, QRect(4, 1, 633, 355), QString(), 2150, Palette::kAccent);
   QPainter p;
   BeginPainter(p, image);

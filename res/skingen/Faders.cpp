@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "res/ResourceIds.h"
 #include "res/skingen/Paint.h"
 #include "res/skingen/Painters.h"
 
@@ -47,9 +48,9 @@ QImage Thumb(const SkinLayout& l) {
   QImage image = NewImage(l.width, l.height, kGround);
   QPainter p;
   BeginPainter(p, image);
-  const QColor line = l.id == 172   ? Palette::kRed
-                      : l.id == 171 ? Palette::kYellow
-                                    : QColor(245, 245, 245);
+  const QColor line = l.id == Res::kBitmapMicThumb    ? Palette::kRed
+                      : l.id == Res::kBitmapInstThumb ? Palette::kYellow
+                                                      : QColor(245, 245, 245);
   const QRectF cap(0.5, 0.5, l.width - 1, l.height - 1);
   p.setPen(QColor(6, 6, 7));
   QLinearGradient body(0, 0, 0, l.height);
@@ -135,7 +136,7 @@ QImage Meter(const SkinLayout& l) {
 }  // namespace
 
 QImage PaintFaderPart(const SkinLayout& layout) {
-  return layout.id == 170 ? Track(layout) : Thumb(layout);
+  return layout.id == Res::kBitmapFaderTrack ? Track(layout) : Thumb(layout);
 }
 
 QImage PaintMeter(const SkinLayout& layout) { return Meter(layout); }

@@ -2,6 +2,7 @@
 // tab rail) and the page tabs.
 #include <QPainterPath>
 
+#include "res/ResourceIds.h"
 #include "res/skingen/Paint.h"
 #include "res/skingen/Painters.h"
 
@@ -17,7 +18,7 @@ void LabelLeftOf(QPainter& p, int left, int right, int top, const QString& text)
 
 QImage Header(const SkinLayout& l) {
   QImage image = NewImage(l.width, l.height);
-  BrushedMetal(image, image.rect(), Palette::kMetal, 132);
+  BrushedMetal(image, image.rect(), Palette::kMetal, Res::kBitmapHeader);
   RecessedPanel(image, QRect(2, 1, 282, 93), 1321);
   RecessedPanel(image, QRect(287, 1, 148, 93), 1322);
   RecessedPanel(image, QRect(538, 0, 100, 94), 1323);
@@ -81,25 +82,25 @@ QImage Header(const SkinLayout& l) {
 
 const char* TabName(int id) {
   switch (id) {
-    case 137:
+    case Res::kBitmapTabInput:
       return "INPUTS";
-    case 138:
+    case Res::kBitmapTabOutput:
       return "OUTPUTS";
-    case 139:
+    case Res::kBitmapTabMixAo12:
       return "AO 1/2";
-    case 140:
+    case Res::kBitmapTabMixAo34:
       return "AO 3/4";
-    case 141:
+    case Res::kBitmapTabMixAo56:
       return "AO 5/6";
-    case 142:
+    case Res::kBitmapTabMixAo78:
       return "AO 7/8";
-    case 143:
+    case Res::kBitmapTabMixDo12:
       return "DO 1/2";
-    case 144:
+    case Res::kBitmapTabMixHeadphones:
       return "PHONES";
-    case 146:
+    case Res::kBitmapTabAdat:
       return "ADAT";
-    case 147:
+    case Res::kBitmapTabDiagram:
       return "DIAGRAM";
     default:
       return "";

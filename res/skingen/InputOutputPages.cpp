@@ -1,5 +1,6 @@
 // The input and output page backgrounds: one panel per channel strip under the strip's
 // controls, the digital and headphone sections, the master section, and legend blocks.
+#include "res/ResourceIds.h"
 #include "res/skingen/Geometry.h"
 #include "res/skingen/PageParts.h"
 #include "res/skingen/Paint.h"
@@ -21,7 +22,7 @@ void Caption(QPainter& p, QRectF r, const QString& text, QColor colour = Palette
 }  // namespace
 
 QImage PaintInputPage(const SkinLayout&) {
-  QImage image = PageBase(133);
+  QImage image = PageBase(Res::kBitmapInputPage);
   for (int c = 0; c < 8; ++c) {
     StripPanel(image, StripRect(c, 334), QStringLiteral("AI %1").arg(c + 1),
                static_cast<uint32_t>(1330 + c), Palette::kLegend);
@@ -87,7 +88,7 @@ QImage PaintInputPage(const SkinLayout&) {
 }
 
 QImage PaintOutputPage(const SkinLayout&) {
-  QImage image = PageBase(134);
+  QImage image = PageBase(Res::kBitmapOutputPage);
   for (int c = 0; c < 8; ++c) {
     StripPanel(image, StripRect(c, 304), QStringLiteral("AO %1").arg(c + 1),
                static_cast<uint32_t>(1340 + c), Palette::kLegend);

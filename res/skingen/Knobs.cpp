@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QtMath>
 
+#include "res/ResourceIds.h"
 #include "res/skingen/Paint.h"
 #include "res/skingen/Painters.h"
 
@@ -18,7 +19,10 @@ constexpr double kPanSweep = 260.0;
 constexpr int kVolumeFrames = 29;
 constexpr double kVolumeSweep = 315.0;
 // Frames of the master volume knob held by each of its four strips.
-constexpr int kVolumeStrips[][2] = {{188, 6}, {189, 8}, {190, 8}, {191, 7}};
+constexpr int kVolumeStrips[][2] = {{Res::kBitmapVolumeKnob1, 6},
+                                    {Res::kBitmapVolumeKnob2, 8},
+                                    {Res::kBitmapVolumeKnob3, 8},
+                                    {Res::kBitmapVolumeKnob4, 7}};
 
 // A point at `radius` and `degrees` clockwise from straight up.
 QPointF Polar(QPointF centre, double radius, double degrees) {
@@ -139,7 +143,7 @@ QImage PaintKnob(const SkinLayout& l) {
   QPainter p;
   BeginPainter(p, image);
   const int size = l.height;
-  if (l.id == 203) {
+  if (l.id == Res::kBitmapPanKnob) {
     for (int f = 0; f < l.frames; ++f) {
       p.setClipRect(QRect(f * size, 0, size, size));
       PanFrame(p, QRect(f * size, 0, size, size), f);

@@ -2,6 +2,7 @@
 // key makes transparent) and its close and minimise buttons.
 #include <QPainterPath>
 
+#include "res/ResourceIds.h"
 #include "res/skingen/Paint.h"
 #include "res/skingen/Painters.h"
 
@@ -33,7 +34,7 @@ QImage Background(const SkinLayout& l) {
   }
   // Brushed face inside the rim, then the details on top.
   QImage face = NewImage(l.width, l.height);
-  BrushedMetal(face, face.rect(), Palette::kMetal, 129);
+  BrushedMetal(face, face.rect(), Palette::kMetal, Res::kBitmapBackground);
   QPainter p;
   BeginPainter(p, image);
   QPainterPath inner;
@@ -129,11 +130,11 @@ QImage WindowButton(const SkinLayout& l, int glyph) {
 
 QImage PaintMainWindow(const SkinLayout& layout) {
   switch (layout.id) {
-    case 129:
+    case Res::kBitmapBackground:
       return Background(layout);
-    case 130:
+    case Res::kBitmapCloseButton:
       return WindowButton(layout, 0);
-    case 131:
+    case Res::kBitmapMinimiseButton:
       return WindowButton(layout, 1);
     default:
       return {};

@@ -2,6 +2,7 @@
 // mix bus) and the ADAT page background.
 #include <QPainterPath>
 
+#include "res/ResourceIds.h"
 #include "res/skingen/Geometry.h"
 #include "res/skingen/PageParts.h"
 #include "res/skingen/Paint.h"
@@ -10,7 +11,7 @@
 namespace Calyxon::SkinGen {
 
 QImage PaintMixPage(const SkinLayout&) {
-  QImage image = PageBase(135);
+  QImage image = PageBase(Res::kBitmapMixPage);
   static const char* const kPairs[] = {"AI 1/2", "AI 3/4", "AI 5/6", "AI 7/8", "DI 1/2", "DAW 1/2"};
   for (int k = 0; k < 6; ++k) {
     const QColor colour = k < 4 ? Palette::kLegend : k == 4 ? Palette::kCyan : Palette::kBlue;
@@ -40,7 +41,7 @@ QImage PaintMixPage(const SkinLayout&) {
 }
 
 QImage PaintAdatPage(const SkinLayout&) {
-  QImage image = PageBase(136);
+  QImage image = PageBase(Res::kBitmapAdatPage);
   StripPanel(image, QRect(6, 1, 384, 333), QStringLiteral("ADAT OPTICAL  ·  8 CHANNELS"), 1360,
              Palette::kAccent);
   StripPanel(image, QRect(396, 1, 241, 333), QStringLiteral("ABOUT ADAT"), 1361, Palette::kAccent);

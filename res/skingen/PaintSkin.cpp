@@ -3,111 +3,45 @@
 namespace Calyxon::SkinGen {
 
 QImage PaintSkin(const SkinLayout& layout) {
-  switch (layout.id) {
-    case 129:
-    case 130:
-    case 131:
+  using Res::SkinPainter;
+  // Every family named once; the compiler reports a family without its painter.
+  switch (layout.painter) {
+    case SkinPainter::MainWindow:
       return PaintMainWindow(layout);
-    case 132:
+    case SkinPainter::Header:
       return PaintHeader(layout);
-    case 133:
-      return PaintInputPage(layout);
-    case 134:
-      return PaintOutputPage(layout);
-    case 135:
-      return PaintMixPage(layout);
-    case 136:
-      return PaintAdatPage(layout);
-    case 215:
-      return PaintDiagram(layout);
-    case 137:
-    case 138:
-    case 139:
-    case 140:
-    case 141:
-    case 142:
-    case 143:
-    case 144:
-    case 146:
-    case 147:
+    case SkinPainter::Tab:
       return PaintTab(layout);
-    case 159:
-    case 162:
-    case 163:
-      return PaintPushButton(layout);
-    case 164:
-    case 165:
-    case 166:
-    case 167:
-    case 168:
-    case 169:
-    case 178:
-    case 179:
-    case 180:
-    case 187:
-    case 192:
-    case 193:
-    case 204:
-    case 205:
-    case 206:
-    case 207:
-    case 222:
+    case SkinPainter::InputPage:
+      return PaintInputPage(layout);
+    case SkinPainter::OutputPage:
+      return PaintOutputPage(layout);
+    case SkinPainter::MixPage:
+      return PaintMixPage(layout);
+    case SkinPainter::AdatPage:
+      return PaintAdatPage(layout);
+    case SkinPainter::Diagram:
+      return PaintDiagram(layout);
+    case SkinPainter::KeyStrip:
       return PaintKeyStrip(layout);
-    case 182:
-    case 183:
+    case SkinPainter::PushButton:
+      return PaintPushButton(layout);
+    case SkinPainter::Indicator:
       return PaintIndicator(layout);
-    case 175:
-    case 194:
-    case 220:
+    case SkinPainter::NumberWindow:
       return PaintNumberWindow(layout);
-    case 184:
-    case 185:
-    case 186:
-    case 195:
-    case 196:
-    case 197:
-    case 198:
-    case 199:
-    case 200:
+    case SkinPainter::Picture:
       return PaintPicture(layout);
-    case 149:
-    case 150:
-    case 151:
-    case 152:
-    case 153:
-    case 154:
-    case 155:
-    case 156:
-    case 157:
-    case 160:
-    case 161:
-    case 173:
-    case 174:
-    case 176:
-    case 177:
-    case 211:
-    case 212:
-    case 213:
-    case 214:
-    case 217:
-    case 218:
+    case SkinPainter::SelectorPart:
       return PaintSelectorPart(layout);
-    case 188:
-    case 189:
-    case 190:
-    case 191:
-    case 203:
+    case SkinPainter::Knob:
       return PaintKnob(layout);
-    case 170:
-    case 171:
-    case 172:
-    case 202:
+    case SkinPainter::FaderPart:
       return PaintFaderPart(layout);
-    case 181:
+    case SkinPainter::Meter:
       return PaintMeter(layout);
-    default:
-      return {};
   }
+  return {};
 }
 
 }  // namespace Calyxon::SkinGen

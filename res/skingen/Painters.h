@@ -10,25 +10,25 @@ namespace Calyxon::SkinGen {
 
 using Res::SkinLayout;
 
-QImage PaintMainWindow(const SkinLayout& layout);    // 129-131
-QImage PaintHeader(const SkinLayout& layout);        // 132
-QImage PaintTab(const SkinLayout& layout);           // 137-147
-QImage PaintInputPage(const SkinLayout& layout);     // 133
-QImage PaintOutputPage(const SkinLayout& layout);    // 134
-QImage PaintMixPage(const SkinLayout& layout);       // 135
-QImage PaintAdatPage(const SkinLayout& layout);      // 136
-QImage PaintDiagram(const SkinLayout& layout);       // 215
-QImage PaintKeyStrip(const SkinLayout& layout);      // two-frame buttons
-QImage PaintPushButton(const SkinLayout& layout);    // 159, 162, 163
-QImage PaintIndicator(const SkinLayout& layout);     // 182, 183
-QImage PaintNumberWindow(const SkinLayout& layout);  // 175, 194, 220
-QImage PaintPicture(const SkinLayout& layout);       // 184-186, 195-200
-QImage PaintSelectorPart(const SkinLayout& layout);  // selector strips
-QImage PaintKnob(const SkinLayout& layout);          // 203, 188-191
-QImage PaintFaderPart(const SkinLayout& layout);     // 170-172, 202
-QImage PaintMeter(const SkinLayout& layout);         // 181
+QImage PaintMainWindow(const SkinLayout& layout);
+QImage PaintHeader(const SkinLayout& layout);
+QImage PaintTab(const SkinLayout& layout);
+QImage PaintInputPage(const SkinLayout& layout);
+QImage PaintOutputPage(const SkinLayout& layout);
+QImage PaintMixPage(const SkinLayout& layout);
+QImage PaintAdatPage(const SkinLayout& layout);
+QImage PaintDiagram(const SkinLayout& layout);
+QImage PaintKeyStrip(const SkinLayout& layout);
+QImage PaintPushButton(const SkinLayout& layout);
+QImage PaintIndicator(const SkinLayout& layout);
+QImage PaintNumberWindow(const SkinLayout& layout);
+QImage PaintPicture(const SkinLayout& layout);
+QImage PaintSelectorPart(const SkinLayout& layout);
+QImage PaintKnob(const SkinLayout& layout);
+QImage PaintFaderPart(const SkinLayout& layout);
+QImage PaintMeter(const SkinLayout& layout);
 
-// The painter for `layout`'s id; a null image when no painter knows it.
+// The bitmap `layout` names, drawn by the painter of its family.
 QImage PaintSkin(const SkinLayout& layout);
 
 }  // namespace Calyxon::SkinGen

@@ -4,6 +4,7 @@
 // the list draws its texts in black).
 #include <QPainterPath>
 
+#include "res/ResourceIds.h"
 #include "res/skingen/Paint.h"
 #include "res/skingen/Painters.h"
 
@@ -109,52 +110,54 @@ QImage PaintSelectorPart(const SkinLayout& l) {
   BeginPainter(p, image);
   const QRect all = image.rect();
   switch (l.id) {
-    case 150:
-    case 151:
-    case 154:
-    case 156:
-    case 161:
-    case 177:
-    case 211: {
+    case Res::kBitmapUnitSelectorList:
+    case Res::kBitmapSelector70List:
+    case Res::kBitmapSelector60List:
+    case Res::kBitmapSelector90List:
+    case Res::kBitmapSelector80List:
+    case Res::kBitmapSelector56List:
+    case Res::kBitmapFilterList: {
       const int w = l.width / 2;
       ListRow(p, QRect(0, 0, w, l.height), false);
       ListRow(p, QRect(w, 0, w, l.height), true);
       break;
     }
-    case 152:
+    case Res::kBitmapUnitSelectorText:
       NameField(p, all);
       break;
-    case 149:
+    case Res::kBitmapUnitSelectorButton:
       // The unit selector's arrow part: a key that opens the unit list.
       Key(p, all, QString(), Palette::kAccent, false);
       Legend(p, QRectF(2, 0, l.width - 16, l.height), QStringLiteral("SELECT"), Palette::kLegend, 7,
              Qt::AlignCenter);
       DropArrow(p, QRectF(l.width - 14, 1, 10, l.height), Palette::kAccent);
       break;
-    case 153:
-    case 155:
-    case 157:
-    case 160:
+    case Res::kBitmapSelector60Button:
+    case Res::kBitmapSelector90Button:
+    case Res::kBitmapSelector70Button:
+    case Res::kBitmapSelector80Button:
       SelectorFace(p, all, Face::Dark);
       break;
-    case 174:
-    case 176:
-    case 218:
+    case Res::kBitmapSelector56InputButton:
+    case Res::kBitmapSelector56OutputButton:
+    case Res::kBitmapMixSourceButton:
       SelectorFace(p, all, Face::Light);
       break;
-    case 214:
+    case Res::kBitmapSelector56Disabled:
       SelectorFace(p, all, Face::Disabled);
       break;
-    case 217:
+    case Res::kBitmapMixSourceDefeated:
       SelectorFace(p, all, Face::Defeated);
       break;
-    case 173:
-    case 212:
-    case 213: {
+    case Res::kBitmapFilterFlat:
+    case Res::kBitmapFilter80Hz:
+    case Res::kBitmapFilterRiaa: {
       // Input filter pictures: the selector shows the chosen filter as a picture.
       SelectorFace(p, all, Face::Dark);
-      const char* name = l.id == 173 ? "FLAT" : l.id == 212 ? "80Hz" : "RIAA";
-      const QColor ink = l.id == 173 ? Palette::kLegend : Palette::kCyan;
+      const char* name = l.id == Res::kBitmapFilterFlat   ? "FLAT"
+                         : l.id == Res::kBitmapFilter80Hz ? "80Hz"
+                                                          : "RIAA";
+      const QColor ink = l.id == Res::kBitmapFilterFlat ? Palette::kLegend : Palette::kCyan;
       Legend(p, QRectF(1, 0, l.width - kArrowWidth - 1, l.height), QString::fromUtf8(name), ink, 7,
              Qt::AlignCenter);
       break;

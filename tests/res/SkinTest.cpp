@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <set>
 
+#include "res/ResourceIds.h"
 #include "res/Skin.h"
 
 namespace {
 
+using namespace Calyxon::Res;
 using Calyxon::Res::SkinIds;
 using Calyxon::Res::SkinImage;
 using Calyxon::Res::SkinSize;
@@ -24,91 +26,91 @@ struct Expected {
 
 // Typed from the widget and view layouts, independent of the generator's own table.
 constexpr Expected kExpected[] = {
-    {129, 703, 678, 1},
-    {130, 29, 10, 1},
-    {131, 29, 10, 1},
-    {132, 640, 121, 1},
-    {133, 640, 358, 1},
-    {134, 640, 358, 1},
-    {135, 640, 358, 1},
-    {136, 640, 358, 1},
-    {215, 640, 358, 1},
-    {137, 158, 17, 2},
-    {138, 186, 17, 2},
-    {139, 92, 17, 2},
-    {140, 92, 17, 2},
-    {141, 92, 17, 2},
-    {142, 92, 17, 2},
-    {143, 92, 17, 2},
-    {144, 92, 17, 2},
-    {146, 122, 17, 2},
-    {147, 128, 17, 2},
-    {159, 36, 36, 1},
-    {162, 36, 36, 1},
-    {163, 36, 36, 1},
-    {164, 140, 16, 2},
-    {165, 40, 16, 2},
-    {166, 40, 16, 2},
-    {167, 80, 16, 2},
-    {168, 80, 16, 2},
-    {169, 80, 16, 2},
-    {178, 80, 16, 2},
-    {179, 80, 16, 2},
-    {187, 80, 16, 2},
-    {192, 80, 16, 2},
-    {193, 80, 16, 2},
-    {204, 80, 16, 2},
-    {222, 80, 16, 2},
-    {180, 172, 16, 2},
-    {205, 172, 16, 2},
-    {206, 110, 16, 2},
-    {207, 110, 16, 2},
-    {182, 34, 19, 2},
-    {183, 34, 19, 2},
-    {175, 40, 16, 1},
-    {194, 40, 16, 1},
-    {220, 40, 16, 1},
-    {184, 40, 16, 1},
-    {185, 40, 16, 1},
-    {186, 40, 16, 1},
-    {195, 40, 15, 1},
-    {196, 40, 15, 1},
-    {197, 40, 15, 1},
-    {198, 40, 15, 1},
-    {199, 40, 15, 1},
-    {200, 40, 15, 1},
-    {170, 20, 199, 1},
-    {171, 14, 33, 1},
-    {172, 14, 33, 1},
-    {202, 14, 33, 1},
-    {203, 1640, 40, 41},
-    {188, 624, 104, 6},
-    {189, 832, 104, 8},
-    {190, 832, 104, 8},
-    {191, 728, 104, 7},
-    {181, 34, 159, 2},
+    {kBitmapBackground, 703, 678, 1},
+    {kBitmapCloseButton, 29, 10, 1},
+    {kBitmapMinimiseButton, 29, 10, 1},
+    {kBitmapHeader, 640, 121, 1},
+    {kBitmapInputPage, 640, 358, 1},
+    {kBitmapOutputPage, 640, 358, 1},
+    {kBitmapMixPage, 640, 358, 1},
+    {kBitmapAdatPage, 640, 358, 1},
+    {kBitmapDiagramPage, 640, 358, 1},
+    {kBitmapTabInput, 158, 17, 2},
+    {kBitmapTabOutput, 186, 17, 2},
+    {kBitmapTabMixAo12, 92, 17, 2},
+    {kBitmapTabMixAo34, 92, 17, 2},
+    {kBitmapTabMixAo56, 92, 17, 2},
+    {kBitmapTabMixAo78, 92, 17, 2},
+    {kBitmapTabMixDo12, 92, 17, 2},
+    {kBitmapTabMixHeadphones, 92, 17, 2},
+    {kBitmapTabAdat, 122, 17, 2},
+    {kBitmapTabDiagram, 128, 17, 2},
+    {kBitmapHelpButton, 36, 36, 1},
+    {kBitmapSaveButton, 36, 36, 1},
+    {kBitmapLoadButton, 36, 36, 1},
+    {kBitmapIdentify, 140, 16, 2},
+    {kBitmapLineUpPlus4, 40, 16, 2},
+    {kBitmapLineUpMinus10, 40, 16, 2},
+    {kBitmapClipsafe, 80, 16, 2},
+    {kBitmapPhantom, 80, 16, 2},
+    {kBitmapPhase, 80, 16, 2},
+    {kBitmapDiUnlocked, 80, 16, 2},
+    {kBitmapDiAsync, 80, 16, 2},
+    {kBitmapMasterAssign, 80, 16, 2},
+    {kBitmapMute, 80, 16, 2},
+    {kBitmapHeadphoneBus, 80, 16, 2},
+    {kBitmapSolo, 80, 16, 2},
+    {kBitmapVolumeLock, 80, 16, 2},
+    {kBitmapMidSide, 172, 16, 2},
+    {kBitmapStereoLink, 172, 16, 2},
+    {kBitmapAdatSend, 110, 16, 2},
+    {kBitmapAdatReturn, 110, 16, 2},
+    {kBitmapOverload, 34, 19, 2},
+    {kBitmapClipsafeActivity, 34, 19, 2},
+    {kBitmapNumberWindow, 40, 16, 1},
+    {kBitmapVolumeNumberWindow, 40, 16, 1},
+    {kBitmapBufferNumberWindow, 40, 16, 1},
+    {kBitmapPictureInst, 40, 16, 1},
+    {kBitmapPictureMic, 40, 16, 1},
+    {kBitmapPictureLine, 40, 16, 1},
+    {kBitmapBusAo12, 40, 15, 1},
+    {kBitmapBusAo34, 40, 15, 1},
+    {kBitmapBusAo56, 40, 15, 1},
+    {kBitmapBusAo78, 40, 15, 1},
+    {kBitmapBusDo12, 40, 15, 1},
+    {kBitmapBusHeadphones, 40, 15, 1},
+    {kBitmapFaderTrack, 20, 199, 1},
+    {kBitmapInstThumb, 14, 33, 1},
+    {kBitmapMicThumb, 14, 33, 1},
+    {kBitmapMixThumb, 14, 33, 1},
+    {kBitmapPanKnob, 1640, 40, 41},
+    {kBitmapVolumeKnob1, 624, 104, 6},
+    {kBitmapVolumeKnob2, 832, 104, 8},
+    {kBitmapVolumeKnob3, 832, 104, 8},
+    {kBitmapVolumeKnob4, 728, 104, 7},
+    {kBitmapMeter, 34, 159, 2},
     // Selector parts: list strips (normal, highlighted), button, text and disabled strips.
-    {150, 540, 16, 2},
-    {149, 70, 16, 1},
-    {152, 200, 16, 1},
-    {151, 140, 16, 2},
-    {157, 70, 16, 1},
-    {154, 120, 16, 2},
-    {153, 60, 16, 1},
-    {156, 180, 16, 2},
-    {155, 90, 16, 1},
-    {161, 160, 16, 2},
-    {160, 80, 16, 1},
-    {177, 112, 16, 2},
-    {174, 56, 16, 1},
-    {176, 56, 16, 1},
-    {214, 56, 16, 1},
-    {218, 56, 16, 1},
-    {217, 56, 16, 1},
-    {211, 80, 16, 2},
-    {173, 40, 16, 1},
-    {212, 40, 16, 1},
-    {213, 40, 16, 1},
+    {kBitmapUnitSelectorList, 540, 16, 2},
+    {kBitmapUnitSelectorButton, 70, 16, 1},
+    {kBitmapUnitSelectorText, 200, 16, 1},
+    {kBitmapSelector70List, 140, 16, 2},
+    {kBitmapSelector70Button, 70, 16, 1},
+    {kBitmapSelector60List, 120, 16, 2},
+    {kBitmapSelector60Button, 60, 16, 1},
+    {kBitmapSelector90List, 180, 16, 2},
+    {kBitmapSelector90Button, 90, 16, 1},
+    {kBitmapSelector80List, 160, 16, 2},
+    {kBitmapSelector80Button, 80, 16, 1},
+    {kBitmapSelector56List, 112, 16, 2},
+    {kBitmapSelector56InputButton, 56, 16, 1},
+    {kBitmapSelector56OutputButton, 56, 16, 1},
+    {kBitmapSelector56Disabled, 56, 16, 1},
+    {kBitmapMixSourceButton, 56, 16, 1},
+    {kBitmapMixSourceDefeated, 56, 16, 1},
+    {kBitmapFilterList, 80, 16, 2},
+    {kBitmapFilterFlat, 40, 16, 1},
+    {kBitmapFilter80Hz, 40, 16, 1},
+    {kBitmapFilterRiaa, 40, 16, 1},
 };
 
 class SkinTest : public ::testing::Test {
@@ -150,7 +152,11 @@ TEST_F(SkinTest, ListsExactlyTheBitmapsTheWidgetsUse) {
 }
 
 TEST_F(SkinTest, UnknownIdsGiveNullImages) {
-  for (int id : {0, 128, 145, 148, 158, 201, 216, 221, 1000, -1}) {
+  // Every id around and between the skin's own, the gaps in its numbering included.
+  std::set<int> known;
+  for (const Expected& e : kExpected) known.insert(e.id);
+  for (int id = -1; id <= 1200; ++id) {
+    if (known.count(id)) continue;
     SCOPED_TRACE(id);
     EXPECT_TRUE(SkinImage(id).isNull());
     EXPECT_TRUE(SkinSize(id).isEmpty());
@@ -158,7 +164,7 @@ TEST_F(SkinTest, UnknownIdsGiveNullImages) {
 }
 
 TEST_F(SkinTest, BackgroundIsPureGreenOutsideThePanelOnly) {
-  const QImage bg = SkinImage(129);
+  const QImage bg = SkinImage(kBitmapBackground);
   ASSERT_EQ(bg.size(), QSize(703, 678));
   const QRgb green = qRgb(0, 255, 0);
   for (QPoint p : {QPoint(0, 0), QPoint(702, 0), QPoint(0, 677), QPoint(702, 677)}) {
@@ -176,7 +182,7 @@ TEST_F(SkinTest, BackgroundIsPureGreenOutsideThePanelOnly) {
 TEST_F(SkinTest, BackgroundHasNoGreenFringeAndNoHolesInThePanel) {
   // The colour key cuts only exact (0,255,0) pixels: an edge blended towards green would
   // stay visible as a green fringe, and a key pixel inside the panel would be a hole.
-  const QImage bg = SkinImage(129);
+  const QImage bg = SkinImage(kBitmapBackground);
   ASSERT_FALSE(bg.isNull());
   const QRect inside(20, 20, 663, 638);
   int fringe = 0;
@@ -222,7 +228,10 @@ TEST_F(SkinTest, KnobFramesAllDiffer) {
     std::vector<int> strips;
     int size;
   };
-  for (const Knob& knob : {Knob{{203}, 40}, Knob{{188, 189, 190, 191}, 104}}) {
+  for (const Knob& knob :
+       {Knob{{kBitmapPanKnob}, 40},
+        Knob{{kBitmapVolumeKnob1, kBitmapVolumeKnob2, kBitmapVolumeKnob3, kBitmapVolumeKnob4},
+             104}}) {
     std::vector<QImage> frames;
     for (int id : knob.strips) {
       const QImage strip = SkinImage(id);
@@ -239,7 +248,7 @@ TEST_F(SkinTest, KnobFramesAllDiffer) {
 }
 
 TEST_F(SkinTest, MeterLitColumnDiffersFromUnlitAboveTheFrameLine) {
-  const QImage strip = SkinImage(181);
+  const QImage strip = SkinImage(kBitmapMeter);
   ASSERT_EQ(strip.size(), QSize(34, 159));
   const QImage unlit = Frame(strip, 2, 0);
   const QImage lit = Frame(strip, 2, 1);
@@ -253,14 +262,14 @@ TEST_F(SkinTest, MeterLitColumnDiffersFromUnlitAboveTheFrameLine) {
 }
 
 TEST_F(SkinTest, MeterIsGradedFromGreenToRedAtFullScale) {
-  const QImage lit = Frame(SkinImage(181), 2, 1);
+  const QImage lit = Frame(SkinImage(kBitmapMeter), 2, 1);
   ASSERT_EQ(lit.size(), QSize(17, 159));
   const QRgb top = lit.pixel(8, 0);       // full scale
   const QRgb bottom = lit.pixel(8, 150);  // far below
   EXPECT_GT(qRed(top), qGreen(top) + 80);
   EXPECT_GT(qGreen(bottom), qRed(bottom) + 80);
   // The unlit column is dark everywhere, so an empty meter reads as off.
-  const QImage unlit = Frame(SkinImage(181), 2, 0);
+  const QImage unlit = Frame(SkinImage(kBitmapMeter), 2, 0);
   for (int y = 0; y < 158; ++y) EXPECT_LT(qGray(unlit.pixel(8, y)), 70) << y;
 }
 

@@ -9,8 +9,7 @@
 
 namespace {
 
-using Calyxon::Res::String;
-using Calyxon::Res::StringIds;
+using namespace Calyxon::Res;
 
 TEST(StringTable, ReturnsTheFixedTextsVerbatim) {
   struct Row {
@@ -18,20 +17,20 @@ TEST(StringTable, ReturnsTheFixedTextsVerbatim) {
     const char* text;
   };
   const Row rows[] = {
-      {100,
+      {kStrOleInitFailed,
        "OLE initialization failed.  Make sure that the OLE libraries are the correct version."},
-      {101, "&About Calyxon..."},
-      {109, "Display mix settings for heaphones"},
-      {129, "Displays the help manual"},
-      {134, "Loads a configuration file"},
-      {135, "Saves the current settings to a configuration file"},
-      {159, "Overload indicator - click to reset"},
-      {183, "ADAT send channel %d meter"},
-      {184, "ADAT return channel %d meter"},
-      {185, "Calyxon Control Panel"},
-      {195, "Error: Cannot connect to Calyxon. "},
-      {198, "Always on top"},
-      {202, "%s Gain"},
+      {kStrAboutMenu, "&About Calyxon..."},
+      {kStrTipTabMixHeadphones, "Display mix settings for heaphones"},
+      {kStrTipHelp, "Displays the help manual"},
+      {kStrTipLoad, "Loads a configuration file"},
+      {kStrTipSave, "Saves the current settings to a configuration file"},
+      {kStrTipOverload, "Overload indicator - click to reset"},
+      {kStrTipAdatSendMeter, "ADAT send channel %d meter"},
+      {kStrTipAdatReturnMeter, "ADAT return channel %d meter"},
+      {kStrWindowTitle, "Calyxon Control Panel"},
+      {kStrCannotConnect, "Error: Cannot connect to Calyxon. "},
+      {kStrAlwaysOnTop, "Always on top"},
+      {kStrTipGain, "%s Gain"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.id);
@@ -40,7 +39,6 @@ TEST(StringTable, ReturnsTheFixedTextsVerbatim) {
 }
 
 TEST(StringTable, ReturnsTheNamedSelectorAndMessageTextsVerbatim) {
-  using namespace Calyxon::Res;
   struct Row {
     int id;
     const char* text;
@@ -79,11 +77,69 @@ TEST(StringTable, ReturnsTheNamedSelectorAndMessageTextsVerbatim) {
 }
 
 TEST(StringTable, EveryTooltipTheViewAttachesHasAText) {
-  const int tooltips[] = {102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 127, 128, 129,
-                          130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 143, 144,
-                          145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157,
-                          158, 159, 160, 169, 170, 171, 172, 173, 175, 176, 177, 178, 179,
-                          180, 181, 182, 183, 184, 190, 196, 201, 202, 203, 204, 205};
+  const int tooltips[] = {kStrTipTabOutput,
+                          kStrTipTabMixAo12,
+                          kStrTipTabMixAo34,
+                          kStrTipTabMixAo56,
+                          kStrTipTabMixAo78,
+                          kStrTipTabMixDo12,
+                          kStrTipTabMixHeadphones,
+                          kStrTipTabAdat,
+                          kStrTipTabDiagram,
+                          kStrTipUnit,
+                          kStrTipSampleRate,
+                          kStrTipHelp,
+                          kStrTipIdentify,
+                          kStrTipSyncSource,
+                          kStrTipFpMetersAll,
+                          kStrTipFpMetersUnit,
+                          kStrTipLoad,
+                          kStrTipSave,
+                          kStrTipBufferSize,
+                          kStrTipLatency,
+                          kStrTipAdatMode,
+                          kStrTipWordclock,
+                          kStrTipSrc,
+                          kStrTipLineUpPlus4,
+                          kStrTipLineUpMinus10,
+                          kStrTipClipsafe,
+                          kStrTipPhantom,
+                          kStrTipFilter,
+                          kStrTipPhase,
+                          kStrTipMicGain,
+                          kStrTipInstGain,
+                          kStrTipDiType,
+                          kStrTipDiUnlocked,
+                          kStrTipDiAsync,
+                          kStrTipMidSide,
+                          kStrTipInputMeter,
+                          kStrTipDiMeter,
+                          kStrTipOutputMeter,
+                          kStrTipDoMeter,
+                          kStrTipOverload,
+                          kStrTipClipsafeActivity,
+                          kStrTipMasterVolume,
+                          kStrTipHeadphoneBus,
+                          kStrTipOutputSource,
+                          kStrTipHeadphoneSource,
+                          kStrTipBitDepth,
+                          kStrTipDoSampleRate,
+                          kStrTipDoSync,
+                          kStrTipMasterMute,
+                          kStrTipHeadphoneMeter,
+                          kStrTipPlaybackMeter,
+                          kStrTipStereoLink,
+                          kStrTipAdatSend,
+                          kStrTipAdatReturn,
+                          kStrTipAdatSendMeter,
+                          kStrTipAdatReturnMeter,
+                          kStrTipChannelStatus,
+                          kStrTipVolumeLock,
+                          kStrTipPan,
+                          kStrTipGain,
+                          kStrTipMute,
+                          kStrTipSolo,
+                          kStrTipBalance};
   for (int id : tooltips) {
     SCOPED_TRACE(id);
     EXPECT_FALSE(String(id).trimmed().isEmpty());
@@ -96,10 +152,28 @@ TEST(StringTable, FormattedTooltipsCarryOnePlaceholderOfTheirKind) {
     int id;
     const char* placeholder;
   };
-  const Row rows[] = {{145, "%s"}, {146, "%s"}, {147, "%s"}, {148, "%s"}, {149, "%s"}, {150, "%s"},
-                      {155, "%d"}, {156, "%d"}, {157, "%d"}, {158, "%d"}, {160, "%d"}, {170, "%s"},
-                      {171, "%s"}, {178, "%d"}, {179, "%d"}, {183, "%d"}, {184, "%d"}, {201, "%s"},
-                      {202, "%s"}, {203, "%s"}, {204, "%s"}, {205, "%s"}};
+  const Row rows[] = {{kStrTipClipsafe, "%s"},
+                      {kStrTipPhantom, "%s"},
+                      {kStrTipFilter, "%s"},
+                      {kStrTipPhase, "%s"},
+                      {kStrTipMicGain, "%s"},
+                      {kStrTipInstGain, "%s"},
+                      {kStrTipInputMeter, "%d"},
+                      {kStrTipDiMeter, "%d"},
+                      {kStrTipOutputMeter, "%d"},
+                      {kStrTipDoMeter, "%d"},
+                      {kStrTipClipsafeActivity, "%d"},
+                      {kStrTipHeadphoneBus, "%s"},
+                      {kStrTipOutputSource, "%s"},
+                      {kStrTipHeadphoneMeter, "%d"},
+                      {kStrTipPlaybackMeter, "%d"},
+                      {kStrTipAdatSendMeter, "%d"},
+                      {kStrTipAdatReturnMeter, "%d"},
+                      {kStrTipPan, "%s"},
+                      {kStrTipGain, "%s"},
+                      {kStrTipMute, "%s"},
+                      {kStrTipSolo, "%s"},
+                      {kStrTipBalance, "%s"}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.id);
     const QString text = String(r.id);
@@ -109,10 +183,14 @@ TEST(StringTable, FormattedTooltipsCarryOnePlaceholderOfTheirKind) {
 }
 
 TEST(StringTable, UnknownIdsGiveEmptyText) {
-  for (int id : {0, -1, 99, 112, 141, 186, 999, 100000}) {
+  // Every id around and between the table's own, the gaps in its numbering included.
+  const std::vector<int> known = StringIds();
+  for (int id = -1; id <= 1200; ++id) {
+    if (std::binary_search(known.begin(), known.end(), id)) continue;
     SCOPED_TRACE(id);
     EXPECT_TRUE(String(id).isEmpty());
   }
+  EXPECT_TRUE(String(100000).isEmpty());
 }
 
 TEST(StringTable, ListsEachIdOnceInOrder) {

@@ -3,15 +3,18 @@
 #include "gui/widgets/Bitmap.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/Window.h"
+#include "res/ResourceIds.h"
 #include "tests/gui/widgets/WidgetTestSupport.h"
 
 namespace Calyxon::GUI {
 namespace {
 
+using namespace Res;
+
 using Testing::RecordingParent;
 
-constexpr int kIdentifyStrip = 164;  // 140×16: two frames of 70×16
-constexpr int kMuteStrip = 192;      // 80×16: two frames of 40×16
+constexpr int kIdentifyStrip = kBitmapIdentify;  // 140×16: two frames of 70×16
+constexpr int kMuteStrip = kBitmapMute;          // 80×16: two frames of 40×16
 
 class ButtonTest : public ::testing::Test {
  protected:
@@ -30,7 +33,7 @@ class ButtonTest : public ::testing::Test {
 };
 
 TEST_F(ButtonTest, PushButtonSendsAClickOnEveryReleaseWhereverItIs) {
-  Button* b = Make(159, Push, {36, 36}, 102);
+  Button* b = Make(kBitmapHelpButton, Push, {36, 36}, 102);
   ClickInside(b);
   ReleaseOutside(b);
   ASSERT_EQ(parent.reports.size(), 2u);
@@ -58,7 +61,7 @@ TEST_F(ButtonTest, ToggleReleasedOutsideKeepsItsStateAndSendsNothing) {
 }
 
 TEST_F(ButtonTest, LatchTurnsOnOnceAndOnlyTheViewTurnsItOff) {
-  Button* b = Make(137, Latch, {79, 17}, 114);
+  Button* b = Make(kBitmapTabInput, Latch, {79, 17}, 114);
   ClickInside(b);
   EXPECT_TRUE(b->IsOn());
   ClickInside(b);
@@ -70,7 +73,7 @@ TEST_F(ButtonTest, LatchTurnsOnOnceAndOnlyTheViewTurnsItOff) {
 }
 
 TEST_F(ButtonTest, DisabledIndicatorTakesNoClicks) {
-  Button* b = Make(182, Toggle, {17, 19}, 0);
+  Button* b = Make(kBitmapOverload, Toggle, {17, 19}, 0);
   b->setEnabled(false);
   ClickInside(b);
   EXPECT_FALSE(b->IsOn());
@@ -109,7 +112,7 @@ TEST_F(ButtonTest, CentredLabelSitsInTheMiddleAndALeftLabelFourPixelsIn) {
 }
 
 TEST_F(ButtonTest, LabelTakesTheOnColourInTheOnFrame) {
-  Button* b = Make(169, Toggle, {40, 16});
+  Button* b = Make(kBitmapPhase, Toggle, {40, 16});
   b->SetFont(&Testing::TestFont());
   b->SetText(QStringLiteral("HI"));
   b->SetOn(true);
@@ -152,7 +155,7 @@ TEST(WindowTarget, ReportsGoToTheNearestAncestorThatTakesMessages) {
   QWidget page(&view);  // a plain container between the widget and the view
   auto* b = new Button(&page, 114);
   b->resize(40, 16);
-  ASSERT_TRUE(b->Load(192, Toggle));
+  ASSERT_TRUE(b->Load(kBitmapMute, Toggle));
   QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));
   ASSERT_EQ(view.reports.size(), 1u);
   RecordingParent other;
@@ -167,9 +170,9 @@ TEST(Bitmap, ShowsItsPictureAndStaysBlankWithoutOne) {
   picture.resize(40, 16);
   EXPECT_FALSE(picture.Load(9999));
   EXPECT_EQ(Testing::Render(picture).pixel(3, 3), QColor(Qt::magenta).rgb());
-  ASSERT_TRUE(picture.Load(185));
-  EXPECT_TRUE(
-      Testing::SameArea(Testing::Render(picture), QRect(0, 0, 40, 16), Testing::Skin(185), {0, 0}));
+  ASSERT_TRUE(picture.Load(kBitmapPictureMic));
+  EXPECT_TRUE(Testing::SameArea(Testing::Render(picture), QRect(0, 0, 40, 16),
+                                Testing::Skin(kBitmapPictureMic), {0, 0}));
 }
 
 }  // namespace

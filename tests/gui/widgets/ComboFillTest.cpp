@@ -4,11 +4,14 @@
 #include "gui/widgets/Button.h"
 #include "gui/widgets/Combos.h"
 #include "gui/widgets/UnitCombos.h"
+#include "res/ResourceIds.h"
 #include "tests/gui/widgets/FakeDirectory.h"
 #include "tests/gui/widgets/WidgetTestSupport.h"
 
 namespace Calyxon::GUI {
 namespace {
+
+using namespace Res;
 
 using Testing::FakeDirectory;
 using Testing::FakeUnit;
@@ -41,7 +44,7 @@ template <typename C>
 std::unique_ptr<C> Make(QSize size = {56, 16}) {
   auto c = std::make_unique<C>();
   c->resize(size);
-  EXPECT_TRUE(c->Init(177, &Testing::TestFont(), 176));
+  EXPECT_TRUE(c->Init(kBitmapSelector56List, &Testing::TestFont(), kBitmapSelector56OutputButton));
   return c;
 }
 
@@ -222,12 +225,13 @@ TEST(FilterCombo, ShowsTheChosenFilterAsAPicture) {
   Testing::RecordingParent parent;
   auto* c = new FilterCombo(&parent, 152);
   c->setGeometry(8, 195, 40, 16);
-  ASSERT_TRUE(c->Init(211, &Testing::TestFont(), 173));
+  ASSERT_TRUE(c->Init(kBitmapFilterList, &Testing::TestFont(), kBitmapFilterFlat));
   c->Fill(false);
   EXPECT_EQ(c->GetCount(), 2);
   c->Fill(true);
   EXPECT_EQ(Items(*c), Expect({{"Flat", 0}, {"80Hz", 1}, {"RIAA", 2}}));
-  const std::pair<int, int> pictures[] = {{1, 212}, {2, 213}, {0, 173}};
+  const std::pair<int, int> pictures[] = {
+      {1, kBitmapFilter80Hz}, {2, kBitmapFilterRiaa}, {0, kBitmapFilterFlat}};
   for (const auto& [index, picture] : pictures) {
     c->Select(index, true);
     EXPECT_TRUE(c->Display()->Text().isEmpty());
@@ -242,10 +246,11 @@ TEST(FilterCombo, ShowsTheChosenFilterAsAPicture) {
 TEST(MixDefeatCombo, ShowsTheDefeatedLookWhenTheMixerIsNotPlaying) {
   auto c = std::make_unique<MixDefeatCombo>();
   c->resize(56, 16);
-  ASSERT_TRUE(c->Init(177, &Testing::TestFont(), 218));
-  c->SetDefeatedStripId(217);
+  ASSERT_TRUE(c->Init(kBitmapSelector56List, &Testing::TestFont(), kBitmapMixSourceButton));
+  c->SetDefeatedStripId(kBitmapMixSourceDefeated);
   c->Fill(5);
-  const std::pair<std::int32_t, int> rows[] = {{1, 217}, {0, 218}, {2, 217}};
+  const std::pair<std::int32_t, int> rows[] = {
+      {1, kBitmapMixSourceDefeated}, {0, kBitmapMixSourceButton}, {2, kBitmapMixSourceDefeated}};
   for (const auto& [value, strip] : rows) {
     ASSERT_TRUE(c->SelectValue(value));
     EXPECT_EQ(c->Display()->Text().isEmpty(), false);
@@ -259,7 +264,7 @@ class LedMenuTest : public ::testing::Test {
   void SetUp() override {
     combo = new FpMetersCombo(&parent, 105);
     combo->setGeometry(368, 34, 60, 16);
-    ASSERT_TRUE(combo->Init(154, &Testing::TestFont(), 153));
+    ASSERT_TRUE(combo->Init(kBitmapSelector60List, &Testing::TestFont(), kBitmapSelector60Button));
     combo->Fill(false);
     combo->SetDirectory(&directory);
     parent.show();

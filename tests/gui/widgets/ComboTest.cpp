@@ -7,10 +7,13 @@
 #include "gui/widgets/ComboList.h"
 #include "gui/widgets/Combos.h"
 #include "gui/widgets/InlineEdit.h"
+#include "res/ResourceIds.h"
 #include "tests/gui/widgets/WidgetTestSupport.h"
 
 namespace Calyxon::GUI {
 namespace {
+
+using namespace Res;
 
 using Testing::RecordingParent;
 
@@ -36,7 +39,8 @@ class ComboTest : public ::testing::Test {
   void SetUp() override {
     combo = new Combo(&parent, kId);
     combo->setGeometry(391, 213, 56, 16);
-    ASSERT_TRUE(combo->Init(177, &Testing::TestFont(), 176, 0, 214));
+    ASSERT_TRUE(combo->Init(kBitmapSelector56List, &Testing::TestFont(),
+                            kBitmapSelector56OutputButton, 0, kBitmapSelector56Disabled));
     combo->AddItem(QStringLiteral("Local"), 0);
     combo->AddItem(QStringLiteral("DI"), 2);
     combo->AddItem(QStringLiteral("WCK"), 1);
@@ -158,7 +162,8 @@ TEST_F(ComboTest, AListWithNoItemsHasNoAreaAndAnyReleaseCancels) {
 }
 
 TEST_F(ComboTest, ListPaintsTheHoverRowHighlightedAndAFrame) {
-  const QImage& strip = Testing::Skin(177);  // two columns of 56: normal, highlighted
+  const QImage& strip =
+      Testing::Skin(kBitmapSelector56List);  // two columns of 56: normal, highlighted
   WithOpenList(*combo, [&](ComboList& list) {
     QTest::mouseMove(&list, QPoint(30, 24));
     const QImage shot = Testing::Render(list);
@@ -174,10 +179,10 @@ TEST_F(ComboTest, ListPaintsTheHoverRowHighlightedAndAFrame) {
 TEST_F(ComboTest, DisablingShowsTheDisabledStripAndEnablingTheNormalOne) {
   combo->setEnabled(false);
   EXPECT_TRUE(Testing::SameArea(Testing::Render(*combo->ArrowPart()), QRect(0, 0, 56, 16),
-                                Testing::Skin(214), {0, 0}));
+                                Testing::Skin(kBitmapSelector56Disabled), {0, 0}));
   combo->setEnabled(true);
   EXPECT_TRUE(Testing::SameArea(Testing::Render(*combo->ArrowPart()), QRect(0, 0, 56, 16),
-                                Testing::Skin(176), {0, 0}));
+                                Testing::Skin(kBitmapSelector56OutputButton), {0, 0}));
 }
 
 TEST_F(ComboTest, ADisabledSelectorOpensNoList) {
@@ -197,10 +202,10 @@ TEST_F(ComboTest, ADisabledSelectorOpensNoList) {
 TEST(ComboInit, FailsWithoutAFontOrWithAMissingListStrip) {
   Combo a;
   a.resize(56, 16);
-  EXPECT_FALSE(a.Init(177, nullptr, 176));
+  EXPECT_FALSE(a.Init(kBitmapSelector56List, nullptr, kBitmapSelector56OutputButton));
   Combo b;
   b.resize(56, 16);
-  EXPECT_FALSE(b.Init(9999, &Testing::TestFont(), 176));
+  EXPECT_FALSE(b.Init(9999, &Testing::TestFont(), kBitmapSelector56OutputButton));
   EXPECT_EQ(b.ArrowPart(), nullptr);
 }
 
@@ -209,7 +214,8 @@ class UnitSelectorTest : public ::testing::Test {
   void SetUp() override {
     combo = new DeviceCombo(&parent, 100);
     combo->setGeometry(8, 16, 270, 16);
-    ASSERT_TRUE(combo->Init(150, &Testing::TestFont(), 149, 152));
+    ASSERT_TRUE(combo->Init(kBitmapUnitSelectorList, &Testing::TestFont(),
+                            kBitmapUnitSelectorButton, kBitmapUnitSelectorText));
     combo->AddItem(QStringLiteral("Calyxon 1"), 0);
     combo->AddItem(QStringLiteral("Calyxon 2"), 1);
     combo->Select(1, false);

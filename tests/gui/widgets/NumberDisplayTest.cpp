@@ -2,10 +2,13 @@
 
 #include "gui/widgets/InlineEdit.h"
 #include "gui/widgets/NumberDisplay.h"
+#include "res/ResourceIds.h"
 #include "tests/gui/widgets/WidgetTestSupport.h"
 
 namespace Calyxon::GUI {
 namespace {
+
+using namespace Res;
 
 using Testing::RecordingParent;
 
@@ -15,7 +18,7 @@ class NumberDisplayTest : public ::testing::Test {
   D* Make(std::int32_t minimum, std::int32_t maximum, int id) {
     auto* d = new D(&parent, id);
     d->setGeometry(8, 436, 40, 16);
-    EXPECT_TRUE(d->Init(&Testing::TestFont(), 175));
+    EXPECT_TRUE(d->Init(&Testing::TestFont(), kBitmapNumberWindow));
     d->SetRange(minimum, maximum);
     d->show();
     return d;
@@ -215,7 +218,7 @@ TEST_F(NumberDisplayTest, RepaintsOnlyWhenTheShownTextChanges) {
 
 TEST(NumberDisplayInit, NeedsAFontAndItsBackground) {
   NumberDisplay a;
-  EXPECT_FALSE(a.Init(nullptr, 175));
+  EXPECT_FALSE(a.Init(nullptr, kBitmapNumberWindow));
   NumberDisplay b;
   EXPECT_FALSE(b.Init(&Testing::TestFont(), 9999));
 }

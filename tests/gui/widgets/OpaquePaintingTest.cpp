@@ -8,10 +8,13 @@
 #include "gui/widgets/NumberDisplay.h"
 #include "gui/widgets/Pot.h"
 #include "gui/widgets/Slider.h"
+#include "res/ResourceIds.h"
 #include "tests/gui/widgets/WidgetTestSupport.h"
 
 namespace Calyxon::GUI {
 namespace {
+
+using namespace Res;
 
 // A skinned widget covers its whole area itself, so Qt must neither erase beneath it nor
 // repaint the view under it: with dozens of meters at 25 Hz that is most of the cost.
@@ -23,11 +26,11 @@ TEST(OpaquePainting, EverySkinnedWidgetPaintsOpaquelyOnceItHasItsSkin) {
   Button button;
   button.resize(40, 16);
   EXPECT_FALSE(Opaque(button));
-  ASSERT_TRUE(button.Load(192, Toggle));
+  ASSERT_TRUE(button.Load(kBitmapMute, Toggle));
   EXPECT_TRUE(Opaque(button));
 
   Bitmap picture;
-  ASSERT_TRUE(picture.Load(185));
+  ASSERT_TRUE(picture.Load(kBitmapPictureMic));
   EXPECT_TRUE(Opaque(picture));
 
   Meter meter;
@@ -35,7 +38,7 @@ TEST(OpaquePainting, EverySkinnedWidgetPaintsOpaquelyOnceItHasItsSkin) {
   EXPECT_TRUE(Opaque(meter));
 
   MicSlider slider;
-  ASSERT_TRUE(slider.Load(172));
+  ASSERT_TRUE(slider.Load(kBitmapMicThumb));
   EXPECT_TRUE(Opaque(slider));
 
   Pot pot;
@@ -49,12 +52,13 @@ TEST(OpaquePainting, EverySkinnedWidgetPaintsOpaquelyOnceItHasItsSkin) {
 
   NumberDisplay number;
   number.resize(40, 16);
-  ASSERT_TRUE(number.Init(&Testing::TestFont(), 175));
+  ASSERT_TRUE(number.Init(&Testing::TestFont(), kBitmapNumberWindow));
   EXPECT_TRUE(Opaque(number));
 
   Combo combo;
   combo.resize(56, 16);
-  ASSERT_TRUE(combo.Init(177, &Testing::TestFont(), 176));
+  ASSERT_TRUE(
+      combo.Init(kBitmapSelector56List, &Testing::TestFont(), kBitmapSelector56OutputButton));
   EXPECT_TRUE(Opaque(combo));
   EXPECT_TRUE(Opaque(*combo.ArrowPart()));
   ComboList list(combo);

@@ -3,10 +3,13 @@
 
 #include "gui/widgets/GainTables.h"
 #include "gui/widgets/Pot.h"
+#include "res/ResourceIds.h"
 #include "tests/gui/widgets/WidgetTestSupport.h"
 
 namespace Calyxon::GUI {
 namespace {
+
+using namespace Res;
 
 using Testing::RecordingParent;
 
@@ -122,8 +125,8 @@ TEST_F(PotTest, ShowsFrameValuePlusTwentyOfItsStrip) {
   for (const auto& [value, frame] : rows) {
     pot->SetValue(value);
     EXPECT_EQ(pot->CurrentFrame(), frame);
-    EXPECT_TRUE(Testing::SameArea(Testing::Render(*pot), QRect(0, 0, 40, 40), Testing::Skin(203),
-                                  {40 * frame, 0}))
+    EXPECT_TRUE(Testing::SameArea(Testing::Render(*pot), QRect(0, 0, 40, 40),
+                                  Testing::Skin(kBitmapPanKnob), {40 * frame, 0}))
         << value;
   }
 }
@@ -190,8 +193,10 @@ TEST_F(MasterKnobTest, FramesRunThroughTheFourStripsAndTheLastPositionRepeatsFra
     int strip;
     int frame;
   };
-  const Row rows[] = {{0, 188, 0},  {5, 188, 5},  {6, 189, 0},  {13, 189, 7}, {14, 190, 0},
-                      {21, 190, 7}, {22, 191, 0}, {28, 191, 6}, {29, 191, 6}};
+  const Row rows[] = {
+      {0, kBitmapVolumeKnob1, 0},  {5, kBitmapVolumeKnob1, 5},  {6, kBitmapVolumeKnob2, 0},
+      {13, kBitmapVolumeKnob2, 7}, {14, kBitmapVolumeKnob3, 0}, {21, kBitmapVolumeKnob3, 7},
+      {22, kBitmapVolumeKnob4, 0}, {28, kBitmapVolumeKnob4, 6}, {29, kBitmapVolumeKnob4, 6}};
   for (const Row& r : rows) {
     knob->SetValue(r.position);
     EXPECT_EQ(knob->CurrentFrame(), r.frame) << r.position;

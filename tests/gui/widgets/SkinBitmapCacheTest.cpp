@@ -3,10 +3,13 @@
 #include <map>
 
 #include "gui/widgets/SkinBitmapCache.h"
+#include "res/ResourceIds.h"
 #include "res/Skin.h"
 
 namespace Calyxon::GUI {
 namespace {
+
+using namespace Res;
 
 TEST(SkinBitmapCache, LoadsAnIdOnceAndHandsOutTheSameBitmap) {
   std::map<int, int> loads;
@@ -14,11 +17,11 @@ TEST(SkinBitmapCache, LoadsAnIdOnceAndHandsOutTheSameBitmap) {
     ++loads[id];
     return Res::SkinImage(id);
   });
-  const QImage* first = cache.LoadSkinBitmap(181);
-  const QImage* second = cache.LoadSkinBitmap(181);
+  const QImage* first = cache.LoadSkinBitmap(kBitmapMeter);
+  const QImage* second = cache.LoadSkinBitmap(kBitmapMeter);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first, second);
-  EXPECT_EQ(loads[181], 1);
+  EXPECT_EQ(loads[kBitmapMeter], 1);
   EXPECT_EQ(first->size(), QSize(34, 159));
   EXPECT_EQ(first->format(), QImage::Format_RGB32);
 }
@@ -47,7 +50,7 @@ TEST(SkinBitmapCache, ConvertsOtherFormatsToThePaintingFormat) {
 }
 
 TEST(SkinBitmapCache, ProcessCacheServesTheSkinOfTheProgram) {
-  const QImage* strip = SkinBitmapCache::Instance().LoadSkinBitmap(203);
+  const QImage* strip = SkinBitmapCache::Instance().LoadSkinBitmap(kBitmapPanKnob);
   ASSERT_NE(strip, nullptr);
   EXPECT_EQ(strip->size(), QSize(1640, 40));
   EXPECT_EQ(SkinBitmapCache::Instance().LoadSkinBitmap(1), nullptr);

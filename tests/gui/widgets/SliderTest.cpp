@@ -1,9 +1,12 @@
 #include "gui/widgets/GainTables.h"
 #include "gui/widgets/Slider.h"
+#include "res/ResourceIds.h"
 #include "tests/gui/widgets/WidgetTestSupport.h"
 
 namespace Calyxon::GUI {
 namespace {
+
+using namespace Res;
 
 using Testing::RecordingParent;
 
@@ -38,7 +41,7 @@ class SliderTest : public ::testing::Test {
 };
 
 TEST_F(SliderTest, MicFaderPutsThreePixelsBetweenDecibelSteps) {
-  auto* s = Make<MicSlider>(172, 10, 65, 160);
+  auto* s = Make<MicSlider>(kBitmapMicThumb, 10, 65, 160);
   EXPECT_EQ(s->Travel(), 166);
   const std::pair<std::int32_t, int> rows[] = {{10, 165}, {65, 0},  {40, 75},
                                                {11, 162}, {0, 165}, {99, 0}};
@@ -50,7 +53,7 @@ TEST_F(SliderTest, MicFaderPutsThreePixelsBetweenDecibelSteps) {
 }
 
 TEST_F(SliderTest, ThumbStaysWhereDroppedUntilTheNextSetValue) {
-  auto* s = Make<MicSlider>(172, 10, 65, 160);
+  auto* s = Make<MicSlider>(kBitmapMicThumb, 10, 65, 160);
   s->SetValue(40);
   Drag(s, {76});  // between the positions of 39 (78) and 40 (75)
   EXPECT_EQ(s->GetValue(), 39);
@@ -60,7 +63,7 @@ TEST_F(SliderTest, ThumbStaysWhereDroppedUntilTheNextSetValue) {
 }
 
 TEST_F(SliderTest, MicFaderDragReportsTheValueOfThePosition) {
-  auto* s = Make<MicSlider>(172, 10, 65, 160);
+  auto* s = Make<MicSlider>(kBitmapMicThumb, 10, 65, 160);
   s->SetValue(10);
   const std::pair<int, std::int32_t> rows[] = {{100, 31}, {0, 65}, {165, 10}, {164, 10}, {162, 11}};
   for (const auto& [top, value] : rows) {
@@ -81,7 +84,7 @@ TEST_F(SliderTest, MixFaderFollowsTheGainTable) {
     EXPECT_EQ(gains[static_cast<size_t>(position)], gain) << position;
   for (size_t k = 1; k < gains.size(); ++k) EXPECT_LT(gains[k], gains[k - 1]);
 
-  auto* s = Make<MixSlider>(202, -32768, 0, 231);
+  auto* s = Make<MixSlider>(kBitmapMixThumb, -32768, 0, 231);
   const std::pair<std::int32_t, int> positions[] = {
       {-300, 5}, {0, 0}, {-32768, 165}, {-5120, 80}, {-23000, 165}};
   for (const auto& [value, top] : positions) {
@@ -94,7 +97,7 @@ TEST_F(SliderTest, MixFaderFollowsTheGainTable) {
 }
 
 TEST_F(SliderTest, DragReportsTrackingOnlyForNewValuesAndAlwaysOnePosition) {
-  auto* s = Make<MicSlider>(172, 10, 65, 160);
+  auto* s = Make<MicSlider>(kBitmapMicThumb, 10, 65, 160);
   s->SetValue(40);  // top 75
   Drag(s, {76, 77, 72, 72, 75});
   using P = std::pair<std::uint16_t, std::int16_t>;
@@ -105,7 +108,7 @@ TEST_F(SliderTest, DragReportsTrackingOnlyForNewValuesAndAlwaysOnePosition) {
 }
 
 TEST_F(SliderTest, ADragThatEndsWhereItBeganStillSendsOnePosition) {
-  auto* s = Make<MicSlider>(172, 10, 65, 160);
+  auto* s = Make<MicSlider>(kBitmapMicThumb, 10, 65, 160);
   s->SetValue(40);
   Drag(s, {75});
   using P = std::pair<std::uint16_t, std::int16_t>;
@@ -113,7 +116,7 @@ TEST_F(SliderTest, ADragThatEndsWhereItBeganStillSendsOnePosition) {
 }
 
 TEST_F(SliderTest, SetValueDuringADragIsRefused) {
-  auto* s = Make<MicSlider>(172, 10, 65, 160);
+  auto* s = Make<MicSlider>(kBitmapMicThumb, 10, 65, 160);
   s->SetValue(40);
   QTest::mousePress(s, Qt::LeftButton, {}, QPoint(10, 80));
   QTest::mouseMove(s, QPoint(10, 50));  // top 45: value 50
@@ -127,7 +130,7 @@ TEST_F(SliderTest, SetValueDuringADragIsRefused) {
 }
 
 TEST_F(SliderTest, PressesOffTheThumbAndDoubleClicksStartNoDrag) {
-  auto* s = Make<MicSlider>(172, 10, 65, 160);
+  auto* s = Make<MicSlider>(kBitmapMicThumb, 10, 65, 160);
   s->SetValue(65);  // thumb at 0 … 32
   QTest::mousePress(s, Qt::LeftButton, {}, QPoint(10, 120));
   QTest::mouseMove(s, QPoint(10, 150));
@@ -143,12 +146,15 @@ TEST_F(SliderTest, PressesOffTheThumbAndDoubleClicksStartNoDrag) {
 }
 
 TEST_F(SliderTest, PaintsTheThumbOverTheTrack) {
-  auto* s = Make<MicSlider>(172, 10, 65, 160);
+  auto* s = Make<MicSlider>(kBitmapMicThumb, 10, 65, 160);
   s->SetValue(40);
   const QImage shot = Testing::Render(*s);
-  EXPECT_TRUE(Testing::SameArea(shot, QRect(3, 75, 14, 33), Testing::Skin(172), {0, 0}));
-  EXPECT_TRUE(Testing::SameArea(shot, QRect(0, 0, 20, 75), Testing::Skin(170), {0, 0}));
-  EXPECT_TRUE(Testing::SameArea(shot, QRect(0, 108, 20, 91), Testing::Skin(170), {0, 108}));
+  EXPECT_TRUE(
+      Testing::SameArea(shot, QRect(3, 75, 14, 33), Testing::Skin(kBitmapMicThumb), {0, 0}));
+  EXPECT_TRUE(
+      Testing::SameArea(shot, QRect(0, 0, 20, 75), Testing::Skin(kBitmapFaderTrack), {0, 0}));
+  EXPECT_TRUE(
+      Testing::SameArea(shot, QRect(0, 108, 20, 91), Testing::Skin(kBitmapFaderTrack), {0, 108}));
 }
 
 }  // namespace
