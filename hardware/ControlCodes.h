@@ -39,7 +39,8 @@ inline constexpr uint32_t kLatencyInfoSize = 16;
 // Kinds of driver notification.
 inline constexpr uint32_t kNotifyUnitsChanged = 1;
 inline constexpr uint32_t kNotifyRateChanged = 2;
-inline constexpr uint32_t kNotifyThirdKind = 3;
+// The driver's third kind: it carries no meaning the panel knows and is only forwarded.
+inline constexpr uint32_t kNotifyUnknownKind3 = 3;
 
 // Clock synchronisation records.
 inline constexpr uint32_t kSyncEntrySize = 48;

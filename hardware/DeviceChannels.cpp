@@ -149,7 +149,7 @@ bool Device::SetChannelItem(int channel, int item, int value) {
     case ChannelItem::kWholeChannel: {
       if (!Send(EncodeWholeChannel(channel))) return false;
       Report(WM_APP_CHANNEL_ITEM_CHANGED, static_cast<uintptr_t>(item),
-             static_cast<intptr_t>((value & 0xFFFF) << 16 | channel));
+             EncodeChannelChange(channel, value));
       return true;
     }
     case ChannelItem::kHeadphoneSource: {
@@ -160,7 +160,7 @@ bool Device::SetChannelItem(int channel, int item, int value) {
         return false;
       }
       Report(WM_APP_CHANNEL_ITEM_CHANGED, static_cast<uintptr_t>(item),
-             static_cast<intptr_t>(source << 16 | channel));
+             EncodeChannelChange(channel, source));
       return true;
     }
     default:
@@ -169,7 +169,7 @@ bool Device::SetChannelItem(int channel, int item, int value) {
   const std::array<uint8_t, 2> operands{static_cast<uint8_t>(channel), stored};
   if (!Send(VendorControl(command, operands))) return false;
   Report(WM_APP_CHANNEL_ITEM_CHANGED, static_cast<uintptr_t>(item),
-         static_cast<intptr_t>((value & 0xFFFF) << 16 | channel));
+         EncodeChannelChange(channel, value));
   return true;
 }
 

@@ -108,7 +108,7 @@ void Device::TakeInputType(int channel, int type) {
   ChannelRecord& c = channels_[static_cast<size_t>(channel)];
   if (c.inputType.exchange(static_cast<uint8_t>(type)) != type) {
     Report(WM_APP_CHANNEL_ITEM_CHANGED, ChannelItem::kInputType,
-           static_cast<intptr_t>(type << 16 | channel));
+           EncodeChannelChange(channel, type));
   }
 }
 

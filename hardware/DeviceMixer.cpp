@@ -18,17 +18,7 @@ constexpr size_t kWholeMixBytesPerInput = 5;
 static_assert(kWholeMixFirstInput + kWholeMixBytesPerInput * kMixInputCount ==
               kWholeMixFrameLength);
 
-constexpr intptr_t kNoInput = 0xFFFF;
-
-// Events carry two 16-bit values in one parameter: (high << 16) | low.
-intptr_t Pack(int high, int low) {
-  return static_cast<int32_t>((static_cast<uint32_t>(high) & 0xFFFF) << 16 |
-                              (static_cast<uint32_t>(low) & 0xFFFF));
-}
-
-uintptr_t MixParam(int mix, int itemOrElement) {
-  return static_cast<uintptr_t>(mix) << 16 | static_cast<uintptr_t>(itemOrElement);
-}
+constexpr int kBusStrip = -1;  // the strip of bus events
 
 uint8_t Byte(int value) { return static_cast<uint8_t>(value & 0xFF); }
 
@@ -96,31 +86,31 @@ bool Device::SetMixItem(int item, int mix, int value) {
     case MixItem::kBusGain: {
       // Only 16 bits travel to the unit; the model keeps the same 16-bit gain.
       m.busGain = static_cast<int16_t>(value & 0xFFFF);
-      Report(WM_APP_MIX_CHANGED, MixParam(mix, item), Pack(m.busGain, kNoInput));
+      Report(WM_APP_MIX_CHANGED, EncodeMixTarget(mix, item), EncodeMixChange(kBusStrip, m.busGain));
       const std::array<uint8_t, 3> operands{mixByte, Byte(m.busGain >> 8), Byte(m.busGain)};
       return Send(VendorControl(Cmd::kMixBusGain, operands));
     }
     case MixItem::kBusMute: {
       m.busMute = value != 0;
-      Report(WM_APP_MIX_CHANGED, MixParam(mix, item), Pack(m.busMute, kNoInput));
+      Report(WM_APP_MIX_CHANGED, EncodeMixTarget(mix, item), EncodeMixChange(kBusStrip, m.busMute));
       return Send(VendorControl(Cmd::kMixBusMute, std::array<uint8_t, 2>{mixByte, m.busMute}));
     }
     case MixItem::kSolo: {
       m.soloMask = ApplySoloRule(mix, value);
-      Report(WM_APP_MIX_CHANGED, MixParam(mix, item), m.soloMask);
+      Report(WM_APP_MIX_CHANGED, EncodeMixTarget(mix, item), m.soloMask);
       const std::array<uint8_t, 3> operands{mixByte, Byte(m.soloMask >> 8), Byte(m.soloMask)};
       return Send(VendorControl(Cmd::kMixSolo, operands));
     }
     case MixItem::kMixSource: {
       m.mixSource = value != 0;
-      Report(WM_APP_MIX_CHANGED, MixParam(mix, item), m.mixSource);
+      Report(WM_APP_MIX_CHANGED, EncodeMixTarget(mix, item), m.mixSource);
       return Send(VendorControl(Cmd::kMixSource, std::array<uint8_t, 2>{mixByte, m.mixSource}));
     }
     case MixItem::kMixShown:
       return Send(VendorControl(Cmd::kMixShown, std::array<uint8_t, 1>{mixByte}));
     case MixItem::kWholeMix: {
       const Frame frame = EncodeWholeMix(mix);
-      Report(WM_APP_MIX_CHANGED, MixParam(mix, item), 0);
+      Report(WM_APP_MIX_CHANGED, EncodeMixTarget(mix, item), 0);
       return Send(frame);
     }
     default:
@@ -136,25 +126,25 @@ bool Device::SetMixElement(int mix, int input, int element, int value) {
   switch (element) {
     case MixElement::kGain: {
       in.gain = static_cast<int16_t>(value & 0xFFFF);
-      Report(WM_APP_MIX_CHANGED, MixParam(mix, element), Pack(in.gain, input));
+      Report(WM_APP_MIX_CHANGED, EncodeMixTarget(mix, element), EncodeMixChange(input, in.gain));
       const std::array<uint8_t, 4> operands{mixByte, inputByte, Byte(in.gain >> 8), Byte(in.gain)};
       return Send(VendorControl(Cmd::kMixInputGain, operands));
     }
     case MixElement::kBalance:
       if (!ValidPlace(value)) return false;
       in.balance = static_cast<int8_t>(value);
-      Report(WM_APP_MIX_CHANGED, MixParam(mix, element), Pack(in.balance, input));
+      Report(WM_APP_MIX_CHANGED, EncodeMixTarget(mix, element), EncodeMixChange(input, in.balance));
       return Send(VendorControl(Cmd::kMixInputBalance,
                                 std::array<uint8_t, 3>{mixByte, inputByte, Byte(in.balance)}));
     case MixElement::kPan:
       if (!ValidPlace(value)) return false;
       in.pan = static_cast<int8_t>(value);
-      Report(WM_APP_MIX_CHANGED, MixParam(mix, element), Pack(in.pan, input));
+      Report(WM_APP_MIX_CHANGED, EncodeMixTarget(mix, element), EncodeMixChange(input, in.pan));
       return Send(VendorControl(Cmd::kMixInputPan,
                                 std::array<uint8_t, 3>{mixByte, inputByte, Byte(in.pan)}));
     case MixElement::kMute:
       in.mute = value != 0;
-      Report(WM_APP_MIX_CHANGED, MixParam(mix, element), Pack(in.mute, input));
+      Report(WM_APP_MIX_CHANGED, EncodeMixTarget(mix, element), EncodeMixChange(input, in.mute));
       return Send(
           VendorControl(Cmd::kMixInputMute, std::array<uint8_t, 3>{mixByte, inputByte, in.mute}));
     case MixElement::kLink:
@@ -192,7 +182,8 @@ bool Device::LinkInputs(int mix, int input, int value) {
     (void)SetMixElement(mix, input, MixElement::kPan, leftPan);
     if (hasNext) (void)SetMixElement(mix, input + 1, MixElement::kPan, rightPan);
   }
-  Report(WM_APP_MIX_CHANGED, MixParam(mix, MixElement::kLink), Pack(at(input).linked, input));
+  Report(WM_APP_MIX_CHANGED, EncodeMixTarget(mix, MixElement::kLink),
+         EncodeMixChange(input, at(input).linked));
   return true;
 }
 

@@ -68,6 +68,26 @@ uint32_t Devices::UnitKey(int index) {
 
 bool Devices::Rescan() {
   std::lock_guard lock(lock_);
+  const bool ok = RescanLocked();
+  {
+    std::lock_guard generation(generationLock_);
+    ++rescanGeneration_;
+  }
+  generationChanged_.notify_all();
+  return ok;
+}
+
+uint64_t Devices::RescanGeneration() const {
+  std::lock_guard lock(generationLock_);
+  return rescanGeneration_;
+}
+
+bool Devices::WaitForRescan(uint64_t seen, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(generationLock_);
+  return generationChanged_.wait_for(lock, timeout, [&] { return rescanGeneration_ > seen; });
+}
+
+bool Devices::RescanLocked() {
   ReleaseUnits();
 
   uint32_t error = 0;

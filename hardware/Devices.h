@@ -15,6 +15,8 @@
 // operations holds a UnitLease, which keeps the directory lock while it lives.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -68,8 +70,13 @@ class Devices : public EventThread, public EventSource {
     return unit != nullptr && selected_.load() == unit;
   }
 
-  // Discovery and release.
+  // Discovery and release. Every finished rescan, on any thread and whatever its result,
+  // advances the rescan generation by one.
   [[nodiscard]] bool Rescan();
+  [[nodiscard]] uint64_t RescanGeneration() const;
+  // Waits until the generation has passed `seen`; false when the time ran out first.
+  // Must not be called while holding the directory lock (the rescan needs it).
+  [[nodiscard]] bool WaitForRescan(uint64_t seen, std::chrono::milliseconds timeout) const;
   void ReleaseUnits();
   // Writes the settings file, releases every unit and closes the control channel.
   void Close();
@@ -110,6 +117,7 @@ class Devices : public EventThread, public EventSource {
 
  private:
   Devices();
+  [[nodiscard]] bool RescanLocked();
   void PushFrontPanelMeterDefault();
 
   std::recursive_mutex lock_;
@@ -121,6 +129,10 @@ class Devices : public EventThread, public EventSource {
   std::vector<std::unique_ptr<Device>> retired_;  // released on the worker, not yet freed
   std::atomic<size_t> unitCount_{0};
   int8_t frontPanelMeterDefault_ = 0;
+  // The rescan generation, with its own lock so that waiting never needs the directory's.
+  mutable std::mutex generationLock_;
+  mutable std::condition_variable generationChanged_;
+  uint64_t rescanGeneration_ = 0;
 };
 
 // The settings file named by a command-line text: the program path with every ".exe"

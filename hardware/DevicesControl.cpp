@@ -170,12 +170,14 @@ bool Devices::Process() {
     }
     switch (ReadLE32(notification, 0)) {
       case kNotifyUnitsChanged:
+        // The rescan leaves no unit selected; the event lets the listener choose one.
         (void)Rescan();
+        SendEvent(WM_APP_UNITS_RESCANNED, 0, 0);
         break;
       case kNotifyRateChanged:
         SendEvent(WM_APP_RATE_CHANGED, 0, 0);
         break;
-      case kNotifyThirdKind:
+      case kNotifyUnknownKind3:
         SendEvent(WM_APP_DRIVER_NOTIFICATION_3, 0, 0);
         break;
       default:

@@ -18,6 +18,9 @@ class EventSource {
   EventSource& operator=(const EventSource&) = delete;
 
   void AddListener(EventListener* listener);
+  // Removes one listener; the others keep listening. A listener that is not in the set
+  // changes nothing. Once it returns, no send on another thread calls the listener.
+  void RemoveListener(EventListener* listener);
   void RemoveAllListeners();
   // Calls every listener's OnEvent on the calling thread.
   void SendEvent(uint32_t event, uintptr_t wParam, intptr_t lParam);

@@ -133,29 +133,16 @@ TEST_F(Metering, NewerFirmwareHasNoNotificationToArm) {
   EXPECT_TRUE(FramesSent().empty());
 }
 
-// Waits until the recorder has seen an event (the unit's worker sends it).
-bool WaitForEvent(EventRecorder& recorder, const Event& wanted, std::vector<Event>* seen) {
-  for (int i = 0; i < 400; ++i) {
-    for (const Event& e : recorder.Take()) {
-      seen->push_back(e);
-      if (e == wanted) return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
-}
-
 TEST_F(Metering, OlderFirmwareReportsChangesThroughItsWorker) {
   ASSERT_TRUE(Open({1, 2}));
   EXPECT_TRUE(unit->IsRunning()) << "older firmware runs a notification worker";
   ASSERT_TRUE(unit->ArmNotification());
-  std::vector<Event> seen;
   ASSERT_TRUE(Sim().TurnVolumeKnob(-3000));
-  EXPECT_TRUE(WaitForEvent(events, {WM_APP_UNIT_ITEM_CHANGED, 0, -3000}, &seen));
+  EXPECT_TRUE(events.WaitFor(Event{WM_APP_UNIT_ITEM_CHANGED, 0, -3000}));
   ASSERT_TRUE(Sim().PlugInput(0, sim::InputType::Instrument));
-  EXPECT_TRUE(WaitForEvent(events, {WM_APP_CHANNEL_ITEM_CHANGED, 0, 2 << 16 | 0}, &seen));
+  EXPECT_TRUE(events.WaitFor(Event{WM_APP_CHANNEL_ITEM_CHANGED, 0, 2 << 16 | 0}));
   Sim().SetDigitalInputAsynchronous(true);
-  EXPECT_TRUE(WaitForEvent(events, {WM_APP_DIGITAL_ITEM_CHANGED, 5, 1}, &seen));
+  EXPECT_TRUE(events.WaitFor(Event{WM_APP_DIGITAL_ITEM_CHANGED, 5, 1}));
   EXPECT_EQ(unit->GetChannelItem(ChannelItem::kInputType, 0), 2);
 }
 

@@ -23,13 +23,7 @@ sim::Options Units(int count) {
   return options;
 }
 
-// Waits (bounded) until a condition holds; the directory's worker acts on its own thread.
-template <class Condition>
-bool Eventually(Condition condition) {
-  for (int i = 0; i < 1000 && !condition(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  return condition();
-}
+using Testing::kEventWait;
 
 class Directory : public SimTest {};
 
@@ -169,12 +163,14 @@ TEST_F(Directory, DrainsNotificationsInOrderAndRescansOnItsWorker) {
     driver->Control().QueueDriverNotification(kNotifyRateChanged);
     driver->Control().QueueDriverNotification(kNotifyRateChanged);
     driver->Control().QueueDriverNotification(kNotifyUnitsChanged);
-    driver->Control().QueueDriverNotification(kNotifyThirdKind);
+    driver->Control().QueueDriverNotification(kNotifyUnknownKind3);
     driver->Control().QueueDriverNotification(99);
   }
-  ASSERT_TRUE(Eventually([&] { return view.Count() >= 3 && devices.SelectedIndex() == -1; }));
+  ASSERT_TRUE(view.WaitFor(WM_APP_DRIVER_NOTIFICATION_3));
+  EXPECT_EQ(devices.SelectedIndex(), -1);
   EXPECT_EQ(view.Take(), (std::vector<Event>{{WM_APP_RATE_CHANGED, 0, 0},
                                              {WM_APP_RATE_CHANGED, 0, 0},
+                                             {WM_APP_UNITS_RESCANNED, 0, 0},
                                              {WM_APP_DRIVER_NOTIFICATION_3, 0, 0}}));
   EXPECT_EQ(devices.UnitCount(), 2);
   devices.RemoveAllListeners();
@@ -188,14 +184,65 @@ TEST_F(Directory, FollowsUnitsPluggedInAndRemovedAtRunTime) {
   Device* before = devices.GetSelectedUnit();
   sim::UnitSetup setup;
   setup.firmware = {1, 2};
+  uint64_t seen = devices.RescanGeneration();
   (void)driver->PlugUnit(setup);
-  ASSERT_TRUE(Eventually([&] { return devices.UnitCount() == 2; }));
+  ASSERT_TRUE(devices.WaitForRescan(seen, kEventWait));
+  EXPECT_EQ(devices.UnitCount(), 2);
   // The unit taken before the worker's rescan is closed but still there to ask.
   EXPECT_FALSE(before->IsOpen());
   EXPECT_FALSE(before->SetUnitItem(UnitItem::kMasterMute, 1));
+  seen = devices.RescanGeneration();
   ASSERT_TRUE(driver->UnplugUnit(0));
-  ASSERT_TRUE(Eventually([&] { return devices.UnitCount() == 1; }));
+  ASSERT_TRUE(devices.WaitForRescan(seen, kEventWait));
+  EXPECT_EQ(devices.UnitCount(), 1);
   EXPECT_EQ(devices.GetUnit(0)->Firmware()[1], 2);
+}
+
+// A unit arrives: the panel rescans on the interface arrival report and the directory's
+// worker on the driver's units-changed notification, in either order. The worker's rescan
+// drops the selection; its "units rescanned" event lets the panel select a unit again
+// without a third rescan. The panel here is the test thread, handling events in order.
+TEST_F(Directory, HotPlugEndsWithAUnitSelectedWhicheverRescanRunsFirst) {
+  for (const bool panelFirst : {true, false}) {
+    SCOPED_TRACE(panelFirst ? "panel's rescan first" : "worker's rescan first");
+    Start(Units(1));
+    Devices& devices = Devices::Instance();
+    ASSERT_TRUE(devices.Rescan());
+    ASSERT_TRUE(devices.SelectUnit(0));
+    // What the directory looked like when the worker sent its event.
+    struct Panel : EventRecorder {
+      void OnEvent(uint32_t event, uintptr_t wParam, intptr_t lParam) override {
+        if (event == WM_APP_UNITS_RESCANNED) unitsAtEvent = Devices::Instance().UnitCount();
+        EventRecorder::OnEvent(event, wParam, lParam);
+      }
+      std::atomic<int> unitsAtEvent{-1};
+    } panel;
+    devices.AddListener(&panel);
+    // The arrival report comes on the driver's thread before its notification is queued,
+    // so a rescan made inside it runs before the worker's.
+    const uint64_t subscription =
+        driver->Subscribe(kUnitInterfaceClass, [&](platform::InterfaceChange, const std::string&) {
+          if (!panelFirst) return;
+          EXPECT_TRUE(devices.Rescan());
+          EXPECT_TRUE(devices.SelectUnit(0));
+        });
+    (void)driver->PlugUnit({});
+    ASSERT_TRUE(panel.WaitFor(WM_APP_UNITS_RESCANNED));
+    driver->Unsubscribe(subscription);
+    EXPECT_EQ(panel.unitsAtEvent.load(), 2) << "sent after the rescan finished";
+    EXPECT_EQ(devices.SelectedIndex(), -1) << "the worker's rescan leaves nothing selected";
+    if (!panelFirst) {
+      ASSERT_TRUE(devices.Rescan());
+      ASSERT_TRUE(devices.SelectUnit(0));
+    }
+    // The panel handles the event: its list is current, so it only selects.
+    ASSERT_TRUE(devices.SelectUnit(0));
+    EXPECT_EQ(devices.SelectedIndex(), 0);
+    EXPECT_NE(devices.GetSelectedUnit(), nullptr);
+    EXPECT_EQ(devices.UnitCount(), 2);
+    devices.RemoveListener(&panel);
+    devices.Close();
+  }
 }
 
 TEST_F(Directory, RenameGoesThroughTheDriverAndLaterScansSeeIt) {

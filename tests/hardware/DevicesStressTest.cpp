@@ -52,23 +52,25 @@ TEST_F(DirectoryStress, HotPlugAndRateChangesBesideAUserLeaveAConsistentDirector
   for (int round = 0; round < 30; ++round) {
     sim::UnitSetup setup;
     setup.firmware = round % 2 == 0 ? sim::FirmwareVersion{1, 4} : sim::FirmwareVersion{1, 2};
+    uint64_t seen = devices.RescanGeneration();
     (void)driver->PlugUnit(setup);
     driver->Control().QueueDriverNotification(kNotifyRateChanged);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Each change is rescanned by the worker while the user goes on.
+    EXPECT_TRUE(devices.WaitForRescan(seen, Testing::kEventWait));
     const std::vector<uint32_t> present = driver->PresentUnits();
-    if (present.size() > 2) (void)driver->UnplugUnit(present[rng() % present.size()]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  // Let the user go on while the worker drains what is left.
-  for (int i = 0; i < 500 && driver->Control().QueuedNotifications() != 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (present.size() > 2) {
+      seen = devices.RescanGeneration();
+      (void)driver->UnplugUnit(present[rng() % present.size()]);
+      EXPECT_TRUE(devices.WaitForRescan(seen, Testing::kEventWait));
+    }
   }
   stop.store(true);
   user.join();
   EXPECT_GT(operations.load(), 0);
 
   {
-    // The worker has finished its drain once the directory lock can be had.
+    // The last change was queued after the rate notification, and the worker has finished
+    // the drain that took it once the directory lock can be had.
     std::lock_guard lock(devices.Lock());
     EXPECT_EQ(driver->Control().QueuedNotifications(), 0u);
   }

@@ -95,9 +95,44 @@ TEST(EventSource, SendsToEachListenerOnceInAddressOrder) {
   source.AddListener(&listeners[1]);
   source.SendEvent(0x8006, 0, 7);
   EXPECT_EQ(order, (std::vector<uint32_t>{0x18006, 0x28006}));
+  source.RemoveListener(&listeners[0]);
+  source.RemoveListener(&listeners[0]);  // not there any more: nothing changes
+  source.SendEvent(0x8007, 0, 7);
+  EXPECT_EQ(order, (std::vector<uint32_t>{0x18006, 0x28006, 0x28007}));
   source.RemoveAllListeners();
   source.SendEvent(0x8006, 0, 7);
-  EXPECT_EQ(order.size(), 2u);
+  EXPECT_EQ(order.size(), 3u);
+}
+
+// A listener that leaves during a send, taking its neighbour with it; the rest still hear.
+TEST(EventSource, ListenersMayRemoveListenersWhileAnEventIsSent) {
+  std::vector<uint32_t> order;
+  EventSource source;
+  struct Leaving : Recorder {
+    using Recorder::Recorder;
+    EventSource* source = nullptr;
+    EventListener* neighbour = nullptr;
+    void OnEvent(uint32_t event, uintptr_t w, intptr_t l) override {
+      Recorder::OnEvent(event, w, l);
+      source->RemoveListener(this);
+      source->RemoveListener(neighbour);
+    }
+  };
+  struct Three {
+    Leaving first;
+    Recorder second, third;
+  } three{{&order, 1}, {&order, 2}, {&order, 3}};
+  three.first.source = &source;
+  three.first.neighbour = &three.second;
+  for (EventListener* l :
+       {static_cast<EventListener*>(&three.first), static_cast<EventListener*>(&three.second),
+        static_cast<EventListener*>(&three.third)}) {
+    source.AddListener(l);
+  }
+  source.SendEvent(0x8001, 0, 0);
+  source.SendEvent(0x8002, 0, 0);
+  EXPECT_EQ(order, (std::vector<uint32_t>{0x18001, 0x38001, 0x38002}));
+  EXPECT_EQ(source.ListenerCount(), 1u);
 }
 
 }  // namespace

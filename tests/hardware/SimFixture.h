@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -118,7 +122,10 @@ inline sim::CommandFault Garble(uint16_t command, int count = sim::kUnlimited) {
   return fault;
 }
 
-// Records the events a source sends.
+// How long a test waits for something another thread does before it calls it lost.
+inline constexpr std::chrono::milliseconds kEventWait{5000};
+
+// Records the events a source sends, on whichever thread sends them.
 struct EventRecorder : Hardware::EventListener {
   struct Event {
     uint32_t event;
@@ -127,10 +134,23 @@ struct EventRecorder : Hardware::EventListener {
     friend bool operator==(const Event&, const Event&) = default;
   };
   std::mutex mutex;
+  std::condition_variable recorded;
   std::vector<Event> events;
   void OnEvent(uint32_t event, uintptr_t wParam, intptr_t lParam) override {
-    std::lock_guard lock(mutex);
-    events.push_back({event, wParam, lParam});
+    {
+      std::lock_guard lock(mutex);
+      events.push_back({event, wParam, lParam});
+    }
+    recorded.notify_all();
+  }
+  // Waits until an event with this number is among those recorded and not yet taken.
+  bool WaitFor(uint32_t event, std::chrono::milliseconds timeout = kEventWait) {
+    return WaitUntil([&] { return Has([&](const Event& e) { return e.event == event; }); },
+                     timeout);
+  }
+  // Waits until this exact event is among those recorded and not yet taken.
+  bool WaitFor(const Event& wanted, std::chrono::milliseconds timeout = kEventWait) {
+    return WaitUntil([&] { return Has([&](const Event& e) { return e == wanted; }); }, timeout);
   }
   size_t Count() {
     std::lock_guard lock(mutex);
@@ -139,6 +159,17 @@ struct EventRecorder : Hardware::EventListener {
   std::vector<Event> Take() {
     std::lock_guard lock(mutex);
     return std::exchange(events, {});
+  }
+
+ private:
+  template <class Match>
+  bool Has(Match match) const {
+    return std::find_if(events.begin(), events.end(), match) != events.end();
+  }
+  template <class Condition>
+  bool WaitUntil(Condition condition, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex);
+    return recorded.wait_for(lock, timeout, condition);
   }
 };
 

@@ -18,7 +18,7 @@ constexpr uint32_t kSignalWaitMs = 30000;
 
 TEST_F(ControlTest, QueuedNotificationsSetTheRegisteredEventAndWaitForTheFetch) {
   platform::Event wake(platform::ResetMode::Auto);
-  Device().QueueDriverNotification(sim::kNotifyThirdKind);  // none registered yet
+  Device().QueueDriverNotification(sim::kNotifyUnknownKind3);  // none registered yet
   EXPECT_EQ(Device().RegisteredWakeEvent(), 0u);
   Register(wake);
   EXPECT_EQ(Device().RegisteredWakeEvent(), wake.HandleValue());
@@ -29,15 +29,15 @@ TEST_F(ControlTest, QueuedNotificationsSetTheRegisteredEventAndWaitForTheFetch) 
     std::vector<uint32_t> fetched;
   };
   const Row rows[] = {
-      {[&] { sim_->QueueDriverNotification(sim::kNotifyThirdKind); },
-       {sim::kNotifyThirdKind, 2, 0}},
+      {[&] { sim_->QueueDriverNotification(sim::kNotifyUnknownKind3); },
+       {sim::kNotifyUnknownKind3, 2, 0}},
       {[&] {
          EXPECT_EQ(Result(sim::kIoctlSetSampleRate, WordRecord({0, 88200})), kErrorSuccess);
        },
        {sim::kNotifyRateChanged, 3, 88200}},
       {[&] { Device().QueueDriverNotification(9, 77); }, {9, 4, 77}},
   };
-  EXPECT_EQ(Fetch(), (std::vector<uint32_t>{sim::kNotifyThirdKind, 1, 0}));
+  EXPECT_EQ(Fetch(), (std::vector<uint32_t>{sim::kNotifyUnknownKind3, 1, 0}));
   for (const Row& row : rows) {
     row.cause();
     EXPECT_TRUE(wake.Wait(0));  // set before the cause returned
@@ -86,7 +86,7 @@ TEST_F(ControlTest, PlugAndUnplugQueueUnitsChangedAfterTheInterfaceReport) {
 
 TEST_F(ControlTest, QueueKeepsTheNewestWhenNobodyDrains) {
   for (uint32_t i = 0; i < sim::kMaxQueuedNotifications + 6; ++i) {
-    Device().QueueDriverNotification(sim::kNotifyThirdKind, i);
+    Device().QueueDriverNotification(sim::kNotifyUnknownKind3, i);
   }
   EXPECT_EQ(Device().QueuedNotifications(), sim::kMaxQueuedNotifications);
   EXPECT_EQ(Fetch()[2], 6u);  // the six oldest were dropped
@@ -133,7 +133,8 @@ TEST_F(ControlTest, AWorkerDrainsEverythingQueuedFromSeveralThreads) {
     }
   });
   auto queue = [&] {
-    for (uint32_t i = 0; i < kPerThread; ++i) sim_->QueueDriverNotification(sim::kNotifyThirdKind);
+    for (uint32_t i = 0; i < kPerThread; ++i)
+      sim_->QueueDriverNotification(sim::kNotifyUnknownKind3);
   };
   std::thread a(queue);
   std::thread b(queue);

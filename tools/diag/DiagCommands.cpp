@@ -23,12 +23,19 @@ std::string Hex32(uint32_t value) {
   return text;
 }
 
-bool ParseIndex(const std::string& text, int* index) {
-  return ParseNumber(text, index) && *index >= 0;
-}
-
 // Firmware version STATUS answer: major, minor and two more bytes from byte 7.
 constexpr uint32_t kFirmwareBytesNeeded = 11;
+
+// Why a unit interface does not open as a unit: the channel's result, or the firmware
+// query's (a channel failure carries its result, a refused query the unit's response code).
+uint32_t OpenError(const platform::DeviceInfoSet* set, uint32_t index) {
+  CBcoCtrl channel;
+  if (const uint32_t result = channel.Open(set, index); result != kOk) return result;
+  Response response;
+  if (Transact(channel, VendorStatus(Cmd::kFirmwareVersion), response, kFirmwareBytesNeeded))
+    return kErrOpenFailed;  // answers now; it did not when the directory opened it
+  return response.result != kOk ? response.result : response.bytes[0];
+}
 
 }  // namespace
 
@@ -67,19 +74,7 @@ Diag::Diag(std::ostream& out, std::ostream& err, std::shared_ptr<sim::SimDriver>
 Diag::~Diag() = default;
 
 void Diag::OpenUnits() {
-  units_.clear();
-  uint32_t error = 0;
-  auto set = platform::CurrentDriver()->GetClassDevs(kUnitInterfaceClass, &error);
-  if (!set) return;
-  for (uint32_t index = 0; index < 64; ++index) {
-    Unit unit;
-    unit.channel = std::make_unique<CBcoCtrl>();
-    unit.openResult = unit.channel->Open(set.get(), index);
-    if (unit.openResult == kErrNoMoreUnits) break;
-    units_.push_back(std::move(unit));
-  }
-  set.reset();
-  // The rest of the commands work on the directory, opened as the panel opens it.
+  // Every command works on the directory, opened as the panel opens it.
   (void)Devices::Instance().Rescan();
 }
 
@@ -117,75 +112,31 @@ int Diag::RunScript(std::istream& in) {
 }
 
 int Diag::Units() {
-  int status = kExitOk;
-  for (size_t index = 0; index < units_.size(); ++index) {
-    Unit& unit = units_[index];
-    if (unit.openResult != kOk) {
-      out_ << index << " error " << Hex32(unit.openResult) << "\n";
-      status = kExitFailure;
-      continue;
-    }
-    std::array<uint8_t, kUnitInfoSize> info{};
-    if (uint32_t r =
-            unit.channel->Request(UnitIoctl::kUnitInfo, nullptr, 0, info.data(), kUnitInfoSize);
-        r != kOk) {
-      out_ << index << " error " << Hex32(r) << "\n";
-      status = kExitFailure;
-      continue;
-    }
-    Response response;
-    if (!Transact(*unit.channel, VendorStatus(Cmd::kFirmwareVersion), response,
-                  kFirmwareBytesNeeded)) {
-      // A channel failure carries its result; a refused query the unit's response code.
-      const uint32_t code = response.result != kOk ? response.result : response.bytes[0];
-      out_ << index << " error " << Hex32(code) << "\n";
-      status = kExitFailure;
-      continue;
-    }
-    std::string id;
-    for (uint32_t i = 0; i < kUnitIdSize; ++i) {
-      char hex[3];
-      std::snprintf(hex, sizeof hex, "%02x", info[kUnitIdOffset + i]);
-      id += hex;
-    }
-    std::string name;
-    for (uint32_t i = 0; i < kUnitNameCapacity && info[kUnitNameOffset + i] != 0; ++i) {
-      name += static_cast<char>(info[kUnitNameOffset + i]);
-    }
-    char firmware[16];
-    std::snprintf(firmware, sizeof firmware, "%d.%02x", response.bytes[Avc::kFirstOperand],
-                  response.bytes[Avc::kFirstOperand + 1]);
-    out_ << index << " " << id << " " << firmware << " " << name << "\n";
+  Devices& devices = Devices::Instance();
+  std::lock_guard lock(devices.Lock());
+  for (int index = 0; index < devices.UnitCount(); ++index) {
+    const Device* unit = devices.GetUnit(index);
+    out_ << index << " " << unit->GuidText() << " " << unit->FirmwareText() << " " << unit->Name()
+         << "\n";
   }
-  return status;
-}
-
-CBcoCtrl* Diag::UnitChannel(const std::string& text, int* status) {
-  int index = 0;
-  if (!ParseIndex(text, &index)) {
-    *status = Usage();
-    return nullptr;
+  // The directory stops at the first interface it cannot open; say why for that one and
+  // every one after it.
+  uint32_t error = 0;
+  const auto set = platform::CurrentDriver()->GetClassDevs(kUnitInterfaceClass, &error);
+  const auto present = set ? static_cast<int>(std::min<size_t>(set->Size(), kMaxUnits)) : 0;
+  for (int index = devices.UnitCount(); index < present; ++index) {
+    out_ << index << " error " << Hex32(OpenError(set.get(), static_cast<uint32_t>(index))) << "\n";
   }
-  if (static_cast<size_t>(index) >= units_.size()) {
-    out_ << "error no unit " << index << "\n";
-    *status = kExitFailure;
-    return nullptr;
-  }
-  const Unit& unit = units_[static_cast<size_t>(index)];
-  if (unit.openResult != kOk) {
-    out_ << "error " << Hex32(unit.openResult) << "\n";
-    *status = kExitFailure;
-    return nullptr;
-  }
-  return unit.channel.get();
+  return devices.UnitCount() < present ? kExitFailure : kExitOk;
 }
 
 int Diag::Frame(const std::vector<std::string>& words) {
   std::vector<uint8_t> bytes;
   if (words.size() < 3 || !ParseHexBytes(words, 2, &bytes)) return Usage();
   int status = kExitOk;
-  CBcoCtrl* channel = UnitChannel(words[1], &status);
-  if (channel == nullptr) return status;
+  UnitLease unit = Lease(words[1], &status);
+  if (!unit) return status;
+  CBcoCtrl* channel = &unit->Channel();
 
   std::array<uint8_t, kMaxFrameLength> response{};
   uint32_t length = 0;

@@ -1,6 +1,7 @@
-// The commands of calyxon-diag. A Diag session opens every unit once and then runs
-// commands against the same opened units, so that a sequence read from standard input
-// sees the state the earlier commands left (the simulated units live in the process).
+// The commands of calyxon-diag. A Diag session opens the unit directory once and then runs
+// commands against the directory's units as they are at each command, so that a sequence
+// read from standard input sees the state the earlier commands left (the simulated units
+// live in the process) and the units plugged in or removed since.
 #pragma once
 
 #include <iosfwd>
@@ -35,7 +36,7 @@ class Diag {
   Diag(std::ostream& out, std::ostream& err, std::shared_ptr<sim::SimDriver> simulator = nullptr);
   ~Diag();
 
-  // Opens every unit interface the driver offers.
+  // Opens the directory on every unit interface the driver offers.
   void OpenUnits();
   // Runs one command (its words); returns the exit status of that command.
   int Run(const std::vector<std::string>& words);
@@ -44,11 +45,6 @@ class Diag {
   int RunScript(std::istream& in);
 
  private:
-  struct Unit {
-    std::unique_ptr<Hardware::CBcoCtrl> channel;
-    uint32_t openResult = 0;
-  };
-
   int Units();
   int Frame(const std::vector<std::string>& words);
   // Item access on the directory's units (DiagItems.cpp).
@@ -67,13 +63,10 @@ class Diag {
   // The directory's unit of an index text, or an empty lease after printing why.
   Hardware::UnitLease Lease(const std::string& text, int* status);
   int Result(bool accepted);
-  // The open channel of a unit index text, or null after printing why.
-  Hardware::CBcoCtrl* UnitChannel(const std::string& text, int* status);
   int Usage();
 
   std::ostream& out_;
   std::ostream& err_;
-  std::vector<Unit> units_;
   std::shared_ptr<sim::SimDriver> simulator_;
 };
 

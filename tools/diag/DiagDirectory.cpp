@@ -2,7 +2,6 @@
 // synchronisation, renaming, the front-panel meter default and simulated hot-plug.
 #include <chrono>
 #include <ostream>
-#include <thread>
 
 #include "sim/SimDriver.h"
 #include "tools/diag/DiagCommands.h"
@@ -125,7 +124,10 @@ int Diag::Plug(const std::vector<std::string>& w) {
     return kExitFailure;
   }
   Devices& devices = Devices::Instance();
-  const int before = devices.UnitCount();
+  // With a control channel open the driver reports the change and the directory's worker
+  // rescans; without one (no unit at start) nobody does, so the tool rescans itself.
+  const bool workerRescans = devices.IsRunning();
+  const uint64_t seen = devices.RescanGeneration();
   if (w[0] == "plug") {
     sim::UnitSetup setup;
     if (w.size() > 2 || (w.size() == 2 && !ParseFirmware(w[1], &setup.firmware))) return Usage();
@@ -138,17 +140,12 @@ int Diag::Plug(const std::vector<std::string>& w) {
       return kExitFailure;
     }
   }
-  // The driver reports the change and the directory's worker rescans. The worker takes
-  // each notification while it holds the directory lock for its whole drain, so once the
-  // queue is empty, taking that lock waits for the rescan to finish.
-  const auto deadline = std::chrono::steady_clock::now() + kRescanWait;
-  while (devices.IsRunning() && simulator_->Control().QueuedNotifications() != 0 &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  if (!workerRescans) {
+    (void)devices.Rescan();
+  } else if (!devices.WaitForRescan(seen, kRescanWait)) {
+    out_ << "error the directory did not rescan\n";
+    return kExitFailure;
   }
-  std::lock_guard lock(devices.Lock());
-  // Without a worker (no control channel yet) nobody else rescans.
-  if (!devices.IsRunning() || devices.UnitCount() == before) (void)devices.Rescan();
   out_ << "units " << devices.UnitCount() << "\n";
   return kExitOk;
 }
