@@ -3,11 +3,20 @@
 // linked into the program as raw pixels, so fetching one costs no decoding.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QSize>
 #include <vector>
 
 namespace Calyxon::Res {
+
+// The view draws the header strip on its top 121 rows and a page background of 358 rows
+// below it. The view is 483 rows high, so the last four rows lie below every page
+// background; the view fills them with the frame colour of the bezel round it, which
+// makes them read as the bezel's lower edge.
+inline constexpr int kHeaderHeight = 121;
+inline constexpr int kPageBackgroundHeight = 358;
+inline constexpr QRgb kFrameFillColour = qRgb(12, 13, 15);
 
 // The skin bitmap with this resource id, in QImage::Format_RGB32 (24-bit colour); a null
 // image for an id that is not part of the skin. The image shares the program's read-only

@@ -3,6 +3,7 @@
 #include <QPainterPath>
 
 #include "res/ResourceIds.h"
+#include "res/Skin.h"
 #include "res/skingen/Paint.h"
 #include "res/skingen/Painters.h"
 
@@ -75,7 +76,7 @@ QImage Background(const SkinLayout& l) {
   // Bezel round the view.
   const QRect bezel = kViewRect.adjusted(-4, -4, 4, 4);
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor(12, 13, 15));
+  p.setBrush(QColor::fromRgb(Res::kFrameFillColour));
   p.drawRoundedRect(QRectF(bezel), 5, 5);
   p.setPen(QColor(255, 255, 255, 40));
   p.drawLine(QPointF(bezel.left() + 4, bezel.bottom() + 1.5),

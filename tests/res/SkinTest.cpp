@@ -179,6 +179,24 @@ TEST_F(SkinTest, BackgroundIsPureGreenOutsideThePanelOnly) {
   }
 }
 
+TEST_F(SkinTest, PageBackgroundsLeaveFourRowsThatTheFrameColourContinuesTheBezel) {
+  // The view (483 rows at y = 145 of the window) shows the header and one page background;
+  // the rows they leave are filled with the frame colour, which must be the bezel's own.
+  for (int id :
+       {kBitmapInputPage, kBitmapOutputPage, kBitmapMixPage, kBitmapAdatPage, kBitmapDiagramPage}) {
+    EXPECT_EQ(SkinSize(id).height(), kPageBackgroundHeight) << id;
+  }
+  EXPECT_EQ(SkinSize(kBitmapHeader).height(), kHeaderHeight);
+  EXPECT_EQ(483 - kHeaderHeight - kPageBackgroundHeight, 4);
+  const QImage bg = SkinImage(kBitmapBackground);
+  ASSERT_FALSE(bg.isNull());
+  // Under the view, across its width: the bezel.
+  for (int x : {40, 200, 350, 500, 660}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(bg.pixel(x, 145 + 483 + 1) & 0xFFFFFF, kFrameFillColour & 0xFFFFFF);
+  }
+}
+
 TEST_F(SkinTest, BackgroundHasNoGreenFringeAndNoHolesInThePanel) {
   // The colour key cuts only exact (0,255,0) pixels: an edge blended towards green would
   // stay visible as a green fringe, and a key pixel inside the panel would be a hole.
