@@ -273,19 +273,21 @@ void Gallery::Selectors() {
     Save(base, closed);
 
     // Open: the selector with its list below it, the pointer on the second row.
-    ComboList list(*combo);
-    const QRect area = list.ListRect();
-    list.resize(area.width(), std::max(area.height(), 1));
-    QMouseEvent move(QEvent::MouseMove, QPointF(area.width() / 2.0, list.RowHeight() * 1.5),
-                     QPointF(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&list, &move);
-    QImage open(k.size.width(), k.size.height() + area.height(), QImage::Format_RGB32);
-    open.fill(Qt::darkGray);
-    QPainter p(&open);
-    p.drawImage(0, 0, closed);
-    if (area.height() > 0) p.drawImage(0, k.size.height(), Shot(list));
-    p.end();
-    Save(base + QStringLiteral("-open"), open);
+    combo->OpenList();
+    if (ComboList* list = combo->OpenedList()) {
+      const QRect area = list->ListRect();
+      QMouseEvent move(QEvent::MouseMove, QPointF(area.width() / 2.0, list->RowHeight() * 1.5),
+                       QPointF(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(list, &move);
+      QImage open(k.size.width(), k.size.height() + area.height(), QImage::Format_RGB32);
+      open.fill(Qt::darkGray);
+      QPainter p(&open);
+      p.drawImage(0, 0, closed);
+      if (area.height() > 0) p.drawImage(0, k.size.height(), Shot(*list));
+      p.end();
+      Save(base + QStringLiteral("-open"), open);
+      list->close();
+    }
 
     if (k.disabledStrip != 0) {
       combo->setEnabled(false);

@@ -135,9 +135,11 @@ void Combo::SetTextColor(COLORREF color) {
 }
 
 void Combo::OpenList() {
-  ComboList list(*this);
-  list.Exec();
+  if (list_) return;
+  list_ = ComboList::Open(*this);
 }
+
+ComboList* Combo::OpenedList() const { return list_.data(); }
 
 LRESULT Combo::OnMessage(const Message& m) {
   if (m.message != WM_COMMAND || HiWord(m.wParam) != BN_CLICKED) return 0;

@@ -4,6 +4,7 @@
 // selector by value, and hears a user's choice as WM_COMMAND / CBN_SELCHANGE (posted).
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -17,6 +18,7 @@ class QImage;
 namespace Calyxon::GUI {
 
 class Button;
+class ComboList;
 class FontControl;
 class InlineEdit;
 
@@ -69,8 +71,11 @@ class Combo : public Window, public MessageTarget {
   Button* Display() const { return display_; }
   Edit* Editor() const { return editor_; }
 
-  // What a click on the arrow part does: runs the pop-up list until a release.
+  // What a click on the arrow part does: opens the pop-up list and returns at once; the
+  // user's choice arrives later through Select. Nothing happens while a list is open.
   void OpenList();
+  // The open pop-up list; null when none is open.
+  ComboList* OpenedList() const;
 
   LRESULT OnMessage(const Message& message) override;
 
@@ -98,6 +103,7 @@ class Combo : public Window, public MessageTarget {
   Button* textPart_ = nullptr;
   Button* display_ = nullptr;
   Edit* editor_ = nullptr;
+  QPointer<ComboList> list_;
   const FontControl* font_ = nullptr;
   const QImage* listStrip_ = nullptr;
   int selection_ = -1;

@@ -1,6 +1,5 @@
 #include "gui/widgets/ComboList.h"
 
-#include <QEventLoop>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -13,7 +12,7 @@ namespace Calyxon::GUI {
 
 ComboList::ComboList(Combo& owner)
     : QWidget(&owner, Qt::Popup | Qt::FramelessWindowHint),
-      owner_(owner),
+      owner_(&owner),
       strip_(owner.ListStrip()) {
   if (strip_) {
     rowHeight_ = strip_->height();
@@ -21,31 +20,30 @@ ComboList::ComboList(Combo& owner)
   }
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
+  setAttribute(Qt::WA_DeleteOnClose);
   setMouseTracking(true);
 }
 
 ComboList::~ComboList() = default;
 
-QRect ComboList::ListRect() const {
-  return QRect(0, 0, owner_.width(), owner_.GetCount() * rowHeight_);
-}
-
-bool ComboList::Exec() {
-  hover_ = -1;
-  chosen_ = false;
-  const QRect area = ListRect();
-  move(owner_.mapToGlobal(QPoint(0, owner_.height())));
+ComboList* ComboList::Open(Combo& owner) {
+  auto* list = new ComboList(owner);
+  const QRect area = list->ListRect();
+  list->move(owner.mapToGlobal(QPoint(0, owner.height())));
   // A window cannot be empty; a list with no items keeps a one-pixel window, but its
   // list area stays empty, so that every release closes it with no change.
-  resize(area.width(), qMax(area.height(), 1));
-  QEventLoop loop;
-  loop_ = &loop;
-  QPointer<ComboList> self(this);
-  show();
-  if (isVisible()) loop.exec();
-  if (!self) return false;
-  loop_ = nullptr;
-  return chosen_;
+  list->resize(area.width(), qMax(area.height(), 1));
+  list->show();
+  if (!list->isVisible()) {
+    delete list;
+    return nullptr;
+  }
+  return list;
+}
+
+QRect ComboList::ListRect() const {
+  if (!owner_) return {};
+  return QRect(0, 0, owner_->width(), owner_->GetCount() * rowHeight_);
 }
 
 int ComboList::RowAt(QPoint p) const {
@@ -54,10 +52,11 @@ int ComboList::RowAt(QPoint p) const {
 }
 
 void ComboList::paintEvent(QPaintEvent*) {
+  if (!owner_) return;
   QPainter p(this);
   const QRect area = ListRect();
-  const QStringList& texts = owner_.ItemTexts();
-  const FontControl* font = owner_.Font();
+  const QStringList& texts = owner_->ItemTexts();
+  const FontControl* font = owner_->Font();
   if (font && font->GetFont()) p.setFont(*font->GetFont());
   p.setPen(Qt::black);
   for (int i = 0; i < texts.size(); ++i) {
@@ -93,16 +92,12 @@ void ComboList::mouseReleaseEvent(QMouseEvent* e) {
   Close(true);
 }
 
-void ComboList::hideEvent(QHideEvent* e) {
-  QWidget::hideEvent(e);
-  if (loop_) loop_->quit();
-}
-
 void ComboList::Close(bool chosen) {
-  chosen_ = chosen;
   const int row = hover_;
-  hide();
-  if (chosen) owner_.Select(row, true);
+  const QPointer<Combo> owner = owner_;
+  // Deletes the list once control is back in the event loop; nothing of it is used after.
+  close();
+  if (chosen && owner) owner->Select(row, true);
 }
 
 }  // namespace Calyxon::GUI

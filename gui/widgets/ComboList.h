@@ -1,11 +1,14 @@
 // The pop-up list of a selector: one row per item, directly below the selector and as
-// wide, never scrolled. It runs modally and holds the mouse: a release on a row chooses
-// it, a release anywhere else closes the list with no change.
+// wide, never scrolled. As a pop-up it holds the mouse and keeps input from the rest of
+// the panel: a release on a row chooses it, a release anywhere else closes the list with
+// no change. It runs no event loop of its own, so events posted meanwhile (a unit's
+// changes) are handled by the program's loop as usual; one of them may hide or delete the
+// selector, and the list, a child of the selector, then goes with it.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
-class QEventLoop;
 class QImage;
 
 namespace Calyxon::GUI {
@@ -14,11 +17,12 @@ class Combo;
 
 class ComboList : public QWidget {
  public:
-  explicit ComboList(Combo& owner);
   ~ComboList() override;
 
-  // Opens the list and returns when it closed: true when a row was chosen.
-  bool Exec();
+  // Opens a list below `owner` and returns at once; the list deletes itself when it
+  // closes and hands a chosen row to the owner, if the owner still exists. Null when the
+  // platform could not show it.
+  static ComboList* Open(Combo& owner);
 
   int Hover() const { return hover_; }
   int RowHeight() const { return rowHeight_; }
@@ -30,19 +34,18 @@ class ComboList : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
 
  private:
+  explicit ComboList(Combo& owner);
+
   int RowAt(QPoint p) const;
   void Close(bool chosen);
 
-  Combo& owner_;
-  const QImage* strip_;
+  QPointer<Combo> owner_;
+  const QImage* strip_ = nullptr;
   int highlightOffset_ = 0;
   int rowHeight_ = 0;
   int hover_ = -1;
-  bool chosen_ = false;
-  QEventLoop* loop_ = nullptr;
 };
 
 }  // namespace Calyxon::GUI

@@ -1,5 +1,4 @@
 #include <QLineEdit>
-#include <QTimer>
 #include <functional>
 
 #include "gui/widgets/Button.h"
@@ -19,19 +18,18 @@ using Testing::RecordingParent;
 
 constexpr int kId = 226;
 
-// Runs `act` on the pop-up list once it is open, then clicks the selector's arrow part.
-// The list is closed afterwards in any case, so that a failing check cannot hang the run.
+// Clicks the selector's arrow part and runs `act` on the pop-up list it opened. The list
+// is closed afterwards in any case, so that a failing check leaves no pop-up behind.
 void WithOpenList(Combo& combo, const std::function<void(ComboList&)>& act) {
-  bool ran = false;
-  QTimer::singleShot(0, [&] {
-    auto* list = dynamic_cast<ComboList*>(QApplication::activePopupWidget());
-    ran = true;
-    ASSERT_NE(list, nullptr);
-    act(*list);
-    if (list->isVisible()) list->close();
-  });
   QTest::mouseClick(combo.ArrowPart(), Qt::LeftButton, {}, QPoint(5, 5));
-  EXPECT_TRUE(ran);
+  QPointer<ComboList> list = dynamic_cast<ComboList*>(QApplication::activePopupWidget());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list, combo.OpenedList());
+  act(*list);
+  if (list && list->isVisible()) list->close();
+  // A closed list is gone once the deferred deletion ran.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(list.isNull());
 }
 
 class ComboTest : public ::testing::Test {
@@ -187,16 +185,40 @@ TEST_F(ComboTest, DisablingShowsTheDisabledStripAndEnablingTheNormalOne) {
 
 TEST_F(ComboTest, ADisabledSelectorOpensNoList) {
   combo->setEnabled(false);
-  bool opened = false;
-  QTimer::singleShot(0, [&] {
-    if (QWidget* popup = QApplication::activePopupWidget()) {
-      opened = true;
-      popup->close();
-    }
-  });
   QTest::mouseClick(combo->ArrowPart(), Qt::LeftButton, {}, QPoint(5, 5));
-  QCoreApplication::processEvents();
-  EXPECT_FALSE(opened);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_EQ(combo->OpenedList(), nullptr);
+}
+
+TEST_F(ComboTest, OpeningTheListReturnsAtOnceAndASecondClickOpensNoSecondList) {
+  QTest::mouseClick(combo->ArrowPart(), Qt::LeftButton, {}, QPoint(5, 5));
+  ComboList* first = combo->OpenedList();
+  ASSERT_NE(first, nullptr);
+  combo->OpenList();
+  EXPECT_EQ(combo->OpenedList(), first);
+  first->close();
+}
+
+TEST_F(ComboTest, DeletingTheSelectorWhileItsListIsOpenTakesTheListWithIt) {
+  // A handler of a posted event (a unit change that re-lays out the page) deletes the
+  // selector while the user has its list open.
+  combo->Select(0, false);
+  QTest::mouseClick(combo->ArrowPart(), Qt::LeftButton, {}, QPoint(5, 5));
+  QPointer<ComboList> list = combo->OpenedList();
+  ASSERT_NE(list, nullptr);
+  QTest::mouseMove(list, QPoint(20, 20));
+  QPointer<Combo> guard = combo;
+  QMetaObject::invokeMethod(
+      &parent, [&] { delete combo; }, Qt::QueuedConnection);
+  QCoreApplication::sendPostedEvents();
+  ASSERT_TRUE(guard.isNull());
+  combo = nullptr;
+  EXPECT_TRUE(list.isNull());
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  // The pointer's release that would have chosen a row reaches no list and posts nothing.
+  QTest::mouseRelease(&parent, Qt::LeftButton, {}, QPoint(20, 40));
+  parent.Deliver();
+  EXPECT_TRUE(Posted().empty());
 }
 
 TEST(ComboInit, FailsWithoutAFontOrWithAMissingListStrip) {

@@ -61,8 +61,10 @@ TEST(OpaquePainting, EverySkinnedWidgetPaintsOpaquelyOnceItHasItsSkin) {
       combo.Init(kBitmapSelector56List, &Testing::TestFont(), kBitmapSelector56OutputButton));
   EXPECT_TRUE(Opaque(combo));
   EXPECT_TRUE(Opaque(*combo.ArrowPart()));
-  ComboList list(combo);
-  EXPECT_TRUE(Opaque(list));
+  combo.OpenList();
+  ASSERT_NE(combo.OpenedList(), nullptr);
+  EXPECT_TRUE(Opaque(*combo.OpenedList()));
+  combo.OpenedList()->close();
 }
 
 }  // namespace
