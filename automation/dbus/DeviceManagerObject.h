@@ -1,0 +1,37 @@
+// The D-Bus face of one DeviceManager: decodes each call by the member table, makes one
+// call into the core, and replies. Plain properties go through org.freedesktop.DBus.
+// Properties; a property with parameters is the pair Name(params) and SetName(params,
+// value); methods keep their names.
+#pragma once
+
+#include <QDBusVirtualObject>
+#include <QString>
+
+#include "automation/DeviceManager.h"
+
+namespace Calyxon::Automation {
+
+class DeviceManagerObject : public QDBusVirtualObject {
+ public:
+  // owner: the unique bus name of the client that made the object, which alone may use
+  // it; empty for the shared object that every client may use.
+  DeviceManagerObject(QString path, QString owner);
+
+  QString introspect(const QString& path) const override;
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+  [[nodiscard]] const QString& Path() const { return path_; }
+  [[nodiscard]] const QString& Owner() const { return owner_; }
+  [[nodiscard]] DeviceManager& Core() { return core_; }
+
+ private:
+  [[nodiscard]] QDBusMessage CallMember(const QDBusMessage& message, const Member& member,
+                                        Access access);
+  [[nodiscard]] QDBusMessage Properties(const QDBusMessage& message);
+
+  DeviceManager core_;
+  QString path_;
+  QString owner_;
+};
+
+}  // namespace Calyxon::Automation

@@ -1,0 +1,159 @@
+#include "automation/dbus/Server.h"
+
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+
+#include "automation/dbus/BusNames.h"
+#include "automation/dbus/DeviceManagerObject.h"
+
+namespace Calyxon::Automation {
+namespace {
+
+const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+const QString kUnknownMethod = QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
+const QString kUnknownObject = QStringLiteral("org.freedesktop.DBus.Error.UnknownObject");
+const QString kAccessDenied = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
+const QString kBusService = QStringLiteral("org.freedesktop.DBus");
+const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
+
+// The application object: no members; it only keeps the program alive.
+class ApplicationObject : public QDBusVirtualObject {
+ public:
+  QString introspect(const QString&) const override {
+    return QStringLiteral("  <interface name=\"%1\"/>\n").arg(Bus::kApplicationInterface);
+  }
+  bool handleMessage(const QDBusMessage&, const QDBusConnection&) override { return false; }
+};
+
+}  // namespace
+
+struct Server::Entry {
+  QString owner;
+  std::unique_ptr<QDBusVirtualObject> object;
+};
+
+Server::Server(QDBusConnection connection, QObject* parent)
+    : QDBusVirtualObject(parent), connection_(std::move(connection)) {}
+
+Server::~Server() {
+  for (const auto& [path, entry] : objects_) connection_.unregisterObject(path);
+  if (registered_) {
+    connection_.unregisterObject(Bus::kSharedManagerPath);
+    connection_.unregisterObject(Bus::kServerPath);
+  }
+}
+
+bool Server::Register() {
+  // Every client's departure is watched from the start, so that a client leaving right
+  // after CreateObject is never missed.
+  (void)connection_.connect(kBusService, kBusPath, kBusService, QStringLiteral("NameOwnerChanged"),
+                            this, SLOT(OnNameOwnerChanged(QString, QString, QString)));
+  shared_ = std::make_unique<DeviceManagerObject>(Bus::kSharedManagerPath, QString());
+  shared_->Core().SetPageHost(pageHost_);
+  if (!connection_.registerVirtualObject(Bus::kServerPath, this)) return false;
+  if (!connection_.registerVirtualObject(Bus::kSharedManagerPath, shared_.get())) {
+    connection_.unregisterObject(Bus::kServerPath);
+    return false;
+  }
+  registered_ = true;
+  return true;
+}
+
+void Server::SetPageHost(PageHost* host) {
+  pageHost_ = host;
+  if (shared_) shared_->Core().SetPageHost(host);
+  for (const auto& [path, entry] : objects_) {
+    if (auto* manager = dynamic_cast<DeviceManagerObject*>(entry->object.get())) {
+      manager->Core().SetPageHost(host);
+    }
+  }
+}
+
+QString Server::introspect(const QString&) const {
+  return QStringLiteral(
+             "  <interface name=\"%1\">\n"
+             "    <method name=\"CreateObject\">\n"
+             "      <arg name=\"progId\" type=\"s\" direction=\"in\"/>\n"
+             "      <arg name=\"path\" type=\"o\" direction=\"out\"/>\n"
+             "    </method>\n"
+             "    <method name=\"Release\">\n"
+             "      <arg name=\"path\" type=\"o\" direction=\"in\"/>\n"
+             "    </method>\n"
+             "  </interface>\n")
+      .arg(Bus::kServerInterface);
+}
+
+bool Server::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
+  if (message.type() != QDBusMessage::MethodCallMessage) return false;
+  if (!message.interface().isEmpty() && message.interface() != Bus::kServerInterface) return false;
+  QDBusMessage reply;
+  if (message.member() == u"CreateObject") {
+    reply = CreateObject(message);
+  } else if (message.member() == u"Release") {
+    reply = Release(message);
+  } else {
+    reply = message.createErrorReply(kUnknownMethod, message.member());
+  }
+  (void)connection.send(reply);
+  return true;
+}
+
+QDBusMessage Server::CreateObject(const QDBusMessage& message) {
+  if (message.signature() != u"s") {
+    return message.createErrorReply(kInvalidArgs, QStringLiteral("CreateObject takes (s)"));
+  }
+  const QString progId = message.arguments().at(0).toString();
+  const QString path = Bus::kObjectPathPrefix + QString::number(nextObject_++);
+  auto entry = std::make_unique<Entry>();
+  entry->owner = message.service();
+  if (progId == Bus::kDeviceManagerProgId) {
+    auto manager = std::make_unique<DeviceManagerObject>(path, entry->owner);
+    manager->Core().SetPageHost(pageHost_);
+    entry->object = std::move(manager);
+  } else if (progId == Bus::kApplicationProgId) {
+    entry->object = std::make_unique<ApplicationObject>();
+  } else {
+    return message.createErrorReply(kInvalidArgs, QStringLiteral("No class %1").arg(progId));
+  }
+  if (!connection_.registerVirtualObject(path, entry->object.get())) {
+    return message.createErrorReply(kInvalidArgs, QStringLiteral("Cannot serve %1").arg(path));
+  }
+  objects_.emplace(path, std::move(entry));
+  emit objectCountChanged(ObjectCount());
+  return message.createReply(QVariant::fromValue(QDBusObjectPath(path)));
+}
+
+QDBusMessage Server::Release(const QDBusMessage& message) {
+  if (message.signature() != u"o") {
+    return message.createErrorReply(kInvalidArgs, QStringLiteral("Release takes (o)"));
+  }
+  const QString path = message.arguments().at(0).value<QDBusObjectPath>().path();
+  const auto it = objects_.find(path);
+  if (it == objects_.end()) return message.createErrorReply(kUnknownObject, path);
+  if (it->second->owner != message.service()) {
+    return message.createErrorReply(kAccessDenied,
+                                    QStringLiteral("%1 belongs to another client").arg(path));
+  }
+  Unregister(path);
+  return message.createReply();
+}
+
+void Server::Unregister(const QString& path) {
+  const auto it = objects_.find(path);
+  if (it == objects_.end()) return;
+  connection_.unregisterObject(path);
+  objects_.erase(it);
+  emit objectCountChanged(ObjectCount());
+}
+
+void Server::OnNameOwnerChanged(const QString& name, const QString&, const QString& newOwner) {
+  if (!newOwner.isEmpty() || !name.startsWith(u':')) return;
+  // A client left the bus: its objects get their final release.
+  std::vector<QString> gone;
+  for (const auto& [path, entry] : objects_) {
+    if (entry->owner == name) gone.push_back(path);
+  }
+  for (const QString& path : gone) Unregister(path);
+}
+
+}  // namespace Calyxon::Automation

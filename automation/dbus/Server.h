@@ -1,0 +1,59 @@
+// Server: the automation class factory on the session bus. At /com/veltrane/Calyxon it
+// serves CreateObject(progId) -> object path for "Calyxon.DeviceManager" and
+// "Calyxon.Application", and Release(path). An object lives until its client releases it
+// or leaves the bus. While any object exists the program is asked to stay alive
+// (objectCountChanged). The server does not own the bus name: the program that hosts it
+// does (the name is its single-instance lock).
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
+#include <QString>
+#include <map>
+#include <memory>
+
+#include "automation/PageHost.h"
+
+namespace Calyxon::Automation {
+
+class DeviceManagerObject;
+
+class Server : public QDBusVirtualObject {
+  Q_OBJECT
+
+ public:
+  explicit Server(QDBusConnection connection, QObject* parent = nullptr);
+  ~Server() override;
+
+  // Registers the server object and the shared DeviceManager on the connection; false
+  // when a path is taken.
+  [[nodiscard]] bool Register();
+  // The window that shows pages; null until one exists (Page then reads 0).
+  void SetPageHost(PageHost* host);
+  // Objects made by clients (the shared DeviceManager is not counted).
+  [[nodiscard]] int ObjectCount() const { return static_cast<int>(objects_.size()); }
+
+  QString introspect(const QString& path) const override;
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+
+ signals:
+  void objectCountChanged(int count);
+
+ private slots:
+  void OnNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+
+ private:
+  struct Entry;
+  [[nodiscard]] QDBusMessage CreateObject(const QDBusMessage& message);
+  [[nodiscard]] QDBusMessage Release(const QDBusMessage& message);
+  void Unregister(const QString& path);
+
+  QDBusConnection connection_;
+  PageHost* pageHost_ = nullptr;
+  std::unique_ptr<DeviceManagerObject> shared_;
+  std::map<QString, std::unique_ptr<Entry>> objects_;  // by object path
+  quint64 nextObject_ = 1;
+  bool registered_ = false;
+};
+
+}  // namespace Calyxon::Automation

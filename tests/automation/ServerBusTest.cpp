@@ -1,0 +1,238 @@
+// The D-Bus mapping driven by the clients a user has: busctl and gdbus for the members,
+// QtDBus for the class factory and the object lifecycle; and the live introspection
+// against the installed file.
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include "BusFixture.h"
+
+namespace Calyxon::Testing {
+namespace {
+
+const QString kService = QStringLiteral("com.veltrane.Calyxon");
+const QString kServerPath = QStringLiteral("/com/veltrane/Calyxon");
+const QString kServerInterface = QStringLiteral("com.veltrane.Calyxon.Server");
+const QString kShared = QStringLiteral("/com/veltrane/Calyxon/DeviceManager");
+const QString kInterface = QStringLiteral("com.veltrane.Calyxon.DeviceManager");
+
+using ServerBus = HostTest;
+
+ProcessResult Busctl(QStringList arguments) {
+  arguments.prepend(QStringLiteral("--"));
+  arguments.prepend(QStringLiteral("--user"));
+  return RunProcess(QStringLiteral("busctl"), arguments);
+}
+QStringList BusctlCall(const QString& member, const QStringList& rest) {
+  return QStringList{QStringLiteral("call"), kService, kShared, kInterface, member} + rest;
+}
+
+TEST_F(ServerBus, BusctlDrivesTheMembersOfTheSharedManager) {
+  struct Row {
+    QStringList arguments;
+    QString out;
+  };
+  const Row rows[] = {
+      {BusctlCall("GetNumDevices", {}), "i 1"},
+      {BusctlCall("SetAI_MicGain", {"ii", "2", "30"}), ""},
+      {BusctlCall("AI_MicGain", {"i", "2"}), "i 30"},
+      {BusctlCall("AI_MicGain", {"i", "-1"}), "i 0"},
+      {BusctlCall("SetAI_PhantomPower", {"ib", "1", "true"}), ""},
+      {BusctlCall("AI_PhantomPower", {"i", "1"}), "b true"},
+      {BusctlCall("SetMixInputGain", {"iii", "2", "3", "-512"}), ""},
+      {BusctlCall("MixInputGain", {"ii", "2", "3"}), "i -512"},
+      {BusctlCall("MixInputMute", {"ii", "6", "0"}), "b false"},
+      {BusctlCall("CalibrateMic", {"iii", "3", "55", "7"}), "b true"},
+      {BusctlCall("CalibrateMic", {"iii", "4", "0", "7"}), "b false"},
+      {BusctlCall("GetVersion", {}), "s \"1.04\""},
+      {BusctlCall("GetLevel", {"i", "50"}), "q 0"},
+      {BusctlCall("SelectDevice", {"i", "1"}), "b false"},
+      {{"set-property", kService, kShared, kInterface, "Mode", "i", "3"}, ""},
+      {{"get-property", kService, kShared, kInterface, "Mode"}, "i 3"},
+      {{"set-property", kService, kShared, kInterface, "InputMeters", "b", "false"}, ""},
+      {{"get-property", kService, kShared, kInterface, "InputMeters"}, "b false"},
+      {{"get-property", kService, kShared, kInterface, "DO_BitDepthDither"}, "i 24"},
+      {{"set-property", kService, kShared, kInterface, "Name", "s", "Studio B"}, ""},
+      {{"get-property", kService, kShared, kInterface, "Name"}, "s \"Studio B\""},
+      {{"get-property", kService, kShared, kInterface, "Page"}, "i 0"},
+  };
+  for (const Row& row : rows) {
+    const ProcessResult result = Busctl(row.arguments);
+    EXPECT_EQ(result.exitCode, 0) << row.arguments.join(' ').toStdString() << ": "
+                                  << result.err.toStdString();
+    EXPECT_EQ(result.out.trimmed(), row.out) << row.arguments.join(' ').toStdString();
+  }
+}
+
+TEST_F(ServerBus, GdbusDrivesMethodsAndProperties) {
+  struct Row {
+    QStringList arguments;
+    QString out;
+  };
+  const QString properties = QStringLiteral("org.freedesktop.DBus.Properties.");
+  const Row rows[] = {
+      {{"--method", kInterface + ".SetAI_Filter", "1", "2"}, "()"},
+      {{"--method", kInterface + ".AI_Filter", "1"}, "(2,)"},
+      {{"--method", kInterface + ".MixDefeat", "7"}, "(true,)"},
+      {{"--method", kInterface + ".GetDI_IsLocked"}, "(true,)"},
+      {{"--method", properties + "Set", kInterface, "Wordclock", "<2>"}, "()"},
+      {{"--method", properties + "Get", kInterface, "Wordclock"}, "(<2>,)"},
+      {{"--method", properties + "Get", kInterface, "Samplerate"}, "(<uint32 48000>,)"},
+  };
+  for (const Row& row : rows) {
+    QStringList arguments{QStringLiteral("call"),          QStringLiteral("--session"),
+                          QStringLiteral("--dest"),        kService,
+                          QStringLiteral("--object-path"), kShared};
+    const ProcessResult result = RunProcess(QStringLiteral("gdbus"), arguments + row.arguments);
+    EXPECT_EQ(result.exitCode, 0) << row.arguments.join(' ').toStdString() << ": "
+                                  << result.err.toStdString();
+    EXPECT_EQ(result.out.trimmed(), row.out) << row.arguments.join(' ').toStdString();
+  }
+}
+
+TEST_F(ServerBus, CallsWithWrongArgumentTypesGetAnErrorAndChangeNothing) {
+  const QStringList wrong[] = {
+      BusctlCall("SetAI_MicGain", {"is", "0", "30"}),
+      BusctlCall("SetAI_MicGain", {"iu", "0", "30"}),
+      BusctlCall("SetAI_MicGain", {"i", "0"}),
+      BusctlCall("AI_MicGain", {"s", "0"}),
+      BusctlCall("NoSuchMember", {}),
+      {"set-property", kService, kShared, kInterface, "SampleRateConvert", "s", "2"},
+      {"set-property", kService, kShared, kInterface, "SampleRateConvert", "u", "2"},
+      {"set-property", kService, kShared, kInterface, "NoSuchProperty", "i", "2"},
+  };
+  for (const QStringList& arguments : wrong) {
+    const ProcessResult result = Busctl(arguments);
+    EXPECT_NE(result.exitCode, 0) << arguments.join(' ').toStdString();
+    EXPECT_FALSE(result.err.isEmpty()) << arguments.join(' ').toStdString();
+  }
+  EXPECT_EQ(Busctl(BusctlCall("AI_MicGain", {"i", "0"})).out.trimmed(), "i 10");
+  EXPECT_EQ(
+      Busctl({"get-property", kService, kShared, kInterface, "SampleRateConvert"}).out.trimmed(),
+      "i 0");
+}
+
+// The elements of an XML text's DeviceManager interface as a flat list: start tags with
+// their attributes in order of name, and end tags.
+QStringList InterfaceElements(const QString& xml) {
+  QXmlStreamReader reader(xml);
+  QStringList elements;
+  int depth = 0;
+  while (!reader.atEnd()) {
+    reader.readNext();
+    if (reader.isStartElement()) {
+      if (depth == 0 && reader.name() == u"interface" &&
+          reader.attributes().value(QStringLiteral("name")) == kInterface) {
+        depth = 1;
+      } else if (depth > 0) {
+        ++depth;
+      }
+      if (depth == 0) continue;
+      QStringList attributes;
+      for (const QXmlStreamAttribute& a : reader.attributes()) {
+        attributes << a.name().toString() + "=" + a.value().toString();
+      }
+      attributes.sort();
+      elements << "<" + reader.name().toString() + " " + attributes.join(' ');
+    } else if (reader.isEndElement() && depth > 0) {
+      elements << "</" + reader.name().toString();
+      --depth;
+    }
+  }
+  return elements;
+}
+
+TEST_F(ServerBus, LiveIntrospectionEqualsTheInstalledFile) {
+  QFile file(QStringLiteral(CALYXON_INTROSPECTION_XML));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList installed = InterfaceElements(QString::fromUtf8(file.readAll()));
+  ASSERT_GT(installed.size(), 54 * 3);
+
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      kService, kShared, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+      QStringLiteral("Introspect"));
+  const QDBusReply<QString> live = QDBusConnection::sessionBus().call(call);
+  ASSERT_TRUE(live.isValid()) << live.error().message().toStdString();
+  EXPECT_EQ(InterfaceElements(live.value()), installed);
+
+  // A client's own object describes the same interface.
+  QDBusMessage create = QDBusMessage::createMethodCall(kService, kServerPath, kServerInterface,
+                                                       QStringLiteral("CreateObject"));
+  create << QStringLiteral("Calyxon.DeviceManager");
+  const QDBusReply<QDBusObjectPath> path = QDBusConnection::sessionBus().call(create);
+  ASSERT_TRUE(path.isValid());
+  call.setArguments({});
+  const QDBusReply<QString> own = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+      kService, path.value().path(), QStringLiteral("org.freedesktop.DBus.Introspectable"),
+      QStringLiteral("Introspect")));
+  EXPECT_EQ(InterfaceElements(own.value()), installed);
+}
+
+QDBusMessage Create(QDBusConnection& bus, const QString& progId) {
+  QDBusMessage create = QDBusMessage::createMethodCall(kService, kServerPath, kServerInterface,
+                                                       QStringLiteral("CreateObject"));
+  create << progId;
+  return bus.call(create);
+}
+QDBusMessage Release(QDBusConnection& bus, const QString& path) {
+  QDBusMessage release = QDBusMessage::createMethodCall(kService, kServerPath, kServerInterface,
+                                                        QStringLiteral("Release"));
+  release << QVariant::fromValue(QDBusObjectPath(path));
+  return bus.call(release);
+}
+QDBusMessage MicGain(QDBusConnection& bus, const QString& path, int channel) {
+  QDBusMessage get =
+      QDBusMessage::createMethodCall(kService, path, kInterface, QStringLiteral("AI_MicGain"));
+  get << channel;
+  return bus.call(get);
+}
+
+TEST_F(ServerBus, ObjectsBelongToTheirClientUntilReleased) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other");
+  ASSERT_TRUE(other.isConnected());
+
+  const QDBusMessage first = Create(bus, QStringLiteral("Calyxon.DeviceManager"));
+  const QDBusMessage second = Create(bus, QStringLiteral("Calyxon.DeviceManager"));
+  ASSERT_EQ(first.type(), QDBusMessage::ReplyMessage) << first.errorMessage().toStdString();
+  const QString path = first.arguments().at(0).value<QDBusObjectPath>().path();
+  EXPECT_NE(second.arguments().at(0).value<QDBusObjectPath>().path(), path);
+  EXPECT_EQ(MicGain(bus, path, 0).arguments().value(0).toInt(), 10);
+
+  EXPECT_EQ(MicGain(other, path, 0).errorName(), "org.freedesktop.DBus.Error.AccessDenied");
+  EXPECT_EQ(Release(other, path).errorName(), "org.freedesktop.DBus.Error.AccessDenied");
+  EXPECT_EQ(Release(bus, path).type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(MicGain(bus, path, 0).errorName(), "org.freedesktop.DBus.Error.UnknownObject");
+  EXPECT_EQ(Release(bus, path).errorName(), "org.freedesktop.DBus.Error.UnknownObject");
+
+  const QDBusMessage app = Create(bus, QStringLiteral("Calyxon.Application"));
+  ASSERT_EQ(app.type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(Create(bus, QStringLiteral("Calyxon.Nothing")).errorName(),
+            "org.freedesktop.DBus.Error.InvalidArgs");
+  QDBusConnection::disconnectFromBus("other");
+}
+
+TEST_F(ServerBus, AClientLeavingTheBusWithoutReleaseFreesItsObjects) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  QString path;
+  {
+    QDBusConnection leaving = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "leaving");
+    const QDBusMessage created = Create(leaving, QStringLiteral("Calyxon.DeviceManager"));
+    ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage);
+    path = created.arguments().at(0).value<QDBusObjectPath>().path();
+    EXPECT_EQ(MicGain(bus, path, 0).errorName(), "org.freedesktop.DBus.Error.AccessDenied");
+  }
+  QDBusConnection::disconnectFromBus("leaving");
+  // No signal tells another client of the release; the object's answer does.
+  QString error;
+  for (QDeadlineTimer deadline(kProcessLimitMs); !deadline.hasExpired();) {
+    error = MicGain(bus, path, 0).errorName();
+    if (error == "org.freedesktop.DBus.Error.UnknownObject") break;
+  }
+  EXPECT_EQ(error, "org.freedesktop.DBus.Error.UnknownObject");
+}
+
+}  // namespace
+}  // namespace Calyxon::Testing

@@ -1,0 +1,52 @@
+// A small program that serves automation the way the panel will: the simulated driver
+// (CALYXON_DRIVER, default "sim"), the directory with unit 0 selected, the server on the
+// session bus and the bus name. It prints "ready" once the name is owned. With
+// --exit-when-idle it ends when the last client object is released (an activated
+// instance), and it always ends when the bus goes away.
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "automation/dbus/BusNames.h"
+#include "automation/dbus/Server.h"
+#include "hardware/Devices.h"
+#include "sim/Install.h"
+
+namespace {
+constexpr int kBusCheckMs = 500;  // how often the host looks whether the bus is still there
+}
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  using namespace Calyxon;
+  if (std::getenv("CALYXON_DRIVER") == nullptr) setenv("CALYXON_DRIVER", "sim", 1);
+  if (!sim::InstallFromEnvironment()) return 1;
+  Hardware::Devices& devices = Hardware::Devices::Instance();
+  (void)devices.Rescan();
+  (void)devices.SelectUnit(0);
+
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  Automation::Server server(bus);
+  if (!server.Register() || !bus.registerService(Automation::Bus::kService)) {
+    std::fprintf(stderr, "test host: cannot serve %s\n", qPrintable(Automation::Bus::kService));
+    return 1;
+  }
+  if (app.arguments().contains(QStringLiteral("--exit-when-idle"))) {
+    QObject::connect(&server, &Automation::Server::objectCountChanged, &app, [](int count) {
+      if (count == 0) QCoreApplication::quit();
+    });
+  }
+  QTimer busCheck;
+  QObject::connect(&busCheck, &QTimer::timeout, &app, [&bus] {
+    if (!bus.isConnected()) QCoreApplication::quit();
+  });
+  busCheck.start(kBusCheckMs);
+
+  std::printf("ready\n");
+  std::fflush(stdout);
+  const int status = app.exec();
+  devices.Close();
+  return status;
+}
