@@ -1,8 +1,10 @@
-// Window messages between the widgets and the view. The panel keeps the message model of
-// the unit's original desktop program: a widget reports a user action to its parent as a
-// numbered message with two parameters, and the view dispatches on the number, the
-// notification code and the control id. The numbers are the Windows ones, because the
-// event numbers the unit model sends (WM_APP + n, hardware/Events.h) share the space.
+// Window messages between the widgets and the view. A widget reports a user action to its
+// parent as a numbered message with two parameters, and the view dispatches on the
+// number, the notification code and the control id, so one table of handlers serves
+// every control and the widgets need know nothing of the view. The unit model's events
+// (WM_APP + n, hardware/Events.h) travel as messages of the same form and go through the
+// same dispatch in the order they were posted; the widgets' standard numbers lie below
+// WM_APP, so the two kinds never collide.
 #pragma once
 
 #include <cstdint>

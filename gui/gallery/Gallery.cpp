@@ -72,6 +72,10 @@ void Gallery::Save(const QString& name, const QImage& image) {
   }
 }
 
+void Gallery::Check(bool ok) {
+  if (!ok) ++failed_;
+}
+
 void Gallery::Overview() {
   constexpr int kWidth = 1800;
   constexpr int kScale = 2;
@@ -127,7 +131,7 @@ void Gallery::Buttons() {
     const int frames = kind.mode == Push ? 1 : 2;
     Button b;
     b.resize(size.width() / frames, size.height());
-    b.Load(kind.strip, kind.mode);
+    Check(b.Load(kind.strip, kind.mode));
     if (kind.label) {
       b.SetFont(&font_);
       b.SetTextColorOn(kYellow);
@@ -156,7 +160,7 @@ void Gallery::Bitmaps() {
   for (const auto& [id, name] : pictures) {
     Bitmap b;
     b.resize(Res::SkinSize(id));
-    b.Load(id);
+    Check(b.Load(id));
     Save(QStringLiteral("bitmap-%1-%2").arg(id).arg(QString::fromUtf8(name)), Shot(b));
   }
 }
@@ -183,7 +187,7 @@ void Gallery::Sliders() {
       else
         s = std::make_unique<MicSlider>();
       s->resize(20, 199);
-      s->Load(r.thumb);
+      Check(s->Load(r.thumb));
       s->SetRange(r.minimum, r.maximum);
       s->SetValue(v);
       Save(QStringLiteral("slider-%1-%2").arg(QString::fromUtf8(r.name)).arg(v), Shot(*s));
@@ -194,16 +198,16 @@ void Gallery::Sliders() {
 void Gallery::Knobs() {
   Pot pot;
   pot.resize(40, 40);
-  pot.Load();
-  pot.SetRange(-20, 20);
+  Check(pot.Load());
+  Check(pot.SetRange(-20, 20));
   for (std::int32_t v : {-20, -10, 0, 10, 20}) {
     pot.SetValue(v);
     Save(QStringLiteral("knob-pan-%1").arg(v), Shot(pot));
   }
   MasterVolKnob master;
   master.resize(104, 104);
-  master.Load();
-  master.SetRange(0, 29);
+  Check(master.Load());
+  Check(master.SetRange(0, 29));
   for (std::int32_t position : {0, 5, 6, 14, 22, 28, 29}) {
     master.SetValue(position);
     Save(QStringLiteral("knob-master-position-%1").arg(position, 2, 10, QLatin1Char('0')),
@@ -221,8 +225,8 @@ void Gallery::Meters() {
   for (std::int32_t v : values) {
     Meter m;
     m.resize(17, 159);
-    m.SetRange(0, 159);
-    m.Load();
+    Check(m.SetRange(0, 159));
+    Check(m.Load());
     m.SetValue(v);
     const QImage shot = Shot(m);
     Save(QStringLiteral("meter-%1").arg(v, 3, 10, QLatin1Char('0')), shot);
@@ -265,7 +269,7 @@ void Gallery::NumberDisplays() {
       else
         d = std::make_unique<NumberDisplay>();
       d->resize(40, 16);
-      d->Init(&font_, r.background);
+      Check(d->Init(&font_, r.background));
       d->SetTextColorOff(kWhite);
       d->SetRange(r.minimum, r.maximum);
       d->SetValue(v);

@@ -32,6 +32,9 @@ class Gallery {
 
  private:
   void Save(const QString& name, const QImage& image);
+  // Counts a widget that could not be set up (a missing skin bitmap, a refused range) as
+  // a failure of the run.
+  void Check(bool ok);
   // Renders a widget (and its children) as it would appear on screen.
   static QImage Shot(QWidget& widget);
 

@@ -86,7 +86,7 @@ void Gallery::Selectors() {
        0,
        0,
        true,
-       [](Combo& c) { static_cast<SyncSourceCombo&>(c).Fill(2, 3); },
+       [this](Combo& c) { Check(static_cast<SyncSourceCombo&>(c).Fill(2, 3)); },
        Maker<SyncSourceCombo>()},
       {"fp-meters-all",
        {60, 16},
@@ -104,9 +104,9 @@ void Gallery::Selectors() {
        0,
        0,
        true,
-       [](Combo& c) {
+       [this](Combo& c) {
          static_cast<FpMetersCombo&>(c).Fill(true);
-         static_cast<FpMetersCombo&>(c).SetMode(2);
+         Check(static_cast<FpMetersCombo&>(c).SetMode(2));
        },
        Maker<FpMetersCombo>()},
       {"src",
@@ -116,9 +116,9 @@ void Gallery::Selectors() {
        0,
        0,
        true,
-       [](Combo& c) {
+       [this](Combo& c) {
          static_cast<SrcCombo&>(c).Fill();
-         c.SelectValue(0);
+         Check(c.SelectValue(0));
        },
        Maker<SrcCombo>()},
       {"wordclock",
@@ -128,9 +128,9 @@ void Gallery::Selectors() {
        0,
        0,
        true,
-       [](Combo& c) {
+       [this](Combo& c) {
          static_cast<WordclockCombo&>(c).Fill();
-         c.SelectValue(0);
+         Check(c.SelectValue(0));
        },
        Maker<WordclockCombo>()},
       {"adat",
@@ -170,9 +170,9 @@ void Gallery::Selectors() {
        0,
        0,
        false,
-       [](Combo& c) {
+       [this](Combo& c) {
          static_cast<DiTypeCombo&>(c).Fill();
-         c.SelectValue(1);
+         Check(c.SelectValue(1));
        },
        Maker<DiTypeCombo>()},
       {"output-source",
@@ -182,9 +182,9 @@ void Gallery::Selectors() {
        0,
        0,
        false,
-       [](Combo& c) {
-         static_cast<MixTypeCombo&>(c).Fill(5);
-         c.SelectValue(2);
+       [this](Combo& c) {
+         Check(static_cast<MixTypeCombo&>(c).Fill(5));
+         Check(c.SelectValue(2));
        },
        Maker<MixTypeCombo>()},
       {"bit-depth",
@@ -194,9 +194,9 @@ void Gallery::Selectors() {
        0,
        0,
        false,
-       [](Combo& c) {
+       [this](Combo& c) {
          static_cast<BitDepthDitherCombo&>(c).Fill();
-         c.SelectValue(1);
+         Check(c.SelectValue(1));
        },
        Maker<BitDepthDitherCombo>()},
       {"channel-status",
@@ -206,9 +206,9 @@ void Gallery::Selectors() {
        0,
        0,
        false,
-       [](Combo& c) {
+       [this](Combo& c) {
          static_cast<ChannelStatusCombo&>(c).Fill();
-         c.SelectValue(0);
+         Check(c.SelectValue(0));
        },
        Maker<ChannelStatusCombo>()},
       {"do-samplerate",
@@ -227,11 +227,11 @@ void Gallery::Selectors() {
        0,
        Res::kBitmapSelector56Disabled,
        false,
-       [](Combo& c) {
+       [this](Combo& c) {
          c.AddItem(QStringLiteral("Local"), 0);
          c.AddItem(QStringLiteral("DI"), 2);
          c.AddItem(QStringLiteral("WCK"), 1);
-         c.SelectValue(2);
+         Check(c.SelectValue(2));
        },
        Maker<Combo>()},
       {"mix-source-mixer",
@@ -241,10 +241,10 @@ void Gallery::Selectors() {
        0,
        0,
        false,
-       [](Combo& c) {
+       [this](Combo& c) {
          static_cast<MixDefeatCombo&>(c).SetDefeatedStripId(Res::kBitmapMixSourceDefeated);
-         static_cast<MixDefeatCombo&>(c).Fill(5);
-         c.SelectValue(0);
+         Check(static_cast<MixDefeatCombo&>(c).Fill(5));
+         Check(c.SelectValue(0));
        },
        Maker<MixDefeatCombo>()},
       {"mix-source-daw",
@@ -254,10 +254,10 @@ void Gallery::Selectors() {
        0,
        0,
        false,
-       [](Combo& c) {
+       [this](Combo& c) {
          static_cast<MixDefeatCombo&>(c).SetDefeatedStripId(Res::kBitmapMixSourceDefeated);
-         static_cast<MixDefeatCombo&>(c).Fill(5);
-         c.SelectValue(1);
+         Check(static_cast<MixDefeatCombo&>(c).Fill(5));
+         Check(c.SelectValue(1));
        },
        Maker<MixDefeatCombo>()},
   };
@@ -265,7 +265,7 @@ void Gallery::Selectors() {
   for (const Kind& k : kinds) {
     std::unique_ptr<Combo> combo(k.make());
     combo->resize(k.size);
-    combo->Init(k.listStrip, &font_, k.buttonStrip, k.textStrip, k.disabledStrip);
+    Check(combo->Init(k.listStrip, &font_, k.buttonStrip, k.textStrip, k.disabledStrip));
     if (k.whiteText) combo->SetTextColor(0xFFFFFF);
     k.fill(*combo);
     const QString base = QStringLiteral("selector-%1").arg(QString::fromUtf8(k.name));

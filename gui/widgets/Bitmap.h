@@ -13,7 +13,7 @@ class Bitmap : public Window {
 
   // Takes picture `bitmapId` from the skin; false (and no picture) when it cannot be
   // loaded. Repaints.
-  bool Load(int bitmapId);
+  [[nodiscard]] bool Load(int bitmapId);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

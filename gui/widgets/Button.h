@@ -24,7 +24,7 @@ class Button : public Window {
   // Takes the strip `bitmapId` and the click behaviour. When the strip cannot be loaded,
   // the button is left without one (it paints nothing), the mode is kept and false is
   // returned. Called again to change the picture.
-  virtual bool Load(int bitmapId, int mode);
+  [[nodiscard]] virtual bool Load(int bitmapId, int mode);
 
   // Toggle and latch buttons only; repaints when the state changes. Never reports.
   void SetOn(bool on);
@@ -37,7 +37,7 @@ class Button : public Window {
   void SetTextFormat(std::uint32_t format) { textFormat_ = format; }
   std::uint32_t TextFormat() const { return textFormat_; }
 
-  // The label (the window text of the original control); repaints when it changes.
+  // The label, drawn over the strip in the shared font; repaints when it changes.
   void SetText(const QString& text);
   const QString& Text() const { return text_; }
 

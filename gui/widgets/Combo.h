@@ -38,8 +38,8 @@ class Combo : public Window, public MessageTarget {
   // (the arrow part covers everything and shows the choice); disabledStripId 0 = the
   // arrow part keeps its look while disabled. False at the first strip that cannot be
   // loaded, or without a font; the selector then lacks the parts not yet built.
-  bool Init(int listStripId, const FontControl* font, int buttonStripId, int textStripId = 0,
-            int disabledStripId = 0);
+  [[nodiscard]] bool Init(int listStripId, const FontControl* font, int buttonStripId,
+                          int textStripId = 0, int disabledStripId = 0);
 
   int AddItem(const QString& text, std::int32_t value);
   // Empties the items; the selection index and the displayed text stay as they were.
@@ -51,13 +51,13 @@ class Combo : public Window, public MessageTarget {
   // selection index after the call.
   virtual int Select(int index, bool notify);
   // Selects the first item with `value`, never notifying; false when no item has it.
-  bool SelectValue(std::int32_t value);
+  [[nodiscard]] bool SelectValue(std::int32_t value);
   // Selects the first item whose value is ≥ `value`, else the last; no notification.
   void SelectFirstAtLeast(std::int32_t value);
 
   std::int32_t GetSelectedValue() const;
   std::int32_t GetValueAt(int index) const;
-  bool GetItemText(int index, QString& text) const;
+  [[nodiscard]] bool GetItemText(int index, QString& text) const;
   int GetSelection() const { return selection_; }
   int GetCount() const { return static_cast<int>(values_.size()); }
 

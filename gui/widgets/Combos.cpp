@@ -121,7 +121,9 @@ bool SyncSourceCombo::Fill(int source, int adatMode) {
   AddItem(String(Res::kStrItemCsp), 0);
   // The ADAT input can be the clock only while it is in use (return, send/return, direct).
   if (adatMode == 2 || adatMode == 3 || adatMode == 4) AddItem(String(Res::kStrItemAdat), 4);
-  SelectValue(source);
+  // Every source 0 … 6 has its item except ADAT while the ADAT input is unused; then
+  // the selection stays as it was.
+  static_cast<void>(SelectValue(source));
   return true;
 }
 

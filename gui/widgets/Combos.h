@@ -61,7 +61,7 @@ class MixTypeCombo : public Combo {
  public:
   using Combo::Combo;
   // Outputs 0-4 are the output pairs, 5 the headphones; false (no items) for others.
-  bool Fill(int output);
+  [[nodiscard]] bool Fill(int output);
 };
 
 // The mix source selector of a mix page: shows a defeated look when the mixer is not
@@ -89,7 +89,7 @@ class SyncSourceCombo : public Combo {
   using Combo::Combo;
   // Slave only when that is the unit's role now; ADAT only while the ADAT input is in use
   // (modes 2, 3, 4). False and no items for a source outside 0-6.
-  bool Fill(int source, int adatMode);
+  [[nodiscard]] bool Fill(int source, int adatMode);
 };
 
 // What the wordclock output carries.

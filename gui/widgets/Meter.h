@@ -35,7 +35,7 @@ class Meter : public Window, public NumericControl {
 
   // Takes the strip (left column unlit, right column lit) and places the bar for the
   // current value; false when the strip cannot be loaded or the bar was already there.
-  bool Load();
+  [[nodiscard]] bool Load();
   // Clamps and stores; repaints and returns true only when the bar moved.
   bool SetValue(std::int32_t value) override;
 

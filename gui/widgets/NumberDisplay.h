@@ -20,11 +20,11 @@ class NumberDisplay : public Button, public NumericControl {
 
   // Builds the editor over the display and takes the background strip; false without a
   // font or when the strip cannot be loaded.
-  bool Init(const FontControl* font, int backgroundStripId);
+  [[nodiscard]] bool Init(const FontControl* font, int backgroundStripId);
 
   // Stores the range, limits the editor to the longer of the two bounds' texts, then
   // re-clamps and re-formats through SetValue.
-  bool SetRange(std::int32_t minimum, std::int32_t maximum) override;
+  [[nodiscard]] bool SetRange(std::int32_t minimum, std::int32_t maximum) override;
   // Clamps, stores and re-formats; true when the value changed. Never reports.
   bool SetValue(std::int32_t value) override;
 
@@ -68,7 +68,7 @@ class MixNumber : public NumberDisplay {
   static constexpr int kEditLimit = 6;
   using NumberDisplay::NumberDisplay;
   // Stores the range and re-formats, without re-clamping the value.
-  bool SetRange(std::int32_t minimum, std::int32_t maximum) override;
+  [[nodiscard]] bool SetRange(std::int32_t minimum, std::int32_t maximum) override;
   void UpdateText() override;
 
  protected:

@@ -17,7 +17,7 @@ class NumericControl {
 
   // Refused (false, nothing changed) when maximum < minimum. The current value is not
   // clamped into the new range here; widgets that need that do it in their override.
-  virtual bool SetRange(std::int32_t minimum, std::int32_t maximum);
+  [[nodiscard]] virtual bool SetRange(std::int32_t minimum, std::int32_t maximum);
   // Clamps to the range and stores; false when the stored value was already that. Never
   // reports to the parent.
   virtual bool SetValue(std::int32_t value);

@@ -25,7 +25,7 @@ class Pot : public Window, public NumericControl {
 
   explicit Pot(QWidget* parent = nullptr, int controlId = 0);
 
-  virtual bool Load();
+  [[nodiscard]] virtual bool Load();
   // The angle, in half-turns, that turns the knob from minimum to maximum.
   void SetSweep(double halfTurns) { sweep_ = halfTurns; }
   double Sweep() const { return sweep_; }
@@ -66,7 +66,7 @@ class BigKnob : public Pot {
                                                    Res::kBitmapVolumeKnob4};
 
   using Pot::Pot;
-  bool Load() override;
+  [[nodiscard]] bool Load() override;
   int FrameFromFraction(double fraction) override;
 
  private:

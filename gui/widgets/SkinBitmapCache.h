@@ -22,7 +22,7 @@ class SkinBitmapCache {
   // The bitmap of `id`, loaded on the first request. Null when it cannot be loaded;
   // such an id is not entered, so the next request tries again. The pointer stays valid
   // for the cache's life (entries are never removed).
-  const QImage* LoadSkinBitmap(int id);
+  [[nodiscard]] const QImage* LoadSkinBitmap(int id);
 
  private:
   Loader loader_;

@@ -21,7 +21,7 @@ class Slider : public Window, public NumericControl {
   explicit Slider(QWidget* parent = nullptr, int controlId = 0);
 
   // Takes the thumb strip, then the track; the thumb sits centred on the track at the top.
-  bool Load(int thumbStripId);
+  [[nodiscard]] bool Load(int thumbStripId);
 
   // Ignored (false) while the user drags; otherwise clamps, stores and moves the thumb to
   // the value's position (repainting when it moved), returning true also for an unchanged

@@ -60,7 +60,8 @@ void AdatCombo::Fill(std::uint32_t sampleRate, UnitAccess* unit) {
     default:
       break;
   }
-  if (unit) SelectValue(unit->GetAdatMode());
+  // A mode the list lacks (the unit reports one the rate does not allow) leaves no choice.
+  if (unit) static_cast<void>(SelectValue(unit->GetAdatMode()));
 }
 
 void SamplerateCombo::AddRate(std::uint32_t rate) {
@@ -72,14 +73,16 @@ void SamplerateCombo::Fill(std::uint32_t rate) {
   std::vector<std::uint32_t> rates;
   const std::uint32_t current = directory_ ? directory_->GetAvailableSampleRates(rates) : 0;
   for (std::uint32_t r : rates) AddRate(r);
+  // Neither rate in the list (no unit attached): the selection stays as it was.
   if (!SelectValue(static_cast<std::int32_t>(rate)))
-    SelectValue(static_cast<std::int32_t>(current));
+    static_cast<void>(SelectValue(static_cast<std::int32_t>(current)));
 }
 
 void DoSamplerateCombo::Fill(std::uint32_t rate) {
   Clear();
   for (std::uint32_t r : kStandardRates) AddRate(r);
-  SelectValue(static_cast<std::int32_t>(rate));
+  // A rate outside the fixed six leaves the selection as it was.
+  static_cast<void>(SelectValue(static_cast<std::int32_t>(rate)));
 }
 
 void FpMetersCombo::Fill(bool withFollowGlobal) {

@@ -60,7 +60,7 @@ class FpMetersCombo : public Combo {
   void Fill(bool withFollowGlobal);
   // Selects 0 for mode 0, 1 for mode 1, 2 for anything else (no notification); true
   // when the selection then equals `mode`.
-  bool SetMode(int mode);
+  [[nodiscard]] bool SetMode(int mode);
 
   // The LED brightness the menu starts from (unit item 13); 15 until the view sets it.
   int LedBrightness() const { return ledBrightness_; }

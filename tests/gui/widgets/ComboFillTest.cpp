@@ -248,7 +248,7 @@ TEST(MixDefeatCombo, ShowsTheDefeatedLookWhenTheMixerIsNotPlaying) {
   c->resize(56, 16);
   ASSERT_TRUE(c->Init(kBitmapSelector56List, &Testing::TestFont(), kBitmapMixSourceButton));
   c->SetDefeatedStripId(kBitmapMixSourceDefeated);
-  c->Fill(5);
+  ASSERT_TRUE(c->Fill(5));
   const std::pair<std::int32_t, int> rows[] = {
       {1, kBitmapMixSourceDefeated}, {0, kBitmapMixSourceButton}, {2, kBitmapMixSourceDefeated}};
   for (const auto& [value, strip] : rows) {
