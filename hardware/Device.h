@@ -24,10 +24,14 @@
 #include "hardware/DriverCodes.h"
 #include "hardware/EventSource.h"
 #include "hardware/EventThread.h"
+#include "hardware/UnitRecords.h"
+#include "hardware/UnitRules.h"
 #include "hardware/VendorFrame.h"
 #include "platform/Driver.h"
 
 namespace Calyxon::Hardware {
+
+struct SimpleItem;
 
 // One level reading: peak level, overload hold countdown, and the scale it is on
 // (1: the unit's 16-bit scale; 0: 15-bit with host-side decay).
@@ -37,113 +41,6 @@ struct MeterReading {
   uint8_t scale = 0;
 };
 static_assert(sizeof(MeterReading) == 4);
-
-inline constexpr int kMeterCount = 50;
-inline constexpr int kChannelCount = 8;
-inline constexpr int kMixCount = 6;
-inline constexpr int kMixInputCount = 12;
-
-namespace UnitItem {
-inline constexpr int kMasterVolume = 0;
-inline constexpr int kVolumeAssign = 1;
-inline constexpr int kMasterMute = 2;
-inline constexpr int kVolumeLock = 3;
-inline constexpr int kFrontPanelMeters = 4;
-inline constexpr int kRateConverter = 5;
-inline constexpr int kWordclockOut = 6;
-inline constexpr int kAdatMode = 7;
-inline constexpr int kAdatModeFromUnit = 8;
-inline constexpr int kIdentify = 9;
-inline constexpr int kFirmwareVersion = 10;
-inline constexpr int kSyncRole = 11;
-inline constexpr int kClockMaster = 12;
-inline constexpr int kLedBrightness = 13;
-inline constexpr int kIlluminateLeds = 14;
-inline constexpr int kEncoderPressed = 16;
-inline constexpr int kWholeUnit = 17;
-}  // namespace UnitItem
-
-namespace DigitalItem {
-inline constexpr int kOutputRate = 0;
-inline constexpr int kBitDepth = 1;
-inline constexpr int kOutputSync = 2;
-inline constexpr int kInputType = 3;
-inline constexpr int kInputUnlocked = 4;
-inline constexpr int kInputAsynchronous = 5;
-inline constexpr int kChannelStatus = 6;
-inline constexpr int kWholeInterface = 7;
-}  // namespace DigitalItem
-
-namespace ChannelItem {
-inline constexpr int kInputType = 0;
-inline constexpr int kOutputLineup = 1;
-inline constexpr int kInputLineup = 2;
-inline constexpr int kMicGain = 3;
-inline constexpr int kInstGain = 4;
-inline constexpr int kMidSide = 5;
-inline constexpr int kClipsafe = 6;
-inline constexpr int kPhantom = 7;
-inline constexpr int kFilter = 8;
-inline constexpr int kPhase = 9;
-inline constexpr int kWholeChannel = 10;
-inline constexpr int kClipsafeActive = 11;
-inline constexpr int kHeadphoneSource = 12;
-}  // namespace ChannelItem
-
-namespace MixItem {
-inline constexpr int kBusGain = 0;
-inline constexpr int kBusMute = 3;
-inline constexpr int kSolo = 4;
-inline constexpr int kMixSource = 6;
-inline constexpr int kMixShown = 7;
-inline constexpr int kWholeMix = 8;
-inline constexpr int kAllMixes = 7;  // the mix number that reads every mix's source
-}  // namespace MixItem
-
-namespace MixElement {
-inline constexpr int kGain = 0;
-inline constexpr int kBalance = 1;
-inline constexpr int kPan = 2;
-inline constexpr int kMute = 3;
-inline constexpr int kLink = 5;
-}  // namespace MixElement
-
-inline constexpr int kGainMin = 10;  // microphone and instrument gain steps
-inline constexpr int kGainMax = 65;
-inline constexpr int kPanLimit = 20;  // pan and balance run -20 … +20
-inline constexpr int kHeadphoneMix = 5;
-
-// One analogue channel. inputType is also written by the unit's worker (change reports),
-// hence atomic.
-struct ChannelRecord {
-  std::atomic<uint8_t> inputType{0};  // 0 line, 1 microphone, 2 instrument
-  uint8_t inputLineup = 1;            // 1 +4 dBu, 0 -10 dBV
-  uint8_t micGain = kGainMin;
-  uint8_t instGain = kGainMin;
-  uint8_t outputLineup = 1;
-  std::atomic<uint8_t> clipsafeActive{0};  // countdown set by metering
-  uint8_t filter = 0;                      // 0 Flat, 1 80Hz, 2 RIAA
-  uint8_t midSide = 0;
-  uint8_t clipsafe = 0;
-  uint8_t phantom = 0;
-  uint8_t phase = 0;
-};
-
-struct MixInput {
-  int16_t gain = 0;
-  int8_t pan = 0;
-  int8_t balance = 0;
-  uint8_t mute = 0;
-  uint8_t linked = 0;
-};
-
-struct MixRecord {
-  std::array<MixInput, kMixInputCount> inputs{};
-  int32_t busGain = 0;
-  int32_t soloMask = 0;
-  uint8_t busMute = 0;
-  uint8_t mixSource = 1;
-};
 
 // Calibration values staged for a unit (see Calibration.cpp for the blocks).
 struct CalibrationTable {
@@ -242,6 +139,20 @@ class Device : public EventSource, public EventThread {
   [[nodiscard]] Frame EncodeWholeMix(int mix) const;
   [[nodiscard]] int ApplySoloRule(int mix, int mask) const;
   [[nodiscard]] bool LinkInputs(int mix, int input, int value);
+
+  // Store steps: apply an item's rule and store, sending nothing; false when the rule
+  // refuses the value. The setters and the configuration loader both store through
+  // them. Per-channel availability (which channels have a preamp) is the setter's rule;
+  // the store steps take any channel 0-7.
+  [[nodiscard]] bool StoreUnitItem(int item, int value);
+  [[nodiscard]] bool StoreDigitalItem(int item, int value);
+  [[nodiscard]] bool StoreChannelItem(int channel, int item, int value);
+  [[nodiscard]] bool StoreMixItem(int mix, int item, int value);
+  [[nodiscard]] bool StoreMixElement(int mix, int input, int element, int value);
+  // The simple items' shared setter and store step (DeviceSimpleItems.cpp).
+  [[nodiscard]] uint8_t& SimpleField(const SimpleItem& row, int channel);
+  [[nodiscard]] bool StoreSimple(const SimpleItem& row, int channel, int value);
+  [[nodiscard]] bool SetSimple(const SimpleItem& row, int channel, int value);
   static void ApplyHeadphoneRule(int value);
 
   // Change reports from the unit (status word, NOTIFY answers).
@@ -265,35 +176,13 @@ class Device : public EventSource, public EventThread {
   std::atomic<int8_t> memberIndex_{-1};
   std::array<uint8_t, kUnitInfoSize> info_{};
 
-  // Unit items. Those the unit reports by itself are written by its worker too.
-  std::atomic<int32_t> masterVolume_{0};
-  int32_t volumeAssign_ = 0;
-  uint8_t masterMute_ = 0;
-  uint8_t volumeLock_ = 0;
-  uint8_t frontPanelMeters_ = 0;
-  uint8_t rateConverter_ = 0;
-  uint8_t wordclockOut_ = 0;
-  uint8_t adatMode_ = 0;
-  uint8_t identify_ = 0;
-  int32_t syncRole_ = 2;
-  uint8_t clockMaster_ = 1;
-  uint8_t ledBrightness_ = 0;
-  std::atomic<uint8_t> encoderPressed_{0};
-
+  UnitRecord unit_;
   std::array<ChannelRecord, kChannelCount> channels_{};
-
-  // Digital interface items.
-  int32_t digitalRate_ = 48000;
-  uint8_t digitalBits_ = 24;
-  uint8_t digitalSync_ = 0;
-  uint8_t digitalInputType_ = 0;
-  std::atomic<uint8_t> digitalUnlocked_{0};
-  std::atomic<uint8_t> digitalAsync_{0};
-  uint8_t channelStatus_ = 0;
-
+  DigitalRecord digital_;
   std::array<MixRecord, kMixCount> mixes_{};
 
-  friend class DeviceConfigAccess;
+  // The configuration file's view of the model (DeviceConfig.cpp).
+  class ConfigSink;
 };
 
 }  // namespace Calyxon::Hardware

@@ -6,16 +6,11 @@
 
 #include "hardware/Device.h"
 #include "hardware/Events.h"
+#include "hardware/SimpleItems.h"
 
 namespace Calyxon::Hardware {
 namespace {
 
-// Channels 0-3 have microphone preamps (gain, phantom, filter, phase); 0-1 also take an
-// instrument.
-constexpr int kLastMicChannel = 3;
-constexpr int kLastInstChannel = 1;
-constexpr int kLastMidSidePair = 2;
-constexpr int kFilterMax = 2;
 constexpr uint32_t kWholeChannelBytesNeeded = 13;  // bytes 8-12
 
 // Channel flags byte of the whole-channel frames.
@@ -28,8 +23,6 @@ constexpr uint8_t kFlagPhase = 0x40;
 
 std::atomic<int8_t> headphoneSource{kHeadphoneMix};
 std::atomic<int8_t> lastHeadphonePair{0};
-
-bool ValidGain(int value) { return value >= kGainMin && value <= kGainMax; }
 
 }  // namespace
 
@@ -93,65 +86,23 @@ int Device::GetChannelItem(int item, int channel) {
   }
 }
 
+bool Device::StoreChannelItem(int channel, int item, int value) {
+  if (channel < 0 || channel >= kChannelCount) return false;
+  const SimpleItem* row = FindSimpleItem(ItemFamily::kChannel, item);
+  return row != nullptr && StoreSimple(*row, channel, value);
+}
+
 bool Device::SetChannelItem(int channel, int item, int value) {
   if (channel < 0 || channel >= kChannelCount) return false;
-  ChannelRecord& c = channels_[static_cast<size_t>(channel)];
-  const uint8_t low = static_cast<uint8_t>(value & 0xFF);
-  uint8_t command = 0;
-  uint8_t stored = 0;
+  if (const SimpleItem* row = FindSimpleItem(ItemFamily::kChannel, item)) {
+    return SetSimple(*row, channel, value);
+  }
   switch (item) {
-    case ChannelItem::kOutputLineup:
-      if (low > 1) return false;
-      c.outputLineup = stored = low;
-      command = Cmd::kOutputLineUp;
-      break;
-    case ChannelItem::kInputLineup:
-      if (low > 1) return false;
-      c.inputLineup = stored = low;
-      command = Cmd::kInputLineUp;
-      break;
-    case ChannelItem::kMicGain:
-      if (channel > kLastMicChannel || !ValidGain(low)) return false;
-      c.micGain = stored = low;
-      command = Cmd::kMicGain;
-      break;
-    case ChannelItem::kInstGain:
-      if (channel > kLastInstChannel || !ValidGain(low)) return false;
-      c.instGain = stored = low;
-      command = Cmd::kInstGain;
-      break;
-    case ChannelItem::kMidSide:
-      // The channel argument is the input pair here; the pair's flag lives in the record
-      // of the channel with the pair's number.
-      if (channel > kLastMidSidePair) return false;
-      c.midSide = stored = value != 0;
-      command = Cmd::kMidSide;
-      break;
-    case ChannelItem::kClipsafe:
-      c.clipsafe = stored = value != 0;
-      command = Cmd::kClipsafe;
-      break;
-    case ChannelItem::kPhantom:
-      if (channel > kLastMicChannel) return false;
-      c.phantom = stored = value != 0;
-      command = Cmd::kPhantom;
-      break;
-    case ChannelItem::kFilter:
-      if (channel > kLastMicChannel || value < 0 || value > kFilterMax) return false;
-      c.filter = stored = static_cast<uint8_t>(value);
-      command = Cmd::kInputFilter;
-      break;
-    case ChannelItem::kPhase:
-      if (channel > kLastMicChannel) return false;
-      c.phase = stored = value != 0;
-      command = Cmd::kPhase;
-      break;
-    case ChannelItem::kWholeChannel: {
+    case ChannelItem::kWholeChannel:
       if (!Send(EncodeWholeChannel(channel))) return false;
       Report(WM_APP_CHANNEL_ITEM_CHANGED, static_cast<uintptr_t>(item),
              EncodeChannelChange(channel, value));
       return true;
-    }
     case ChannelItem::kHeadphoneSource: {
       ApplyHeadphoneRule(value);
       const int source = headphoneSource.load();
@@ -166,11 +117,6 @@ bool Device::SetChannelItem(int channel, int item, int value) {
     default:
       return false;  // 0 and 11 are reported by the unit, not set
   }
-  const std::array<uint8_t, 2> operands{static_cast<uint8_t>(channel), stored};
-  if (!Send(VendorControl(command, operands))) return false;
-  Report(WM_APP_CHANNEL_ITEM_CHANGED, static_cast<uintptr_t>(item),
-         EncodeChannelChange(channel, value));
-  return true;
 }
 
 Frame Device::EncodeWholeChannel(int channel) const {
@@ -198,7 +144,7 @@ Frame Device::EncodeWholeChannel(int channel) const {
 
 void Device::DecodeWholeChannel(int channel, std::span<const uint8_t> r) {
   ChannelRecord& c = channels_[static_cast<size_t>(channel)];
-  if (r[8] <= 2) c.inputType.store(r[8]);
+  if (kInputTypeRange.Contains(r[8])) c.inputType.store(r[8]);
   const uint8_t flags = r[9];
   c.inputLineup = (flags & kFlagInputLineup) != 0;
   c.outputLineup = (flags & kFlagOutputLineup) != 0;
@@ -207,10 +153,10 @@ void Device::DecodeWholeChannel(int channel, std::span<const uint8_t> r) {
   c.phantom = (flags & kFlagPhantom) != 0;
   c.phase = (flags & kFlagPhase) != 0;
   if (channel <= kLastMicChannel) {
-    if (r[10] <= kFilterMax) c.filter = r[10];
-    if (ValidGain(r[11])) c.micGain = r[11];
+    if (kFilterRange.Contains(r[10])) c.filter = r[10];
+    if (kGainRange.Contains(r[11])) c.micGain = r[11];
   }
-  if (channel <= kLastInstChannel && ValidGain(r[12])) c.instGain = r[12];
+  if (channel <= kLastInstChannel && kGainRange.Contains(r[12])) c.instGain = r[12];
 }
 
 }  // namespace Calyxon::Hardware

@@ -89,7 +89,7 @@ void Device::TakeStatusWord(std::span<const uint8_t> word) {
   if (flags == 0) return;  // nothing taken from a word without its valid bits
   TakeDigitalFlag(DigitalItem::kInputAsynchronous, (flags >> 1) & 1);
   TakeDigitalFlag(DigitalItem::kInputUnlocked, (flags >> 2) & 1);
-  encoderPressed_.store((flags >> 4) & 1);
+  unit_.encoderPressed.store((flags >> 4) & 1);
   for (int channel = 0; channel < 4; ++channel) {
     const int type = (word[2] >> (2 * channel)) & 0x03;
     if (type != 3) TakeInputType(channel, type);
@@ -98,7 +98,7 @@ void Device::TakeStatusWord(std::span<const uint8_t> word) {
 }
 
 void Device::TakeMasterVolume(int value) {
-  if (masterVolume_.exchange(value) != value) {
+  if (unit_.masterVolume.exchange(value) != value) {
     Report(WM_APP_UNIT_ITEM_CHANGED, UnitItem::kMasterVolume, value);
   }
 }
@@ -114,7 +114,7 @@ void Device::TakeInputType(int channel, int type) {
 
 void Device::TakeDigitalFlag(int item, int value) {
   std::atomic<uint8_t>& flag =
-      item == DigitalItem::kInputUnlocked ? digitalUnlocked_ : digitalAsync_;
+      item == DigitalItem::kInputUnlocked ? digital_.unlocked : digital_.asynchronous;
   if (flag.exchange(static_cast<uint8_t>(value)) != value) {
     Report(WM_APP_DIGITAL_ITEM_CHANGED, static_cast<uintptr_t>(item), value);
   }

@@ -22,8 +22,6 @@ constexpr int kBusStrip = -1;  // the strip of bus events
 
 uint8_t Byte(int value) { return static_cast<uint8_t>(value & 0xFF); }
 
-bool ValidPlace(int value) { return value >= -kPanLimit && value <= kPanLimit; }
-
 }  // namespace
 
 MixInput Device::GetMixInput(int mix, int input) const {
@@ -78,31 +76,76 @@ int Device::GetMixItem(int item, int mix) {
   }
 }
 
+bool Device::StoreMixItem(int mix, int item, int value) {
+  if (mix < 0 || mix >= kMixCount) return false;
+  MixRecord& m = mixes_[static_cast<size_t>(mix)];
+  switch (item) {
+    case MixItem::kBusGain:
+      // Only 16 bits travel to the unit; the model keeps the same 16-bit gain.
+      m.busGain = Gain16(value);
+      return true;
+    case MixItem::kBusMute:
+      m.busMute = value != 0;
+      return true;
+    case MixItem::kSolo:
+      m.soloMask = ApplySoloRule(mix, value);
+      return true;
+    case MixItem::kMixSource:
+      m.mixSource = value != 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Device::StoreMixElement(int mix, int input, int element, int value) {
+  if (mix < 0 || mix >= kMixCount || input < 0 || input >= kMixInputCount) return false;
+  MixInput& in = mixes_[static_cast<size_t>(mix)].inputs[static_cast<size_t>(input)];
+  switch (element) {
+    case MixElement::kGain:
+      in.gain = Gain16(value);
+      return true;
+    case MixElement::kBalance:
+    case MixElement::kPan:
+      if (!kPlaceRange.Contains(value)) return false;
+      (element == MixElement::kPan ? in.pan : in.balance) = static_cast<int8_t>(value);
+      return true;
+    case MixElement::kMute:
+      in.mute = value != 0;
+      return true;
+    case MixElement::kLink:
+      // The flag alone; the link rule that moves the partner is the setter's.
+      in.linked = value != 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool Device::SetMixItem(int item, int mix, int value) {
   if (mix < 0 || mix >= kMixCount) return false;
   MixRecord& m = mixes_[static_cast<size_t>(mix)];
   const uint8_t mixByte = Byte(mix);
   switch (item) {
     case MixItem::kBusGain: {
-      // Only 16 bits travel to the unit; the model keeps the same 16-bit gain.
-      m.busGain = static_cast<int16_t>(value & 0xFFFF);
+      (void)StoreMixItem(mix, item, value);
       Report(WM_APP_MIX_CHANGED, EncodeMixTarget(mix, item), EncodeMixChange(kBusStrip, m.busGain));
       const std::array<uint8_t, 3> operands{mixByte, Byte(m.busGain >> 8), Byte(m.busGain)};
       return Send(VendorControl(Cmd::kMixBusGain, operands));
     }
     case MixItem::kBusMute: {
-      m.busMute = value != 0;
+      (void)StoreMixItem(mix, item, value);
       Report(WM_APP_MIX_CHANGED, EncodeMixTarget(mix, item), EncodeMixChange(kBusStrip, m.busMute));
       return Send(VendorControl(Cmd::kMixBusMute, std::array<uint8_t, 2>{mixByte, m.busMute}));
     }
     case MixItem::kSolo: {
-      m.soloMask = ApplySoloRule(mix, value);
+      (void)StoreMixItem(mix, item, value);
       Report(WM_APP_MIX_CHANGED, EncodeMixTarget(mix, item), m.soloMask);
       const std::array<uint8_t, 3> operands{mixByte, Byte(m.soloMask >> 8), Byte(m.soloMask)};
       return Send(VendorControl(Cmd::kMixSolo, operands));
     }
     case MixItem::kMixSource: {
-      m.mixSource = value != 0;
+      (void)StoreMixItem(mix, item, value);
       Report(WM_APP_MIX_CHANGED, EncodeMixTarget(mix, item), m.mixSource);
       return Send(VendorControl(Cmd::kMixSource, std::array<uint8_t, 2>{mixByte, m.mixSource}));
     }
@@ -125,25 +168,23 @@ bool Device::SetMixElement(int mix, int input, int element, int value) {
   const uint8_t inputByte = Byte(input);
   switch (element) {
     case MixElement::kGain: {
-      in.gain = static_cast<int16_t>(value & 0xFFFF);
+      (void)StoreMixElement(mix, input, element, value);
       Report(WM_APP_MIX_CHANGED, EncodeMixTarget(mix, element), EncodeMixChange(input, in.gain));
       const std::array<uint8_t, 4> operands{mixByte, inputByte, Byte(in.gain >> 8), Byte(in.gain)};
       return Send(VendorControl(Cmd::kMixInputGain, operands));
     }
     case MixElement::kBalance:
-      if (!ValidPlace(value)) return false;
-      in.balance = static_cast<int8_t>(value);
+      if (!StoreMixElement(mix, input, element, value)) return false;
       Report(WM_APP_MIX_CHANGED, EncodeMixTarget(mix, element), EncodeMixChange(input, in.balance));
       return Send(VendorControl(Cmd::kMixInputBalance,
                                 std::array<uint8_t, 3>{mixByte, inputByte, Byte(in.balance)}));
     case MixElement::kPan:
-      if (!ValidPlace(value)) return false;
-      in.pan = static_cast<int8_t>(value);
+      if (!StoreMixElement(mix, input, element, value)) return false;
       Report(WM_APP_MIX_CHANGED, EncodeMixTarget(mix, element), EncodeMixChange(input, in.pan));
       return Send(VendorControl(Cmd::kMixInputPan,
                                 std::array<uint8_t, 3>{mixByte, inputByte, Byte(in.pan)}));
     case MixElement::kMute:
-      in.mute = value != 0;
+      (void)StoreMixElement(mix, input, element, value);
       Report(WM_APP_MIX_CHANGED, EncodeMixTarget(mix, element), EncodeMixChange(input, in.mute));
       return Send(
           VendorControl(Cmd::kMixInputMute, std::array<uint8_t, 3>{mixByte, inputByte, in.mute}));
@@ -224,7 +265,7 @@ void Device::DecodeWholeMix(int mix, std::span<const uint8_t> r) {
     // command for an unlinked one. Any other non-zero value also means linked.
     in.linked = r[at + 3] != 0 && r[at + 3] != Cmd::kMixInputPan;
     const int place = static_cast<int8_t>(r[at + 4]);
-    if (ValidPlace(place)) (in.linked ? in.balance : in.pan) = static_cast<int8_t>(place);
+    if (kPlaceRange.Contains(place)) (in.linked ? in.balance : in.pan) = static_cast<int8_t>(place);
   }
   // After the inputs, so the rule sees the links this answer carries.
   m.soloMask = ApplySoloRule(mix, ReadBE16(r, 11));

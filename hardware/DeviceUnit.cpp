@@ -7,6 +7,7 @@
 #include "hardware/Bytes.h"
 #include "hardware/Device.h"
 #include "hardware/Events.h"
+#include "hardware/SimpleItems.h"
 
 namespace Calyxon::Hardware {
 namespace {
@@ -16,26 +17,6 @@ constexpr uint32_t kAdatStatusBytesNeeded = 8;     // byte 7: the mode
 constexpr uint32_t kWholeUnitBytesNeeded = 15;     // bytes 7-14
 constexpr uint32_t kWholeDigitalBytesNeeded = 13;  // bytes 7-12
 
-constexpr int kSyncModeMax = 6;
-constexpr int kAdatModeMax = 4;
-constexpr int kTwoWayMax = 2;  // rate converter, wordclock output, output sync
-
-// Digital output rates in the order of their wire codes 1-6.
-constexpr std::array<int32_t, 6> kDigitalRates{44100, 48000, 88200, 96000, 176400, 192000};
-
-int RateCode(int32_t rate) {
-  for (size_t i = 0; i < kDigitalRates.size(); ++i) {
-    if (kDigitalRates[i] == rate) return static_cast<int>(i) + 1;
-  }
-  return 0;
-}
-
-// 24 and 16 bit, or 16 bit with one of the noise-shaping models 0-3.
-bool ValidBitDepth(int value) { return value == 24 || value == 16 || (value >= 0 && value <= 3); }
-
-// The assignment mask's bit 9 always follows bit 8: those two outputs are one pair.
-int32_t PairAssignBits(int32_t mask) { return (mask & ~0x200) | ((mask & 0x100) << 1); }
-
 uint8_t Byte(int value) { return static_cast<uint8_t>(value & 0xFF); }
 
 }  // namespace
@@ -43,30 +24,30 @@ uint8_t Byte(int value) { return static_cast<uint8_t>(value & 0xFF); }
 int Device::GetUnitItem(int item) {
   switch (item) {
     case UnitItem::kMasterVolume:
-      return masterVolume_.load();
+      return unit_.masterVolume.load();
     case UnitItem::kVolumeAssign:
-      return volumeAssign_;
+      return unit_.volumeAssign;
     case UnitItem::kMasterMute:
-      return masterMute_;
+      return unit_.masterMute;
     case UnitItem::kVolumeLock:
-      return volumeLock_;
+      return unit_.volumeLock;
     case UnitItem::kFrontPanelMeters:
-      return frontPanelMeters_;
+      return unit_.frontPanelMeters;
     case UnitItem::kRateConverter:
-      return rateConverter_;
+      return unit_.rateConverter;
     case UnitItem::kWordclockOut:
-      return wordclockOut_;
+      return unit_.wordclockOut;
     case UnitItem::kAdatMode:
-      return adatMode_;
+      return unit_.adatMode;
     case UnitItem::kAdatModeFromUnit: {
       Response response;
       if (!Query(VendorStatus(Cmd::kAdatMode), response, kAdatStatusBytesNeeded)) return -1;
       const uint8_t mode = response.bytes[Avc::kFirstOperand];
-      if (mode <= kAdatModeMax) adatMode_ = mode;
+      if (mode <= kAdatModeRange.high) unit_.adatMode = mode;
       return 1;
     }
     case UnitItem::kIdentify:
-      return identify_;
+      return unit_.identify;
     case UnitItem::kFirmwareVersion: {
       Response response;
       if (!Query(VendorStatus(Cmd::kFirmwareVersion), response, kFirmwareBytesNeeded)) return 0;
@@ -76,13 +57,13 @@ int Device::GetUnitItem(int item) {
       return 1;
     }
     case UnitItem::kSyncRole:
-      return syncRole_;
+      return unit_.syncRole;
     case UnitItem::kClockMaster:
-      return clockMaster_;
+      return unit_.clockMaster;
     case UnitItem::kLedBrightness:
-      return ledBrightness_;
+      return unit_.ledBrightness;
     case UnitItem::kEncoderPressed:
-      return encoderPressed_.load();
+      return unit_.encoderPressed.load();
     case UnitItem::kWholeUnit: {
       Response response;
       if (!Query(VendorStatus(Cmd::kWholeUnit), response, kWholeUnitBytesNeeded)) return 0;
@@ -94,63 +75,75 @@ int Device::GetUnitItem(int item) {
   }
 }
 
+bool Device::StoreUnitItem(int item, int value) {
+  if (const SimpleItem* row = FindSimpleItem(ItemFamily::kUnit, item)) {
+    return StoreSimple(*row, 0, value);
+  }
+  switch (item) {
+    case UnitItem::kMasterVolume:
+      unit_.masterVolume.store(Gain16(value));
+      return true;
+    case UnitItem::kVolumeAssign:
+      unit_.volumeAssign = PairAssignBits(value);
+      return true;
+    case UnitItem::kAdatMode:
+      if (!kAdatModeRange.Contains(value)) return false;
+      unit_.adatMode = Byte(value);
+      return true;
+    case UnitItem::kIdentify:
+      unit_.identify = value != 0;
+      return true;
+    case UnitItem::kSyncRole:
+      if (!kSyncModeRange.Contains(value)) return false;
+      unit_.syncRole = value;
+      return true;
+    case UnitItem::kClockMaster:
+      unit_.clockMaster = value != 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool Device::SetUnitItem(int item, int value) {
+  if (const SimpleItem* row = FindSimpleItem(ItemFamily::kUnit, item)) {
+    return SetSimple(*row, 0, value);
+  }
   switch (item) {
     case UnitItem::kMasterVolume: {
-      const int32_t gain = static_cast<int16_t>(value & 0xFFFF);
-      if (gain == masterVolume_.load()) return false;
-      masterVolume_.store(gain);
+      if (Gain16(value) == unit_.masterVolume.load()) return false;
+      (void)StoreUnitItem(item, value);
+      const int32_t gain = unit_.masterVolume.load();
       Report(WM_APP_UNIT_ITEM_CHANGED, item, gain);
       const std::array<uint8_t, 2> operands{Byte(gain >> 8), Byte(gain)};
       return Send(VendorControl(Cmd::kMasterVolume, operands));
     }
     case UnitItem::kVolumeAssign: {
-      volumeAssign_ = PairAssignBits(value);
-      Report(WM_APP_UNIT_ITEM_CHANGED, item, volumeAssign_);
+      (void)StoreUnitItem(item, value);
+      const int32_t mask = unit_.volumeAssign;
+      Report(WM_APP_UNIT_ITEM_CHANGED, item, mask);
       // The only low-byte-first operand of the unit.
-      const std::array<uint8_t, 2> operands{Byte(volumeAssign_), Byte(volumeAssign_ >> 8)};
+      const std::array<uint8_t, 2> operands{Byte(mask), Byte(mask >> 8)};
       return Send(VendorControl(Cmd::kVolumeAssign, operands));
     }
-    case UnitItem::kMasterMute:
-      masterMute_ = value != 0;
-      Report(WM_APP_UNIT_ITEM_CHANGED, item, masterMute_);
-      return Send(VendorControl(Cmd::kMasterMute, std::array<uint8_t, 1>{masterMute_}));
-    case UnitItem::kVolumeLock:
-      volumeLock_ = value != 0;
-      return Send(VendorControl(Cmd::kVolumeLock, std::array<uint8_t, 1>{volumeLock_}));
-    case UnitItem::kFrontPanelMeters:
-      frontPanelMeters_ = Byte(value);
-      Report(WM_APP_UNIT_ITEM_CHANGED, item, frontPanelMeters_);
-      return Send(VendorControl(Cmd::kFrontPanelMeters, std::array<uint8_t, 1>{frontPanelMeters_}));
-    case UnitItem::kRateConverter:
-      if (value < 0 || value > kTwoWayMax) return false;
-      rateConverter_ = Byte(value);
-      Report(WM_APP_UNIT_ITEM_CHANGED, item, rateConverter_);
-      return Send(VendorControl(Cmd::kRateConverter, std::array<uint8_t, 1>{rateConverter_}));
-    case UnitItem::kWordclockOut:
-      if (value < 0 || value > kTwoWayMax) return false;
-      wordclockOut_ = Byte(value);
-      Report(WM_APP_UNIT_ITEM_CHANGED, item, wordclockOut_);
-      return Send(VendorControl(Cmd::kWordclockOut, std::array<uint8_t, 1>{wordclockOut_}));
     case UnitItem::kAdatMode:
-      if (value < 0 || value > kAdatModeMax || value == adatMode_) return false;
-      adatMode_ = Byte(value);
-      return Send(VendorControl(Cmd::kAdatMode, std::array<uint8_t, 1>{adatMode_}));
+      if (value == unit_.adatMode || !StoreUnitItem(item, value)) return false;
+      return Send(VendorControl(Cmd::kAdatMode, std::array<uint8_t, 1>{unit_.adatMode}));
     case UnitItem::kIdentify: {
       // The unit expects a signal-source query before every identify change; its
       // answer does not matter.
       Response ignored;
       (void)Transact(channel_, SignalSourceQuery(), ignored);
-      identify_ = value != 0;
-      Report(WM_APP_UNIT_ITEM_CHANGED, item, identify_);
-      return Send(VendorControl(Cmd::kIdentify, std::array<uint8_t, 1>{identify_}));
+      (void)StoreUnitItem(item, value);
+      Report(WM_APP_UNIT_ITEM_CHANGED, item, unit_.identify);
+      return Send(VendorControl(Cmd::kIdentify, std::array<uint8_t, 1>{unit_.identify}));
     }
     case UnitItem::kSyncRole:
-      if (value >= 0 && value <= kSyncModeMax) syncRole_ = value;
-      Report(WM_APP_UNIT_ITEM_CHANGED, item, syncRole_);
+      (void)StoreUnitItem(item, value);  // a role out of range keeps the old one
+      Report(WM_APP_UNIT_ITEM_CHANGED, item, unit_.syncRole);
       return true;
     case UnitItem::kClockMaster:
-      clockMaster_ = value != 0;
+      (void)StoreUnitItem(item, value);
       return true;
     case UnitItem::kLedBrightness:
       return Send(VendorControl(Cmd::kLedBrightness, std::array<uint8_t, 1>{Byte(value)}));
@@ -165,49 +158,50 @@ bool Device::SetUnitItem(int item, int value) {
 }
 
 void Device::DecodeWholeUnit(std::span<const uint8_t> r) {
-  masterVolume_.store(ReadBE16Signed(r, 7));
-  volumeAssign_ = PairAssignBits(ReadBE16(r, 9));
+  unit_.masterVolume.store(ReadBE16Signed(r, 7));
+  unit_.volumeAssign = PairAssignBits(ReadBE16(r, 9));
   const uint8_t flags = r[11];
-  masterMute_ = flags & 0x01;
-  volumeLock_ = (flags >> 1) & 0x01;
-  identify_ = (flags >> 2) & 0x01;
-  frontPanelMeters_ = flags >> 4;
-  if ((r[12] & 0x0F) <= kTwoWayMax) rateConverter_ = r[12] & 0x0F;
-  if ((r[12] >> 4) <= kTwoWayMax) wordclockOut_ = r[12] >> 4;
-  if (r[13] <= kAdatModeMax) adatMode_ = r[13];
+  unit_.masterMute = flags & 0x01;
+  unit_.volumeLock = (flags >> 1) & 0x01;
+  unit_.identify = (flags >> 2) & 0x01;
+  unit_.frontPanelMeters = flags >> 4;
+  if ((r[12] & 0x0F) <= kThreeWayRange.high) unit_.rateConverter = r[12] & 0x0F;
+  if ((r[12] >> 4) <= kThreeWayRange.high) unit_.wordclockOut = r[12] >> 4;
+  if (r[13] <= kAdatModeRange.high) unit_.adatMode = r[13];
   ApplyHeadphoneRule(r[14] & 0x0F);
-  if (const int brightness = r[14] >> 4; brightness >= 1) ledBrightness_ = Byte(brightness);
+  if (const int brightness = r[14] >> 4; brightness >= 1) unit_.ledBrightness = Byte(brightness);
 }
 
 Frame Device::EncodeWholeUnit() const {
-  const int32_t gain = masterVolume_.load();
+  const int32_t gain = unit_.masterVolume.load();
   // Item 3 (volume lock) has no place in this frame, and identify sits at bit 1 here
   // where the status answer has the lock.
-  const std::array<uint8_t, 6> operands{Byte(gain >> 8),
-                                        Byte(gain),
-                                        Byte(volumeAssign_),
-                                        Byte(volumeAssign_ >> 8),
-                                        Byte(frontPanelMeters_ * 16 + identify_ * 2 + masterMute_),
-                                        Byte(wordclockOut_ * 16 + rateConverter_)};
+  const std::array<uint8_t, 6> operands{
+      Byte(gain >> 8),
+      Byte(gain),
+      Byte(unit_.volumeAssign),
+      Byte(unit_.volumeAssign >> 8),
+      Byte(unit_.frontPanelMeters * 16 + unit_.identify * 2 + unit_.masterMute),
+      Byte(unit_.wordclockOut * 16 + unit_.rateConverter)};
   return VendorControl(Cmd::kWholeUnit, operands, kVendorFrameLength, kWholeUnitControlTimeoutMs);
 }
 
 int Device::GetDigitalItem(int item) {
   switch (item) {
     case DigitalItem::kOutputRate:
-      return digitalRate_;
+      return digital_.rate;
     case DigitalItem::kBitDepth:
-      return digitalBits_;
+      return digital_.bits;
     case DigitalItem::kOutputSync:
-      return digitalSync_;
+      return digital_.sync;
     case DigitalItem::kInputType:
-      return digitalInputType_;
+      return digital_.inputType;
     case DigitalItem::kInputUnlocked:
-      return digitalUnlocked_.load();
+      return digital_.unlocked.load();
     case DigitalItem::kInputAsynchronous:
-      return digitalAsync_.load();
+      return digital_.asynchronous.load();
     case DigitalItem::kChannelStatus:
-      return channelStatus_;
+      return digital_.channelStatus;
     case DigitalItem::kWholeInterface: {
       Response response;
       if (!Query(VendorStatus(Cmd::kWholeDigital), response, kWholeDigitalBytesNeeded)) return 0;
@@ -219,35 +213,25 @@ int Device::GetDigitalItem(int item) {
   }
 }
 
+bool Device::StoreDigitalItem(int item, int value) {
+  if (const SimpleItem* row = FindSimpleItem(ItemFamily::kDigital, item)) {
+    return StoreSimple(*row, 0, value);
+  }
+  if (item != DigitalItem::kOutputRate || DigitalRateCode(value) == 0) return false;
+  digital_.rate = value;
+  return true;
+}
+
 bool Device::SetDigitalItem(int item, int value) {
+  if (const SimpleItem* row = FindSimpleItem(ItemFamily::kDigital, item)) {
+    return SetSimple(*row, 0, value);
+  }
   bool accepted = false;
   switch (item) {
-    case DigitalItem::kOutputRate: {
-      const int code = RateCode(value);
-      if (code == 0) return false;
-      digitalRate_ = value;
-      accepted = Send(VendorControl(Cmd::kDigitalOutRate, std::array<uint8_t, 1>{Byte(code)}));
-      break;
-    }
-    case DigitalItem::kBitDepth:
-      if (!ValidBitDepth(value)) return false;
-      digitalBits_ = Byte(value);
-      accepted = Send(VendorControl(Cmd::kDigitalBitDepth, std::array<uint8_t, 1>{digitalBits_}));
-      break;
-    case DigitalItem::kOutputSync:
-      if (value < 0 || value > kTwoWayMax) return false;
-      digitalSync_ = Byte(value);
-      accepted = Send(VendorControl(Cmd::kDigitalOutSync, std::array<uint8_t, 1>{digitalSync_}));
-      break;
-    case DigitalItem::kInputType:
-      if (value != 0 && value != 1) return false;
-      digitalInputType_ = Byte(value);
-      accepted =
-          Send(VendorControl(Cmd::kDigitalInType, std::array<uint8_t, 1>{digitalInputType_}));
-      break;
-    case DigitalItem::kChannelStatus:
-      channelStatus_ = value != 0;
-      accepted = Send(VendorControl(Cmd::kChannelStatus, std::array<uint8_t, 1>{channelStatus_}));
+    case DigitalItem::kOutputRate:
+      if (!StoreDigitalItem(item, value)) return false;
+      accepted = Send(VendorControl(Cmd::kDigitalOutRate,
+                                    std::array<uint8_t, 1>{Byte(DigitalRateCode(value))}));
       break;
     case DigitalItem::kWholeInterface:
       accepted = Send(EncodeWholeDigital());
@@ -260,18 +244,18 @@ bool Device::SetDigitalItem(int item, int value) {
 }
 
 void Device::DecodeWholeDigital(std::span<const uint8_t> r) {
-  if (r[7] <= 1) digitalInputType_ = r[7];
-  channelStatus_ = r[8] != 0;
-  if (ValidBitDepth(r[9])) digitalBits_ = r[9];
-  if (r[10] >= 1 && r[10] <= kDigitalRates.size()) digitalRate_ = kDigitalRates[r[10] - 1u];
-  if (r[11] <= kTwoWayMax) digitalSync_ = r[11];
-  digitalUnlocked_.store(r[12] & 0x01);
-  digitalAsync_.store((r[12] >> 1) & 0x01);
+  if (r[7] <= 1) digital_.inputType = r[7];
+  digital_.channelStatus = r[8] != 0;
+  if (ValidBitDepth(r[9])) digital_.bits = r[9];
+  if (const int32_t rate = DigitalRateOfCode(r[10]); rate != 0) digital_.rate = rate;
+  if (r[11] <= kThreeWayRange.high) digital_.sync = r[11];
+  digital_.unlocked.store(r[12] & 0x01);
+  digital_.asynchronous.store((r[12] >> 1) & 0x01);
 }
 
 Frame Device::EncodeWholeDigital() const {
-  const std::array<uint8_t, 5> operands{digitalInputType_, channelStatus_, digitalBits_,
-                                        Byte(RateCode(digitalRate_)), digitalSync_};
+  const std::array<uint8_t, 5> operands{digital_.inputType, digital_.channelStatus, digital_.bits,
+                                        Byte(DigitalRateCode(digital_.rate)), digital_.sync};
   return VendorControl(Cmd::kWholeDigital, operands);
 }
 
