@@ -18,6 +18,10 @@ inline constexpr int kHeaderHeight = 121;
 inline constexpr int kPageBackgroundHeight = 358;
 inline constexpr QRgb kFrameFillColour = qRgb(12, 13, 15);
 
+// A selector's face ends in an arrow box this many pixels wide at its right edge; the
+// chosen item's text is drawn to the left of it.
+inline constexpr int kSelectorArrowWidth = 12;
+
 // The skin bitmap with this resource id, in QImage::Format_RGB32 (24-bit colour); a null
 // image for an id that is not part of the skin. The image shares the program's read-only
 // copy of the pixels; painting into it detaches a private copy.

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libminizip-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  dbus-daemon dbus-bin xvfb xauth fonts-dejavu-core
+  dbus-daemon dbus-bin xvfb xauth fonts-dejavu-core fonts-liberation
   systemd libglib2.0-bin python3-dbus
 )
 # Sanitizer and fuzzer runs need clang's runtime; they are optional for a user build.

@@ -6,6 +6,7 @@
 
 #include "gui/gallery/Gallery.h"
 #include "gui/widgets/FontControl.h"
+#include "res/PanelFont.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -19,9 +20,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "calyxon-gallery: cannot create %s\n", argv[1]);
     return 1;
   }
-  // The panel's font: 8 points of the desktop's sans-serif face.
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPointSize(8);
+  // The panel's own font, linked into the program.
+  if (!Calyxon::Res::LoadPanelFont()) {
+    std::fprintf(stderr, "calyxon-gallery: the panel font cannot be loaded\n");
+    return 1;
+  }
+  const QFont font = Calyxon::Res::PanelFont();
   Calyxon::GUI::FontControl shared;
   shared.CopyFrom(&font);
 

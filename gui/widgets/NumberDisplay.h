@@ -23,8 +23,9 @@ class NumberDisplay : public Button, public NumericControl {
   [[nodiscard]] bool Init(const FontControl* font, int backgroundStripId);
 
   // Stores the range, limits the editor to the longer of the two bounds' texts, then
-  // re-clamps and re-formats through SetValue.
-  [[nodiscard]] bool SetRange(std::int32_t minimum, std::int32_t maximum) override;
+  // re-clamps and re-formats through SetValue. False for a refused range (maximum below
+  // minimum) and also when the value did not move, so the result is no failure report.
+  bool SetRange(std::int32_t minimum, std::int32_t maximum) override;
   // Clamps, stores and re-formats; true when the value changed. Never reports.
   bool SetValue(std::int32_t value) override;
 
@@ -68,7 +69,7 @@ class MixNumber : public NumberDisplay {
   static constexpr int kEditLimit = 6;
   using NumberDisplay::NumberDisplay;
   // Stores the range and re-formats, without re-clamping the value.
-  [[nodiscard]] bool SetRange(std::int32_t minimum, std::int32_t maximum) override;
+  bool SetRange(std::int32_t minimum, std::int32_t maximum) override;
   void UpdateText() override;
 
  protected:

@@ -19,7 +19,7 @@ const KeyLook kKeys[] = {
     {Res::kBitmapIdentify, "IDENTIFY", Palette::kCyan},
     {Res::kBitmapLineUpPlus4, "+4", Palette::kAccent},
     {Res::kBitmapLineUpMinus10, "-10", Palette::kAccent},
-    {Res::kBitmapClipsafe, "CLIPSAFE", Palette::kGreen},
+    {Res::kBitmapClipsafe, "Clipsafe", Palette::kGreen},
     {Res::kBitmapPhantom, "+48V", Palette::kRed},
     {Res::kBitmapPhase, "Ø PHASE", Palette::kYellow},
     {Res::kBitmapMidSide, "M/S DECODE", Palette::kCyan},

@@ -117,14 +117,24 @@ void SectionFrame(QPainter& p, QRect rect, const QString& title, QColor titleCol
   }
 }
 
+namespace {
+QStringList overflows;
+
+void NoteOverflow(const QString& text, double room) {
+  overflows.append(QStringLiteral("\"%1\" in %2 px").arg(text).arg(room));
+}
+}  // namespace
+
+QStringList LegendOverflows() { return overflows; }
+
 QFont LegendFont(double pixelSize, bool bold) {
-  QFont font(QStringLiteral("DejaVu Sans"));
+  QFont font(QString::fromLatin1(kLegendFamily));
   // Every skin image is set to 96 dpi (NewImage), so a point is three quarters of a pixel
   // and fractional pixel sizes stay available.
   font.setPointSizeF(pixelSize * 72.0 / kDotsPerInch);
   font.setWeight(bold ? QFont::Bold : QFont::Normal);
   font.setStretch(QFont::Unstretched);
-  font.setHintingPreference(QFont::PreferFullHinting);
+  font.setHintingPreference(QFont::PreferVerticalHinting);
   font.setStyleStrategy(QFont::PreferAntialias);
   return font;
 }
@@ -138,6 +148,8 @@ void Legend(QPainter& p, QRectF rect, const QString& text, QColor colour, double
     pixelSize -= 0.5;
     font = LegendFont(pixelSize, bold);
   }
+  if (!wraps && QFontMetricsF(font).horizontalAdvance(text) > rect.width())
+    NoteOverflow(text, rect.width());
   p.save();
   p.setFont(font);
   // Silkscreen sits on metal: a faint dark shadow below lifts it off the face.
@@ -234,10 +246,15 @@ void Key(QPainter& p, QRect rect, const QString& legend, QColor colour, bool on,
     const QColor text = on ? QColor(24, 20, 14) : Palette::kLegend;
     QFont font = LegendFont(pixelSize);
     double size = pixelSize;
-    while (size > 5.5 && QFontMetricsF(font).horizontalAdvance(legend) > cap.width() - 3) {
+    // A legend keeps clear of the cap's rounded edges: it never runs closer to them than
+    // kLegendMargin on either side.
+    while (size > 5.5 &&
+           QFontMetricsF(font).horizontalAdvance(legend) > cap.width() - 2 * kLegendMargin) {
       size -= 0.5;
       font = LegendFont(size);
     }
+    if (QFontMetricsF(font).horizontalAdvance(legend) > cap.width() - 2 * kLegendMargin)
+      NoteOverflow(legend, cap.width() - 2 * kLegendMargin);
     p.save();
     p.setFont(font);
     if (!on) {

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace Calyxon::SkinGen {
@@ -65,8 +66,14 @@ void RecessedPanel(QImage& image, QRect rect, uint32_t seed, QColor face = Palet
 // A section frame with its title cut into the top line, as printed on a front panel.
 void SectionFrame(QPainter& p, QRect rect, const QString& title, QColor titleColour);
 
-// The face used for all legends: DejaVu Sans (bold when asked) at a pixel size.
+// The face of every legend in the skin, the panel font's own family.
+inline constexpr const char* kLegendFamily = "Liberation Sans Narrow";
+// Room a key legend leaves on each side of the text, in pixels.
+inline constexpr double kLegendMargin = 2.5;
+// The legend face, bold when asked, at a pixel size.
 QFont LegendFont(double pixelSize, bool bold = true);
+// The legends drawn so far that did not fit their room even at the smallest size.
+QStringList LegendOverflows();
 
 // Draws `text` into `rect` with `flags` (Qt::Align*), shrinking the font down to 5.5 px
 // until it fits the width.

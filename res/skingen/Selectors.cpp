@@ -5,13 +5,14 @@
 #include <QPainterPath>
 
 #include "res/ResourceIds.h"
+#include "res/Skin.h"
 #include "res/skingen/Paint.h"
 #include "res/skingen/Painters.h"
 
 namespace Calyxon::SkinGen {
 namespace {
 
-constexpr int kArrowWidth = 12;
+constexpr int kArrowWidth = Res::kSelectorArrowWidth;
 
 enum class Face { Dark, Light, Disabled, Defeated };
 

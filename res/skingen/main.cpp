@@ -1,7 +1,8 @@
 // calyxon-skingen: draws every skin bitmap and writes the skin pack the program links.
 //   calyxon-skingen <skin.pack> [--preview <folder>]
 // --preview also writes each bitmap as <id>.bmp and <id>.png into the folder, for
-// looking at the artwork. Runs on Qt's offscreen platform; needs the DejaVu fonts.
+// looking at the artwork. Runs on Qt's offscreen platform; needs the Liberation Sans
+// Narrow files of fonts-liberation.
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -17,8 +18,8 @@
 #include "res/skingen/Paint.h"
 #include "res/skingen/Painters.h"
 
-#ifndef CALYXON_DEJAVU_DIR
-#define CALYXON_DEJAVU_DIR "/usr/share/fonts/truetype/dejavu"
+#ifndef CALYXON_FONT_DIR
+#define CALYXON_FONT_DIR "/usr/share/fonts/truetype/liberation"
 #endif
 
 namespace {
@@ -26,18 +27,18 @@ namespace {
 using namespace Calyxon;
 
 bool LoadFonts() {
-  for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
-    const QString path = QStringLiteral(CALYXON_DEJAVU_DIR "/") + QLatin1String(file);
+  for (const char* file : {"LiberationSansNarrow-Regular.ttf", "LiberationSansNarrow-Bold.ttf"}) {
+    const QString path = QStringLiteral(CALYXON_FONT_DIR "/") + QLatin1String(file);
     if (QFontDatabase::addApplicationFont(path) < 0) {
-      std::fprintf(stderr, "calyxon-skingen: cannot load %s (package fonts-dejavu-core)\n",
+      std::fprintf(stderr, "calyxon-skingen: cannot load %s (package fonts-liberation)\n",
                    qPrintable(path));
       return false;
     }
   }
   const QFontInfo info(SkinGen::LegendFont(8));
-  if (info.family() != QLatin1String("DejaVu Sans")) {
-    std::fprintf(stderr, "calyxon-skingen: legend font resolves to %s, not DejaVu Sans\n",
-                 qPrintable(info.family()));
+  if (info.family() != QLatin1String(SkinGen::kLegendFamily)) {
+    std::fprintf(stderr, "calyxon-skingen: legend font resolves to %s, not %s\n",
+                 qPrintable(info.family()), SkinGen::kLegendFamily);
     return false;
   }
   return true;
@@ -85,6 +86,13 @@ int main(int argc, char** argv) {
       }
     }
     images.push_back(std::move(image));
+  }
+
+  // A legend too long for its key or panel would be cut off or run into its edge.
+  if (const QStringList overflows = SkinGen::LegendOverflows(); !overflows.isEmpty()) {
+    for (const QString& o : overflows)
+      std::fprintf(stderr, "calyxon-skingen: legend does not fit: %s\n", qPrintable(o));
+    return 1;
   }
 
   // Header, entry table, then each bitmap's pixels at an aligned offset.

@@ -14,6 +14,7 @@
 #include "gui/MessageTarget.h"
 #include "gui/widgets/FontControl.h"
 #include "gui/widgets/SkinBitmapCache.h"
+#include "res/PanelFont.h"
 
 namespace Calyxon::GUI::Testing {
 
@@ -47,8 +48,7 @@ class RecordingParent : public QWidget, public MessageTarget {
 inline const FontControl& TestFont() {
   static FontControl font = [] {
     FontControl f;
-    QFont q(QStringLiteral("DejaVu Sans"));
-    q.setPixelSize(11);
+    const QFont q = Res::PanelFont();
     f.CopyFrom(&q);
     return f;
   }();
