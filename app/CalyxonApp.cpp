@@ -1,0 +1,162 @@
+#include "app/CalyxonApp.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "app/BusNames.h"
+#include "app/CalyxonDlg.h"
+#include "app/InstanceService.h"
+#include "app/MessageBoxes.h"
+#include "app/PositionFile.h"
+#include "app/ServerSwitches.h"
+#include "app/StartupCheck.h"
+#include "hardware/Devices.h"
+#include "platform/CommandLine.h"
+#include "platform/Folders.h"
+#include "res/ResourceIds.h"
+#include "res/Strings.h"
+#include "sim/Install.h"
+
+namespace Calyxon::App {
+namespace {
+
+bool EnvironmentHas(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// A registration file is rewritten only when its content differs, so that an ordinary
+// start costs no disk writes.
+bool IsRegistrationCurrent(const std::vector<RegistrationFile>& files) {
+  for (const RegistrationFile& file : files) {
+    std::FILE* f = std::fopen(file.path.c_str(), "rb");
+    if (f == nullptr) return false;
+    std::string content(file.content.size() + 1, '\0');
+    const size_t n = std::fread(content.data(), 1, content.size(), f);
+    std::fclose(f);
+    if (n != file.content.size() || content.compare(0, n, file.content) != 0) return false;
+  }
+  return !files.empty();
+}
+
+std::vector<RegistrationFile> OurRegistration() {
+  return RegistrationFiles(platform::DataHome(), ExecutablePath(), ServedInterfaces());
+}
+
+// Timing runs: with CALYXON_FIRST_FRAME_REPORT set, the panel prints the monotonic clock
+// in nanoseconds when its first frame is painted, and ends.
+void ReportFirstFrame(CCalyxonDlg& dialog) {
+  if (!EnvironmentHas("CALYXON_FIRST_FRAME_REPORT")) return;
+  dialog.SetFirstPaintHandler([] {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fflush(stdout);
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  });
+}
+
+int ShowNoBusMessage(int argc, char** argv) {
+  const QString text = Res::String(Res::kStrOleInitFailed);
+  if (!HasDisplay()) {
+    std::fprintf(stderr, "calyxon-panel: %s\n", text.toUtf8().constData());
+    return kExitNoBus;
+  }
+  QApplication app(argc, argv);
+  ShowMessageBoxNow(text, platform::MessageIcon::Error);
+  return kExitNoBus;
+}
+
+int RunMainWindow(int argc, char** argv) {
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  QueuedMessageBoxes messageBoxes;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) {
+    ShowMessageBoxNow(Res::String(Res::kStrOleInitFailed), platform::MessageIcon::Error);
+    return kExitNoBus;
+  }
+
+  // TODO: build the control panel view into the window once it exists; until then the
+  // window shows its background, its buttons and its menu.
+  CCalyxonDlg dialog(PositionFilePath());
+  dialog.SetEndHandler([] { QCoreApplication::quit(); });
+  ReportFirstFrame(dialog);
+
+  InstanceService instance([&dialog](int lParam) { return dialog.InstanceMessage(lParam); });
+  (void)bus.registerObject(kInstancePath, &instance, QDBusConnection::ExportAllSlots);
+  // Owning the name makes this the running instance, the one later starts hand over to
+  // and automation clients reach. Held by a process that did not answer in time, it
+  // stays there: this process then runs as a second instance without it.
+  (void)bus.interface()->registerService(kServiceName, QDBusConnectionInterface::DontQueueService,
+                                         QDBusConnectionInterface::DontAllowReplacement);
+
+  dialog.show();
+  const int status = app.exec();
+  bus.unregisterObject(kInstancePath);
+  (void)bus.interface()->unregisterService(kServiceName);
+  return status;
+}
+
+}  // namespace
+
+std::vector<InterfaceDescription> ServedInterfaces() {
+  return {InterfaceDescription{kInstanceInterface, kInstanceIntrospection}};
+}
+
+bool HasDisplay() {
+  return EnvironmentHas("QT_QPA_PLATFORM") || EnvironmentHas("DISPLAY") ||
+         EnvironmentHas("WAYLAND_DISPLAY");
+}
+
+int CCalyxonApp::Main(int argc, char** argv) {
+  platform::SetCommandLine(argc, argv);
+  if (EnvironmentHas("CALYXON_DRIVER") && !sim::InstallFromEnvironment()) return kExitBadDriver;
+  // The settings, unit and position files live here; a first start makes the folder.
+  std::error_code ignored;
+  std::filesystem::create_directories(platform::ConfigDir(), ignored);
+
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const ServerAction action = ParseServerSwitches(arguments);
+  bool busReachable = false;
+  {
+    // The check needs the bus but no window system; its connection is its own and is
+    // gone before the main window's application object exists.
+    QCoreApplication core(argc, argv);
+    InstanceLink link;
+    const StartupResult check = StartupCheck(ArgumentText(argc, argv),
+                                             [&link](int lParam) { return link.HandOver(lParam); });
+    if (check.rescan) {
+      Hardware::Devices& directory = Hardware::Devices::Instance();
+      (void)directory.Rescan();  // units that fail to open are left out, as at any rescan
+      directory.Close();
+    }
+    if (check.stop) return kExitOk;
+    busReachable = link.IsConnected();
+  }
+  if (!busReachable) return ShowNoBusMessage(argc, argv);
+
+  if (action == ServerAction::Unregister) {
+    return RemoveRegistration(OurRegistration()) ? kExitOk : kExitRegistrationFailed;
+  }
+  if (action != ServerAction::Automated) {
+    const std::vector<RegistrationFile> files = OurRegistration();
+    const bool written = IsRegistrationCurrent(files) || WriteRegistration(files);
+    if (action == ServerAction::Register) return written ? kExitOk : kExitRegistrationFailed;
+  }
+
+  if (!HasDisplay()) {
+    std::fprintf(stderr,
+                 "calyxon-panel: no display to show the panel on (DISPLAY and WAYLAND_DISPLAY "
+                 "are not set)\n");
+    return kExitNoDisplay;
+  }
+  return RunMainWindow(argc, argv);
+}
+
+}  // namespace Calyxon::App

@@ -1,0 +1,114 @@
+// CCalyxonDlg: the main window. The skinned, shaped background, its own close and
+// minimise buttons, the view that carries every control, the system menu's About and
+// Always on top items in a context menu, the window position file, and the closing
+// rules: a window closed while automation objects exist is only hidden, and the panel
+// ends once the window is closed and no automation object is left.
+#pragma once
+
+#include <QRect>
+#include <functional>
+#include <optional>
+
+#include "app/DialogSK.h"
+#include "gui/MessageTarget.h"
+#include "gui/widgets/Button.h"
+
+class QAction;
+class QMenu;
+
+namespace Calyxon::App {
+
+// Control ids and places of the window's children, in window coordinates.
+inline constexpr int kCloseButtonId = 42;
+inline constexpr int kMinimiseButtonId = 43;
+inline constexpr int kViewId = 44;
+inline constexpr QRect kCloseButtonRect{QPoint(658, 109), QPoint(686, 118)};
+inline constexpr QRect kMinimiseButtonRect{QPoint(624, 109), QPoint(652, 118)};
+inline constexpr QRect kViewRect{QPoint(30, 145), QPoint(669, 627)};  // 640 x 483
+
+// The colour of the background that is cut out of the window: pure green.
+inline constexpr QRgb kColourKey = 0xFF00FF00;
+
+// Messages of the window itself, with their Windows numbers.
+inline constexpr std::uint32_t WM_CLOSE = 0x0010;
+// What a page request carries to ask for the current page instead of choosing one.
+inline constexpr GUI::WPARAM kAskPage = 0xFFFF;
+
+class CCalyxonDlg : public CDialogSK, public GUI::MessageTarget {
+ public:
+  // Builds the view into the window; returns null when there is none.
+  using ViewFactory = std::function<QWidget*(QWidget* parent)>;
+
+  // `positionFile` empty: the position is neither read nor written.
+  explicit CCalyxonDlg(std::string positionFile, const ViewFactory& makeView = {});
+  ~CCalyxonDlg() override;
+
+  GUI::LRESULT OnMessage(const GUI::Message& message) override;
+
+  // The instance hand-over from a second start: 1 closes as the close button does, 0
+  // brings the window to the front (showing it again when it was closed while
+  // automation objects held the panel). Answers with the hand-over's own number.
+  std::uint32_t InstanceMessage(int lParam);
+
+  // How many automation objects hold the panel; closing only hides the window while
+  // there are any, and the panel ends when the last one goes after it was closed.
+  void SetAutomationObjectCount(int count);
+  // Called once, when the panel is to end.
+  void SetEndHandler(std::function<void()> handler) { onEnd_ = std::move(handler); }
+  [[nodiscard]] bool HasEnded() const { return ended_; }
+  // Whether a close path has closed (hidden) the window.
+  [[nodiscard]] bool IsClosed() const { return closed_; }
+
+  // The page shown by the view, and choosing one: the automation object's Page.
+  [[nodiscard]] int Page();
+  void SetPage(int page);
+
+  // The system menu: separator, About, separator, Always on top.
+  [[nodiscard]] QMenu* SystemMenu() const { return systemMenu_; }
+  [[nodiscard]] QAction* AboutAction() const { return aboutAction_; }
+  [[nodiscard]] QAction* AlwaysOnTopAction() const { return alwaysOnTopAction_; }
+  [[nodiscard]] bool IsAlwaysOnTop() const;
+  [[nodiscard]] QWidget* View() const { return view_; }
+  [[nodiscard]] GUI::Button& CloseButton() { return closeButton_; }
+  [[nodiscard]] GUI::Button& MinimiseButton() { return minimiseButton_; }
+  [[nodiscard]] bool RepaintAfterMove() const { return repaintAfterMove_; }
+  [[nodiscard]] bool IsClosing() const { return closing_; }
+
+  void SavePosition();
+  void RestorePosition();
+  void ToggleAlwaysOnTop();
+  void ShowAbout();
+
+ protected:
+  [[nodiscard]] bool IsDragArea(QPoint point) const override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
+ private:
+  void OnCloseButton();
+  void OnMinimiseButton();
+  void OnClose();   // WM_CLOSE
+  void OnCancel();  // Esc and the end of a requested close
+  void EndDialog();
+  void HideClosed();
+  void MaybeEnd();
+
+  std::string positionFile_;
+  bool closing_ = false;
+  bool repaintAfterMove_ = false;
+  bool closed_ = false;
+  bool ended_ = false;
+  int automationObjects_ = 0;
+  std::optional<QSize> moveLimits_;  // screen size less the window's, from the first move
+  std::function<void()> onEnd_;
+  GUI::Button closeButton_;
+  GUI::Button minimiseButton_;
+  QWidget* view_ = nullptr;  // owned; destroyed first
+  QMenu* systemMenu_;
+  QAction* aboutAction_;
+  QAction* alwaysOnTopAction_;
+};
+
+}  // namespace Calyxon::App

@@ -1,0 +1,42 @@
+// The automation server's registration with the session bus: a service activation file,
+// so that a client asking for the panel's bus name starts the panel, and the
+// introspection XML of every interface it serves, for tools that list them. Both live
+// under the user's data folder ($XDG_DATA_HOME/dbus-1/), where the session bus looks
+// for activatable services.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Calyxon::App {
+
+struct InterfaceDescription {
+  std::string name;  // the D-Bus interface name, also the XML file's name
+  std::string xml;   // its introspection document
+};
+
+struct RegistrationFile {
+  std::string path;
+  std::string content;
+};
+
+// The files that register `executable` (an absolute path) under `dataHome`: the
+// activation file, whose Exec line starts the executable with /Automation, and one XML
+// file per interface. Empty when the executable's path cannot be written into an Exec
+// line (it is not absolute, or holds a line break or a NUL).
+[[nodiscard]] std::vector<RegistrationFile> RegistrationFiles(
+    const std::string& dataHome, std::string_view executable,
+    const std::vector<InterfaceDescription>& interfaces);
+
+// Writes the files atomically, creating their folders; false when any could not be
+// written (those written stay).
+[[nodiscard]] bool WriteRegistration(const std::vector<RegistrationFile>& files);
+// Removes the files; missing ones are not an error, the folders are left. False when a
+// file exists and could not be removed.
+[[nodiscard]] bool RemoveRegistration(const std::vector<RegistrationFile>& files);
+
+// The absolute path of the running executable; empty when it cannot be read.
+[[nodiscard]] std::string ExecutablePath();
+
+}  // namespace Calyxon::App
