@@ -1,0 +1,263 @@
+// The main window on Qt's offscreen platform: its shape, moving it, its menu, the page
+// requests to the view and every closing path.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+#include <filesystem>
+#include <optional>
+
+#include "app/AboutDlg.h"
+#include "app/BusNames.h"
+#include "app/CalyxonDlg.h"
+#include "app/PositionFile.h"
+#include "tests/config/TempDir.h"
+
+namespace Calyxon::App {
+namespace {
+
+using Testing::TempDir;
+
+// A stand-in for the view: a plain child that leaves its own presses to its parent, as
+// a widget without a handler does, and answers page requests.
+class FakeView : public QWidget, public GUI::MessageTarget {
+ public:
+  explicit FakeView(QWidget* parent) : QWidget(parent) {}
+  GUI::LRESULT OnMessage(const GUI::Message& message) override {
+    received.push_back(message);
+    delivery = GUI::CurrentDelivery();
+    if (message.message != GUI::WM_APP_SELECT_PAGE) return 0;
+    if (message.wParam <= 9) page = static_cast<int>(message.wParam);
+    return page;
+  }
+  std::vector<GUI::Message> received;
+  GUI::Delivery delivery = GUI::Delivery::None;
+  int page = 0;
+};
+
+struct Pixels {
+  QPoint key;    // a pure green pixel
+  QPoint panel;  // a pixel of the panel, outside the view and the buttons
+};
+
+std::optional<Pixels> FindPixels(const QImage& image) {
+  std::optional<QPoint> key, panel;
+  for (int y = 0; y < image.height() && !(key && panel); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QPoint p(x, y);
+      const bool green = image.pixel(p) == kColourKey;
+      if (green && !key) key = p;
+      if (!green && !panel && !kViewRect.contains(p) && !kCloseButtonRect.contains(p) &&
+          !kMinimiseButtonRect.contains(p)) {
+        panel = p;
+      }
+    }
+  }
+  if (!key || !panel) return std::nullopt;
+  return Pixels{*key, *panel};
+}
+
+void SendMouse(QWidget& w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
+  QMouseEvent event(type, QPointF(at), QPointF(w.mapToGlobal(at)), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(&w, &event);
+}
+
+// Presses the left button at `at`, drags by `by` and releases.
+void Drag(QWidget& w, QPoint at, QPoint by) {
+  SendMouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(w, QEvent::MouseMove, at + by, Qt::NoButton, Qt::LeftButton);
+  SendMouse(w, QEvent::MouseButtonRelease, at + by, Qt::LeftButton, Qt::NoButton);
+}
+
+class CalyxonDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dialog.emplace(positionFile, [this](QWidget* parent) { return view = new FakeView(parent); });
+    dialog->SetEndHandler([this] { ++ends; });
+    dialog->move(100, 100);
+    dialog->show();
+  }
+  void ClickButton(GUI::Button& button) {
+    QTest::mouseClick(&button, Qt::LeftButton, {}, button.rect().center());
+  }
+
+  TempDir dir;
+  std::string positionFile = dir.File("Calyxon Control Panel.xml");
+  FakeView* view = nullptr;
+  std::optional<CCalyxonDlg> dialog;
+  int ends = 0;
+};
+
+TEST_F(CalyxonDlgTest, TakesTheBackgroundsSizeAndPlacesItsChildren) {
+  EXPECT_EQ(dialog->size(), QSize(703, 678));
+  EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_EQ(dialog->windowTitle(), "Calyxon Control Panel");
+  EXPECT_EQ(dialog->CloseButton().geometry(), QRect(658, 109, 29, 10));
+  EXPECT_EQ(dialog->CloseButton().ControlId(), kCloseButtonId);
+  EXPECT_EQ(dialog->MinimiseButton().geometry(), QRect(624, 109, 29, 10));
+  EXPECT_EQ(dialog->MinimiseButton().ControlId(), kMinimiseButtonId);
+  ASSERT_EQ(dialog->View(), view);
+  EXPECT_EQ(view->geometry(), QRect(30, 145, 640, 483));
+}
+
+TEST_F(CalyxonDlgTest, GreenPixelsAreCutOutOfTheShapeAndTakeNoPresses) {
+  const auto pixels = FindPixels(dialog->Background());
+  ASSERT_TRUE(pixels.has_value());
+  EXPECT_FALSE(dialog->Shape().contains(pixels->key));
+  EXPECT_TRUE(dialog->Shape().contains(pixels->panel));
+  EXPECT_EQ(dialog->mask(), dialog->Shape());
+
+  // Offscreen there is no window manager, so the window follows the pointer itself.
+  const QPoint start = dialog->pos();
+  Drag(*dialog, pixels->key, QPoint(20, 30));
+  EXPECT_EQ(dialog->pos(), start);
+  Drag(*dialog, pixels->panel, QPoint(20, 30));
+  EXPECT_EQ(dialog->pos(), start + QPoint(20, 30));
+  EXPECT_FALSE(dialog->IsMovingByHand());
+}
+
+TEST_F(CalyxonDlgTest, APressOnTheViewsBackgroundDoesNotMoveTheWindow) {
+  const QPoint start = dialog->pos();
+  QPoint inView = kViewRect.center();
+  QTest::mousePress(view, Qt::LeftButton, {}, view->mapFrom(dialog.operator->(), inView));
+  SendMouse(*dialog, QEvent::MouseMove, inView + QPoint(15, 15), Qt::NoButton, Qt::LeftButton);
+  QTest::mouseRelease(view, Qt::LeftButton, {}, view->mapFrom(dialog.operator->(), inView));
+  EXPECT_EQ(dialog->pos(), start);
+}
+
+TEST_F(CalyxonDlgTest, SystemMenuHoldsAboutAndAlwaysOnTopEachAfterASeparator) {
+  const QList<QAction*> actions = dialog->SystemMenu()->actions();
+  ASSERT_EQ(actions.size(), 4);
+  EXPECT_TRUE(actions[0]->isSeparator());
+  EXPECT_EQ(actions[1], dialog->AboutAction());
+  EXPECT_EQ(actions[1]->text(), "&About Calyxon...");
+  EXPECT_TRUE(actions[2]->isSeparator());
+  EXPECT_EQ(actions[3], dialog->AlwaysOnTopAction());
+  EXPECT_EQ(actions[3]->text(), "Always on top");
+
+  CAboutDlg about;
+  EXPECT_EQ(about.windowTitle(), "About Calyxon");
+  EXPECT_EQ(about.VersionLine(), "Calyxon Version 1.07");
+  EXPECT_TRUE(about.BuildLine().contains(QStringLiteral(CALYXON_APP_VERSION)));
+}
+
+TEST_F(CalyxonDlgTest, AlwaysOnTopTwiceReturnsToNormal) {
+  QAction* top = dialog->AlwaysOnTopAction();
+  top->trigger();
+  EXPECT_TRUE(dialog->IsAlwaysOnTop());
+  EXPECT_TRUE(top->isChecked());
+  EXPECT_TRUE(dialog->isVisible());
+  top->trigger();
+  EXPECT_FALSE(dialog->IsAlwaysOnTop());
+  EXPECT_FALSE(top->isChecked());
+  EXPECT_TRUE(dialog->isVisible());
+}
+
+TEST_F(CalyxonDlgTest, PageRequestsReachTheViewAtOnce) {
+  dialog->SetPage(3);
+  ASSERT_EQ(view->received.size(), 1u);
+  EXPECT_EQ(view->received[0].message, GUI::WM_APP_SELECT_PAGE);
+  EXPECT_EQ(view->received[0].wParam, 3u);
+  EXPECT_EQ(view->delivery, GUI::Delivery::Sent);
+  EXPECT_EQ(dialog->Page(), 3);
+  EXPECT_EQ(view->received.back().wParam, kAskPage);
+}
+
+TEST_F(CalyxonDlgTest, EscapeDoesNothingWithoutACloseRequest) {
+  QTest::keyClick(dialog.operator->(), Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(dialog->IsClosed());
+  EXPECT_EQ(ends, 0);
+}
+
+TEST_F(CalyxonDlgTest, CloseButtonHidesAtOnceThenEndsAndKeepsThePosition) {
+  ClickButton(dialog->CloseButton());
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(dialog->IsClosing());
+  EXPECT_EQ(ends, 0);  // the close itself is posted
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(ends, 1);
+  EXPECT_TRUE(std::filesystem::exists(positionFile));
+  EXPECT_EQ(ReadPosition(positionFile, QPoint(), QSize(10000, 10000)), QPoint(100, 100));
+}
+
+TEST_F(CalyxonDlgTest, CloseWithoutARequestKeepsThePositionAndTheWindow) {
+  GUI::Send(*dialog, GUI::Message{WM_CLOSE, 0, 0});
+  EXPECT_TRUE(std::filesystem::exists(positionFile));
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(ends, 0);
+}
+
+TEST_F(CalyxonDlgTest, WindowManagersCloseEndsTheWindow) {
+  dialog->close();
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(ends, 1);
+  EXPECT_TRUE(std::filesystem::exists(positionFile));
+}
+
+TEST_F(CalyxonDlgTest, AutomationObjectsKeepAClosedPanelUntilTheLastGoes) {
+  dialog->SetAutomationObjectCount(2);
+  ClickButton(dialog->CloseButton());
+  QCoreApplication::sendPostedEvents();
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(dialog->IsClosed());
+  dialog->close();  // the window manager's close too
+  dialog->SetAutomationObjectCount(1);
+  EXPECT_EQ(ends, 0);
+  dialog->SetAutomationObjectCount(0);
+  EXPECT_EQ(ends, 1);
+  dialog->SetAutomationObjectCount(0);
+  EXPECT_EQ(ends, 1);  // once only
+}
+
+TEST_F(CalyxonDlgTest, HandOverRaisesOrClosesAndAlwaysAnswersItsNumber) {
+  dialog->SetAutomationObjectCount(1);
+  EXPECT_EQ(dialog->InstanceMessage(1), kInstanceMessage);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(dialog->IsClosed());
+
+  // Shown again for a second start, the panel is open: the last object going does not
+  // end it.
+  dialog->showMinimized();
+  EXPECT_EQ(dialog->InstanceMessage(0), kInstanceMessage);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(dialog->isMinimized());
+  EXPECT_FALSE(dialog->IsClosed());
+  dialog->SetAutomationObjectCount(0);
+  EXPECT_EQ(ends, 0);
+  EXPECT_EQ(dialog->InstanceMessage(1), kInstanceMessage);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(ends, 1);
+}
+
+TEST_F(CalyxonDlgTest, AfterMinimiseTheNextMoveRepaintsAndMovesOffTheScreenKeepRepainting) {
+  EXPECT_FALSE(dialog->RepaintAfterMove());
+  ClickButton(dialog->MinimiseButton());
+  EXPECT_TRUE(dialog->isMinimized());
+  EXPECT_TRUE(dialog->RepaintAfterMove());
+  dialog->showNormal();
+  dialog->move(10, 10);
+  EXPECT_FALSE(dialog->RepaintAfterMove());
+  dialog->move(-5, 10);
+  EXPECT_TRUE(dialog->RepaintAfterMove());
+  dialog->move(20, 20);
+  EXPECT_FALSE(dialog->RepaintAfterMove());
+}
+
+TEST(CalyxonDlgPosition, OpensWhereTheFileSaysWithinTheScreen) {
+  TempDir dir;
+  const std::string file = dir.File("p.xml");
+  ASSERT_TRUE(WritePosition(file, QPoint(-5, 100)));
+  CCalyxonDlg dialog(file);
+  EXPECT_EQ(dialog.pos().y(), 100);
+  EXPECT_GE(dialog.pos().x(), 0);
+}
+
+}  // namespace
+}  // namespace Calyxon::App

@@ -1,0 +1,245 @@
+// calyxon-panel between real processes on the test's private session bus: the hand-over
+// of a second start, "-exit", "-hide", the registration switches and a missing bus.
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
+#include <QProcess>
+#include <QSignalSpy>
+#include <filesystem>
+#include <set>
+
+#include "app/BusNames.h"
+#include "app/CalyxonDlg.h"
+#include "app/InstanceService.h"
+#include "tests/config/TempDir.h"
+
+namespace Calyxon::Testing {
+extern TempDir* gProcessHome;
+}
+
+namespace Calyxon::App {
+namespace {
+
+using Testing::TempDir;
+
+constexpr int kProcessLimitMs = 20000;
+
+std::set<std::string> FilesUnder(const std::filesystem::path& folder) {
+  std::set<std::string> files;
+  if (!std::filesystem::exists(folder)) return files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) {
+      files.insert(std::filesystem::relative(entry.path(), folder).string());
+    }
+  }
+  return files;
+}
+
+QDBusConnection Bus() { return QDBusConnection::sessionBus(); }
+
+bool NameIsOurs() {
+  return Bus().interface()->serviceOwner(kServiceName).value() == Bus().baseService();
+}
+
+// A first instance inside the test: the real window and instance service, on the
+// test's own event loop, so that the test sees what a second start did to it.
+class FirstInstance {
+ public:
+  explicit FirstInstance(InstanceService::Handler handler = {})
+      : service_(handler ? std::move(handler)
+                         : [this](int lParam) { return dialog.InstanceMessage(lParam); }) {
+    dialog.SetEndHandler([this] { ended = true; });
+    dialog.show();
+    registered_ =
+        Bus().registerObject(kInstancePath, &service_, QDBusConnection::ExportAllSlots) &&
+        Bus().interface()
+                ->registerService(kServiceName, QDBusConnectionInterface::DontQueueService)
+                .value() == QDBusConnectionInterface::ServiceRegistered;
+  }
+  ~FirstInstance() {
+    Bus().unregisterObject(kInstancePath);
+    (void)Bus().interface()->unregisterService(kServiceName);
+  }
+  [[nodiscard]] bool IsRegistered() const { return registered_; }
+
+  CCalyxonDlg dialog{""};
+  bool ended = false;
+
+ private:
+  InstanceService service_;
+  bool registered_ = false;
+};
+
+class PanelProcess : public ::testing::Test {
+ protected:
+  // A panel started with `arguments` in an environment of the test's folders; `display`
+  // false takes every display away, so that a window would fail the start.
+  void Start(QProcess& process, const QStringList& arguments, bool display = true) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("CALYXON_CONFIG_DIR", QString::fromStdString(config.Path().string()));
+    env.insert("XDG_DATA_HOME", QString::fromStdString(data.Path().string()));
+    env.insert("CALYXON_DRIVER", "sim");
+    if (display) {
+      env.insert("QT_QPA_PLATFORM", "offscreen");
+    } else {
+      env.remove("QT_QPA_PLATFORM");
+      env.remove("DISPLAY");
+      env.remove("WAYLAND_DISPLAY");
+    }
+    env.insert("CALYXON_FIRST_FRAME_REPORT", reportFirstFrame ? "1" : "");
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(CALYXON_PANEL_PATH), arguments);
+  }
+
+  // Runs a panel to its end while this process keeps answering on the bus.
+  int Run(const QStringList& arguments, bool display = true) {
+    QProcess process;
+    QSignalSpy finished(&process, &QProcess::finished);
+    Start(process, arguments, display);
+    if (!finished.wait(kProcessLimitMs)) {
+      process.kill();
+      process.waitForFinished();
+      ADD_FAILURE() << "calyxon-panel did not end";
+      return -1;
+    }
+    output = process.readAllStandardOutput().toStdString();
+    errors = process.readAllStandardError().toStdString();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  }
+
+  std::string SettingsFile() const { return config.File("calyxon-panel.xml"); }
+
+  TempDir config;
+  TempDir data;
+  bool reportFirstFrame = true;  // a panel that shows its window prints and ends
+  std::string output;
+  std::string errors;
+};
+
+TEST_F(PanelProcess, SecondPlainStartRaisesTheFirstAndEnds) {
+  FirstInstance first;
+  ASSERT_TRUE(first.IsRegistered());
+  first.dialog.showMinimized();
+  ASSERT_TRUE(first.dialog.isMinimized());
+
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(output, "");  // it never showed a window of its own
+  EXPECT_FALSE(first.dialog.isMinimized());
+  EXPECT_TRUE(first.dialog.isVisible());
+  EXPECT_FALSE(first.ended);
+  EXPECT_TRUE(NameIsOurs());
+}
+
+TEST_F(PanelProcess, ExitInCapitalsClosesTheFirst) {
+  FirstInstance first;
+  ASSERT_TRUE(first.IsRegistered());
+  EXPECT_EQ(Run({"-EXIT"}), 0);
+  EXPECT_FALSE(first.dialog.isVisible());
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(first.ended);
+}
+
+TEST_F(PanelProcess, ExitWithNothingRunningEndsAtOnce) {
+  EXPECT_EQ(Run({"--exit"}, false), 0);
+  EXPECT_EQ(output, "");
+  EXPECT_TRUE(FilesUnder(data.Path()).empty());
+}
+
+TEST_F(PanelProcess, AnInstanceThatAnswersAnythingElseIsNoInstance) {
+  FirstInstance foreign([](int) { return kInstanceMessage + 1; });
+  ASSERT_TRUE(foreign.IsRegistered());
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_FALSE(output.empty());  // it went on and painted its window
+  EXPECT_TRUE(NameIsOurs());     // without taking the name
+}
+
+TEST_F(PanelProcess, AnInstanceThatDoesNotAnswerInTimeIsPassedOver) {
+  FirstInstance busy;
+  ASSERT_TRUE(busy.IsRegistered());
+  busy.dialog.showMinimized();
+  // Waiting without an event loop: the first instance cannot answer while it lasts.
+  QProcess process;
+  Start(process, {});
+  ASSERT_TRUE(process.waitForFinished(kProcessLimitMs));
+  EXPECT_EQ(process.exitCode(), 0);
+  EXPECT_FALSE(process.readAllStandardOutput().isEmpty());
+  EXPECT_TRUE(busy.dialog.isMinimized());
+}
+
+TEST_F(PanelProcess, HideWithoutAnInstanceInitialisesTheUnitsWithoutAWindow) {
+  // No display at all: showing a window would fail the start.
+  EXPECT_EQ(Run({"-hide"}, false), 0) << errors;
+  EXPECT_EQ(TempDir::Read(SettingsFile()),
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Devices><FpMeters>0</FpMeters>"
+            "</Devices>");
+  EXPECT_TRUE(FilesUnder(data.Path()).empty());  // nothing registered either
+}
+
+TEST_F(PanelProcess, HideWithAnInstanceRaisesItAndStillInitialisesTheUnits) {
+  FirstInstance first;
+  ASSERT_TRUE(first.IsRegistered());
+  first.dialog.showMinimized();
+  EXPECT_EQ(Run({"-Hide"}, false), 0) << errors;
+  EXPECT_FALSE(first.dialog.isMinimized());
+  EXPECT_FALSE(first.ended);
+  EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
+}
+
+TEST_F(PanelProcess, RegisterThenUnregisterLeaveExactlyTheExpectedFiles) {
+  EXPECT_EQ(Run({"/Register"}, false), 0) << errors;
+  EXPECT_EQ(FilesUnder(data.Path()),
+            (std::set<std::string>{"dbus-1/services/com.veltrane.Calyxon.service",
+                                   "dbus-1/interfaces/com.veltrane.Calyxon.Instance.xml"}));
+  const std::string service =
+      TempDir::Read(data.File("dbus-1/services/com.veltrane.Calyxon.service"));
+  const std::string exec =
+      "Exec='" + std::filesystem::canonical(CALYXON_PANEL_PATH).string() + "' /Automation\n";
+  EXPECT_NE(service.find(exec), std::string::npos) << service;
+
+  EXPECT_EQ(Run({"-UNREGSERVER"}, false), 0) << errors;
+  EXPECT_TRUE(FilesUnder(data.Path()).empty());
+  EXPECT_FALSE(std::filesystem::exists(SettingsFile()));  // the units were never touched
+}
+
+TEST_F(PanelProcess, FirstRealInstanceServesTheNameAndEndsOnExit) {
+  QDBusServiceWatcher watcher(kServiceName, Bus(), QDBusServiceWatcher::WatchForRegistration);
+  QSignalSpy registered(&watcher, &QDBusServiceWatcher::serviceRegistered);
+  reportFirstFrame = false;
+  QProcess first;
+  QSignalSpy firstEnded(&first, &QProcess::finished);
+  Start(first, {});
+  ASSERT_TRUE(registered.wait(kProcessLimitMs));
+  // An ordinary start registers the panel for activation.
+  EXPECT_TRUE(std::filesystem::exists(data.File("dbus-1/services/com.veltrane.Calyxon.service")));
+
+  EXPECT_EQ(Run({}), 0);
+  EXPECT_EQ(first.state(), QProcess::Running);
+  EXPECT_EQ(Run({"-exit"}), 0);
+  ASSERT_TRUE(firstEnded.count() > 0 || firstEnded.wait(kProcessLimitMs));
+  EXPECT_EQ(first.exitCode(), 0);
+  // It closed as its close button closes: the position was kept.
+  EXPECT_TRUE(std::filesystem::exists(config.File("Calyxon Control Panel.xml")));
+}
+
+TEST_F(PanelProcess, WithoutASessionBusThePanelSaysSoAndFails) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QString::fromStdString(data.File("none")));
+  env.remove("QT_QPA_PLATFORM");
+  env.remove("DISPLAY");
+  env.remove("WAYLAND_DISPLAY");
+  env.insert("CALYXON_CONFIG_DIR", QString::fromStdString(config.Path().string()));
+  process.setProcessEnvironment(env);
+  process.start(QStringLiteral(CALYXON_PANEL_PATH), {});
+  ASSERT_TRUE(process.waitForFinished(kProcessLimitMs));
+  EXPECT_NE(process.exitCode(), 0);
+  EXPECT_NE(process.readAllStandardError().toStdString().find(
+                "OLE initialization failed.  Make sure that the OLE libraries are the correct "
+                "version."),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace Calyxon::App
