@@ -102,6 +102,21 @@ QDBusMessage DeviceManagerObject::CallMember(const QDBusMessage& message, const 
   return access == Access::Put ? message.createReply() : message.createReply(ToVariant(result));
 }
 
+CallError DeviceManagerObject::PutProperty(const Member& member, const Value& value) {
+  const bool unreported = member.name == "Name" || member.name == "Mode" || member.name == "Page";
+  Value before;
+  if (unreported) (void)core_.Invoke(member, Access::Get, {}, &before);
+  const Value args[] = {value};
+  const CallError error = core_.Invoke(member, Access::Put, args, nullptr);
+  if (unreported && error == CallError::None && unreportedChange_) {
+    Value after;
+    if (core_.Invoke(member, Access::Get, {}, &after) == CallError::None && after != before) {
+      unreportedChange_(Change{&member, {}, 0});
+    }
+  }
+  return error;
+}
+
 QDBusMessage DeviceManagerObject::Properties(const QDBusMessage& message) {
   const QVariantList arguments = message.arguments();
   const QString& call = message.member();
@@ -145,8 +160,7 @@ QDBusMessage DeviceManagerObject::Properties(const QDBusMessage& message) {
           kInvalidArgs,
           QStringLiteral("%1 is of type %2").arg(Text(member->name), Text(member->type)));
     }
-    const Value args[] = {std::move(*value)};
-    if (core_.Invoke(*member, Access::Put, args, nullptr) != CallError::None) {
+    if (PutProperty(*member, *value) != CallError::None) {
       return message.createErrorReply(kInvalidArgs, arguments[1].toString());
     }
     return message.createReply();

@@ -6,7 +6,9 @@
 
 #include <QDBusVirtualObject>
 #include <QString>
+#include <functional>
 
+#include "automation/ChangeFeed.h"
 #include "automation/DeviceManager.h"
 
 namespace Calyxon::Automation {
@@ -23,13 +25,22 @@ class DeviceManagerObject : public QDBusVirtualObject {
   [[nodiscard]] const QString& Path() const { return path_; }
   [[nodiscard]] const QString& Owner() const { return owner_; }
   [[nodiscard]] DeviceManager& Core() { return core_; }
+  // Called after a client's put changed a property that the unit model does not report
+  // (the name, the ADAT mode, the page).
+  void SetUnreportedChange(std::function<void(const Change&)> callback) {
+    unreportedChange_ = std::move(callback);
+  }
 
  private:
   [[nodiscard]] QDBusMessage CallMember(const QDBusMessage& message, const Member& member,
                                         Access access);
   [[nodiscard]] QDBusMessage Properties(const QDBusMessage& message);
 
+  // A put of a plain property, with the unreported-change check around it.
+  [[nodiscard]] CallError PutProperty(const Member& member, const Value& value);
+
   DeviceManager core_;
+  std::function<void(const Change&)> unreportedChange_;
   QString path_;
   QString owner_;
 };

@@ -2,9 +2,13 @@
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QVariantMap>
+#include <vector>
 
 #include "automation/dbus/BusNames.h"
 #include "automation/dbus/DeviceManagerObject.h"
+#include "automation/dbus/ValueCodec.h"
 
 namespace Calyxon::Automation {
 namespace {
@@ -36,6 +40,7 @@ Server::Server(QDBusConnection connection, QObject* parent)
     : QDBusVirtualObject(parent), connection_(std::move(connection)) {}
 
 Server::~Server() {
+  feed_.reset();  // no change is posted from here on
   for (const auto& [path, entry] : objects_) connection_.unregisterObject(path);
   if (registered_) {
     connection_.unregisterObject(Bus::kSharedManagerPath);
@@ -48,14 +53,18 @@ bool Server::Register() {
   // after CreateObject is never missed.
   (void)connection_.connect(kBusService, kBusPath, kBusService, QStringLiteral("NameOwnerChanged"),
                             this, SLOT(OnNameOwnerChanged(QString, QString, QString)));
-  shared_ = std::make_unique<DeviceManagerObject>(Bus::kSharedManagerPath, QString());
-  shared_->Core().SetPageHost(pageHost_);
+  shared_ = MakeManager(Bus::kSharedManagerPath, QString());
   if (!connection_.registerVirtualObject(Bus::kServerPath, this)) return false;
   if (!connection_.registerVirtualObject(Bus::kSharedManagerPath, shared_.get())) {
     connection_.unregisterObject(Bus::kServerPath);
     return false;
   }
   registered_ = true;
+  // Changes arrive on any thread; each is signalled from this object's thread, in order.
+  feed_ = std::make_unique<ChangeFeed>([this](const Change& change) {
+    QMetaObject::invokeMethod(
+        this, [this, change] { Publish(change); }, Qt::QueuedConnection);
+  });
   return true;
 }
 
@@ -107,9 +116,7 @@ QDBusMessage Server::CreateObject(const QDBusMessage& message) {
   auto entry = std::make_unique<Entry>();
   entry->owner = message.service();
   if (progId == Bus::kDeviceManagerProgId) {
-    auto manager = std::make_unique<DeviceManagerObject>(path, entry->owner);
-    manager->Core().SetPageHost(pageHost_);
-    entry->object = std::move(manager);
+    entry->object = MakeManager(path, entry->owner);
   } else if (progId == Bus::kApplicationProgId) {
     entry->object = std::make_unique<ApplicationObject>();
   } else {
@@ -136,6 +143,71 @@ QDBusMessage Server::Release(const QDBusMessage& message) {
   }
   Unregister(path);
   return message.createReply();
+}
+
+std::unique_ptr<DeviceManagerObject> Server::MakeManager(const QString& path,
+                                                         const QString& owner) {
+  auto manager = std::make_unique<DeviceManagerObject>(path, owner);
+  manager->Core().SetPageHost(pageHost_);
+  // Members that the unit model does not report are signalled when a client changes them.
+  manager->SetUnreportedChange([this](const Change& change) {
+    QMetaObject::invokeMethod(
+        this, [this, change] { Publish(change); }, Qt::QueuedConnection);
+  });
+  return manager;
+}
+
+void Server::Publish(const Change& change) {
+  if (!shared_) return;
+  DeviceManager& core = shared_->Core();
+  if (change.member == nullptr) {
+    QVariantMap values;
+    for (const Member& member : kMembers) {
+      Value value;
+      if (member.kind == Kind::Property &&
+          core.Invoke(member, Access::Get, {}, &value) == CallError::None) {
+        values.insert(QString::fromUtf8(member.name.data(), qsizetype(member.name.size())),
+                      ToVariant(value));
+      }
+    }
+    Signal(Bus::kPropertiesInterface, QStringLiteral("PropertiesChanged"),
+           {Bus::kDeviceManagerInterface, values, QStringList()});
+    Signal(Bus::kDeviceManagerInterface, QStringLiteral("Changed"),
+           {QStringLiteral("SelectDevice"), QVariant::fromValue(QList<int>{change.params[0]}),
+            QVariant::fromValue(QDBusVariant(QVariant(change.params[0] >= 0)))});
+    return;
+  }
+  const Member& member = *change.member;
+  std::vector<Value> args;
+  QList<int> params;
+  for (uint8_t i = 0; i < change.paramCount; ++i) {
+    args.emplace_back(change.params[i]);
+    params << change.params[i];
+  }
+  Value value;
+  if (core.Invoke(member, Access::Get, args, &value) != CallError::None) return;
+  const QString name = QString::fromUtf8(member.name.data(), qsizetype(member.name.size()));
+  if (member.kind == Kind::Property) {
+    Signal(Bus::kPropertiesInterface, QStringLiteral("PropertiesChanged"),
+           {Bus::kDeviceManagerInterface, QVariantMap{{name, ToVariant(value)}}, QStringList()});
+  } else {
+    Signal(
+        Bus::kDeviceManagerInterface, QStringLiteral("Changed"),
+        {name, QVariant::fromValue(params), QVariant::fromValue(QDBusVariant(ToVariant(value)))});
+  }
+}
+
+// One signal from every DeviceManager object, each to its own clients.
+void Server::Signal(const QString& interface, const QString& name, const QVariantList& arguments) {
+  const auto send = [&](const QString& path) {
+    QDBusMessage signal = QDBusMessage::createSignal(path, interface, name);
+    signal.setArguments(arguments);
+    (void)connection_.send(signal);
+  };
+  send(Bus::kSharedManagerPath);
+  for (const auto& [path, entry] : objects_) {
+    if (dynamic_cast<DeviceManagerObject*>(entry->object.get()) != nullptr) send(path);
+  }
 }
 
 void Server::Unregister(const QString& path) {

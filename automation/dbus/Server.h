@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "automation/ChangeFeed.h"
 #include "automation/PageHost.h"
 
 namespace Calyxon::Automation {
@@ -30,6 +31,10 @@ class Server : public QDBusVirtualObject {
   [[nodiscard]] bool Register();
   // The window that shows pages; null until one exists (Page then reads 0).
   void SetPageHost(PageHost* host);
+  // Signals a change of a member to every DeviceManager object's clients:
+  // PropertiesChanged for a plain property, Changed(member, params, value) for the others;
+  // a new selection signals every plain property and Changed("SelectDevice", [index]).
+  void Publish(const Change& change);
   // Objects made by clients (the shared DeviceManager is not counted).
   [[nodiscard]] int ObjectCount() const { return static_cast<int>(objects_.size()); }
 
@@ -47,10 +52,14 @@ class Server : public QDBusVirtualObject {
   [[nodiscard]] QDBusMessage CreateObject(const QDBusMessage& message);
   [[nodiscard]] QDBusMessage Release(const QDBusMessage& message);
   void Unregister(const QString& path);
+  void Signal(const QString& interface, const QString& name, const QVariantList& arguments);
+  [[nodiscard]] std::unique_ptr<DeviceManagerObject> MakeManager(const QString& path,
+                                                                 const QString& owner);
 
   QDBusConnection connection_;
   PageHost* pageHost_ = nullptr;
   std::unique_ptr<DeviceManagerObject> shared_;
+  std::unique_ptr<ChangeFeed> feed_;
   std::map<QString, std::unique_ptr<Entry>> objects_;  // by object path
   quint64 nextObject_ = 1;
   bool registered_ = false;

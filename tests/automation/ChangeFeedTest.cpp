@@ -1,0 +1,150 @@
+// Which member changes the unit model's events mean, and the feed that follows the
+// selection from unit to unit without taking anyone else's listener away.
+#include <mutex>
+#include <vector>
+
+#include "../hardware/SimFixture.h"
+#include "ManagerFixture.h"
+#include "automation/ChangeFeed.h"
+#include "hardware/Devices.h"
+#include "hardware/Events.h"
+
+namespace Calyxon::Testing {
+namespace {
+
+using Automation::Change;
+using Automation::ChangeFeed;
+using Automation::FindMember;
+using Hardware::Devices;
+namespace H = Hardware;
+
+Change C(const char* name, std::initializer_list<int32_t> params = {}) {
+  Change change{FindMember(name), {}, static_cast<uint8_t>(params.size())};
+  std::copy(params.begin(), params.end(), change.params.begin());
+  return change;
+}
+
+TEST(ChangeFeedEvents, EachEventNamesTheMemberThatShowsIt) {
+  struct Row {
+    uint32_t event;
+    uintptr_t wParam;
+    intptr_t lParam;
+    std::vector<Change> changes;
+  };
+  const Row rows[] = {
+      {H::WM_APP_RATE_CHANGED, 0, 0, {C("Samplerate")}},
+      {H::WM_APP_UNIT_ITEM_CHANGED, H::UnitItem::kFrontPanelMeters, 1, {C("InputMeters")}},
+      {H::WM_APP_UNIT_ITEM_CHANGED, H::UnitItem::kRateConverter, 2, {C("SampleRateConvert")}},
+      {H::WM_APP_UNIT_ITEM_CHANGED, H::UnitItem::kIdentify, 1, {C("Identify")}},
+      {H::WM_APP_UNIT_ITEM_CHANGED, H::UnitItem::kSyncRole, 6, {C("SyncSource")}},
+      {H::WM_APP_UNIT_ITEM_CHANGED, H::UnitItem::kMasterVolume, -256, {}},
+      {H::WM_APP_DIGITAL_ITEM_CHANGED, H::DigitalItem::kBitDepth, 16, {C("DO_BitDepthDither")}},
+      {H::WM_APP_DIGITAL_ITEM_CHANGED, H::DigitalItem::kInputUnlocked, 1, {C("GetDI_IsLocked")}},
+      {H::WM_APP_DIGITAL_ITEM_CHANGED, H::DigitalItem::kChannelStatus, 1, {C("DO_Pro")}},
+      {H::WM_APP_CHANNEL_ITEM_CHANGED,
+       H::ChannelItem::kMicGain,
+       H::EncodeChannelChange(3, 40),
+       {C("AI_MicGain", {3})}},
+      {H::WM_APP_CHANNEL_ITEM_CHANGED,
+       H::ChannelItem::kInputType,
+       H::EncodeChannelChange(2, 1),
+       {C("GetAI_Type", {2})}},
+      {H::WM_APP_CHANNEL_ITEM_CHANGED,
+       H::ChannelItem::kHeadphoneSource,
+       H::EncodeChannelChange(0, 5),
+       {}},
+      {H::WM_APP_MIX_CHANGED,
+       H::EncodeMixTarget(2, H::MixItem::kBusGain),
+       H::EncodeMixChange(-1, -512),
+       {C("MixGain", {2})}},
+      {H::WM_APP_MIX_CHANGED,
+       H::EncodeMixTarget(2, H::MixElement::kGain),
+       H::EncodeMixChange(7, -512),
+       {C("MixInputGain", {2, 7})}},
+      {H::WM_APP_MIX_CHANGED,
+       H::EncodeMixTarget(5, H::MixItem::kBusMute),
+       H::EncodeMixChange(-1, 1),
+       {C("MixMute", {5})}},
+      {H::WM_APP_MIX_CHANGED,
+       H::EncodeMixTarget(5, H::MixElement::kMute),
+       H::EncodeMixChange(0, 1),
+       {C("MixInputMute", {5, 0})}},
+      {H::WM_APP_MIX_CHANGED,
+       H::EncodeMixTarget(1, H::MixElement::kPan),
+       H::EncodeMixChange(11, -20),
+       {C("MixInputPan", {1, 11})}},
+      {H::WM_APP_MIX_CHANGED,
+       H::EncodeMixTarget(1, H::MixElement::kBalance),
+       H::EncodeMixChange(4, 3),
+       {C("MixInputBalance", {1, 4})}},
+      // A solo carries the whole mask, which may look like any strip.
+      {H::WM_APP_MIX_CHANGED,
+       H::EncodeMixTarget(0, H::MixItem::kSolo),
+       0x0C00,
+       {C("MixSolo", {0})}},
+      {H::WM_APP_MIX_CHANGED,
+       H::EncodeMixTarget(3, H::MixItem::kMixSource),
+       0,
+       {C("MixDefeat", {3})}},
+      {H::WM_APP_MIX_CHANGED,
+       H::EncodeMixTarget(3, H::MixElement::kLink),
+       H::EncodeMixChange(2, 1),
+       {}},
+      {H::WM_APP_DRIVER_NOTIFICATION_3, 0, 0, {}},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(ChangeFeed::ChangesOf(row.event, row.wParam, row.lParam), row.changes)
+        << std::hex << row.event << " " << row.wParam << " " << row.lParam;
+  }
+  // A whole mix changes every member of the mix and of its twelve inputs.
+  const auto whole =
+      ChangeFeed::ChangesOf(H::WM_APP_MIX_CHANGED, H::EncodeMixTarget(4, H::MixItem::kWholeMix), 0);
+  EXPECT_EQ(whole.size(), 4u + 12u * 4u);
+  EXPECT_EQ(whole.back(), C("MixInputMute", {4, 11}));
+}
+
+// Records what a feed hands on.
+struct Sink {
+  std::mutex mutex;
+  std::vector<Change> changes;
+  ChangeFeed::Sink Callback() {
+    return [this](const Change& change) {
+      std::lock_guard lock(mutex);
+      changes.push_back(change);
+    };
+  }
+  std::vector<Change> Take() {
+    std::lock_guard lock(mutex);
+    return std::exchange(changes, {});
+  }
+};
+
+TEST_F(SimTest, TheFeedFollowsTheSelectionAndLeavesOtherListenersAlone) {
+  StartWithFirmware(2, {{}});
+  ASSERT_TRUE(Devices::Instance().Rescan());
+  ASSERT_TRUE(Devices::Instance().SelectUnit(0));
+  Sink sink;
+  auto feed = std::make_unique<ChangeFeed>(sink.Callback());
+  Automation::DeviceManager manager;
+
+  Put(manager, "AI_MicGain", {1}, 30);
+  EXPECT_EQ(sink.Take(), std::vector<Change>{C("AI_MicGain", {1})});
+
+  EXPECT_EQ(Get(manager, "SelectDevice", {1}), Value(true));
+  const Change selected{nullptr, {1, 0}, 1};
+  EXPECT_EQ(sink.Take(), std::vector<Change>{selected});
+  Put(manager, "MixMute", {2}, true);
+  EXPECT_EQ(sink.Take(), std::vector<Change>{C("MixMute", {2})});
+
+  // Another listener of the selected unit (the view) keeps its events after the feed goes.
+  EventRecorder view;
+  Devices::Instance().GetUnit(1)->AddListener(&view);
+  feed.reset();
+  Put(manager, "AI_Filter", {0}, 1);
+  EXPECT_EQ(view.Count(), 1u);
+  EXPECT_TRUE(sink.Take().empty());
+  Devices::Instance().GetUnit(1)->RemoveListener(&view);
+}
+
+}  // namespace
+}  // namespace Calyxon::Testing

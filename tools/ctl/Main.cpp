@@ -1,0 +1,147 @@
+// calyxon-ctl: the panel's automation members from a shell, like amixer for ALSA. Each
+// run makes one DeviceManager object, acts, and releases it.
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "automation/Members.h"
+#include "tools/ctl/Client.h"
+#include "tools/ctl/Usage.h"
+#include "tools/ctl/ValueText.h"
+
+namespace {
+
+using namespace Calyxon;
+using Automation::Kind;
+using Automation::Member;
+using Automation::Value;
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kUsageError = 2;
+
+int UsageError(const std::string& reason) {
+  std::fprintf(stderr, "calyxon-ctl: %s (calyxon-ctl --help shows the usage)\n", reason.c_str());
+  return kUsageError;
+}
+int Failed(const std::string& reason) {
+  std::fprintf(stderr, "calyxon-ctl: %s\n", reason.c_str());
+  return kFailed;
+}
+
+// The member named by a command, checked against what the command does with it.
+const Member* MemberFor(const std::string& command, const std::string& name, std::string* error) {
+  const Member* member = Automation::FindMember(name);
+  if (member == nullptr) {
+    *error = "no member " + name + " (calyxon-ctl list shows them)";
+    return nullptr;
+  }
+  const bool method = member->kind == Kind::Method;
+  if (command == "call" && !method) *error = name + " is a property: use get or set";
+  if (command != "call" && method) *error = name + " is a method: use call";
+  return error->empty() ? member : nullptr;
+}
+
+// Parses the parameters (and, for set, the value) of a member from the words after its
+// name.
+bool ParseArguments(const Member& member, const std::vector<std::string>& words, bool withValue,
+                    std::vector<Value>* params, std::optional<Value>* value, std::string* error) {
+  const size_t wanted = member.params.size() + (withValue ? 1 : 0);
+  if (words.size() != wanted) {
+    *error = std::string(member.name) + " takes " + std::to_string(member.params.size()) +
+             " parameter(s)" + (withValue ? " and a value" : "");
+    return false;
+  }
+  for (size_t i = 0; i < wanted; ++i) {
+    const char code = i < member.params.size() ? member.params[i] : member.type[0];
+    std::optional<Value> parsed = Ctl::ParseValue(words[i], code);
+    if (!parsed) {
+      *error = "'" + words[i] + "' is no " + std::string(Ctl::TypeName(code)) + " value";
+      return false;
+    }
+    if (i < member.params.size()) {
+      params->push_back(std::move(*parsed));
+    } else {
+      *value = std::move(parsed);
+    }
+  }
+  return true;
+}
+
+// Interrupts end "watch" through the event loop: the handler only writes to a pipe.
+int interruptPipe[2] = {-1, -1};
+void OnInterrupt(int) {
+  const char byte = 1;
+  (void)!write(interruptPipe[1], &byte, 1);
+}
+
+int Watch(Ctl::Client& client, QCoreApplication& app) {
+  if (pipe(interruptPipe) != 0) return Failed("cannot watch for interrupts");
+  QSocketNotifier notifier(interruptPipe[0], QSocketNotifier::Read);
+  QObject::connect(&notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+  std::signal(SIGINT, OnInterrupt);
+  std::signal(SIGTERM, OnInterrupt);
+  std::signal(SIGHUP, OnInterrupt);
+  std::string error;
+  if (!client.Watch(&error)) return Failed(error);
+  std::fprintf(stderr, "calyxon-ctl: watching the panel's changes until interrupted\n");
+  app.exec();
+  return kOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> words(argv + 1, argv + argc);
+  if (words.empty()) return UsageError("no command");
+  if (words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
+    std::fputs(Ctl::kUsage, stdout);
+    return kOk;
+  }
+  const std::string command = words[0];
+  if (command == "list") {
+    if (words.size() != 1) return UsageError("list takes no arguments");
+    for (const Member& member : Automation::kMembers) std::puts(Ctl::ListLine(member).c_str());
+    return kOk;
+  }
+  if (command != "get" && command != "set" && command != "call" && command != "watch") {
+    return UsageError("unknown command " + command);
+  }
+
+  const Member* member = nullptr;
+  std::vector<Value> params;
+  std::optional<Value> value;
+  if (command != "watch") {
+    if (words.size() < 2) return UsageError(command + " needs a member name");
+    std::string error;
+    member = MemberFor(command, words[1], &error);
+    if (member == nullptr) return UsageError(error);
+    const std::vector<std::string> rest(words.begin() + 2, words.end());
+    if (!ParseArguments(*member, rest, command == "set", &params, &value, &error)) {
+      return UsageError(error);
+    }
+  } else if (words.size() != 1) {
+    return UsageError("watch takes no arguments");
+  }
+
+  QCoreApplication app(argc, argv);
+  Ctl::Client client(QDBusConnection::sessionBus());
+  if (command == "watch") return Watch(client, app);
+
+  std::string error;
+  if (!client.Create(&error)) return Failed(error);
+  if (command == "set") return client.Set(*member, params, *value, &error) ? kOk : Failed(error);
+  const std::optional<Value> result = client.Get(*member, params, &error);
+  if (!result) return Failed(error);
+  std::puts(Ctl::FormatValue(*result).c_str());
+  // A member that answers false fails, so that scripts can test it directly.
+  const bool answeredFalse = std::holds_alternative<bool>(*result) && !std::get<bool>(*result);
+  return answeredFalse ? kFailed : kOk;
+}

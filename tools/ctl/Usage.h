@@ -1,0 +1,35 @@
+// The usage text of calyxon-ctl, shown by --help and on a usage error; laid out so that
+// it also serves as the manual page's body.
+#pragma once
+
+namespace Calyxon::Ctl {
+
+inline constexpr const char* kUsage =
+    "Usage: calyxon-ctl [--help] COMMAND [ARGUMENTS...]\n"
+    "\n"
+    "Drives the Calyxon control panel through its automation interface on the D-Bus\n"
+    "session bus. When no panel runs, the bus starts one. Every command works on the unit\n"
+    "that the panel has selected.\n"
+    "\n"
+    "Commands:\n"
+    "  list                        print every member: kind, name, parameters, type,\n"
+    "                              dispatch id and help string\n"
+    "  get NAME [PARAMS...]        print the value of a property\n"
+    "  set NAME [PARAMS...] VALUE  change a property\n"
+    "  call NAME [ARGS...]         call a method and print its result\n"
+    "  watch                       print each change as a line (NAME [PARAMS...] VALUE)\n"
+    "                              until interrupted\n"
+    "\n"
+    "Values: numbers in decimal or with 0x; booleans as true/false, on/off, yes/no or\n"
+    "1/0; a string as one argument.\n"
+    "\n"
+    "Examples:\n"
+    "  calyxon-ctl get AI_MicGain 0\n"
+    "  calyxon-ctl set AI_PhantomPower 1 on\n"
+    "  calyxon-ctl set Samplerate 96000\n"
+    "  calyxon-ctl call SaveConfigFile /home/me/studio.xml\n"
+    "\n"
+    "Exit status: 0 success; 1 the member answered false, or the panel could not be\n"
+    "reached (a one-line reason on standard error); 2 a usage error.\n";
+
+}  // namespace Calyxon::Ctl
