@@ -131,6 +131,9 @@ int main(int argc, char** argv) {
     return UsageError("watch takes no arguments");
   }
 
+  // Qt's own warnings are not for the user of a command-line tool: a failure is the one
+  // line of reason this program prints.
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
   QCoreApplication app(argc, argv);
   Ctl::Client client(QDBusConnection::sessionBus());
   if (command == "watch") return Watch(client, app);
