@@ -15,6 +15,8 @@
 #include "app/PositionFile.h"
 #include "app/ServerSwitches.h"
 #include "app/StartupCheck.h"
+#include "automation/Introspection.h"
+#include "automation/dbus/Server.h"
 #include "hardware/Devices.h"
 #include "platform/CommandLine.h"
 #include "platform/Folders.h"
@@ -82,11 +84,22 @@ int RunMainWindow(int argc, char** argv) {
     return kExitNoBus;
   }
 
-  // TODO: build the control panel view into the window once it exists; until then the
-  // window shows its background, its buttons and its menu.
+  // TODO: build the control panel view into the window once it exists. The view fills
+  // the unit list and closes the directory when it goes; until then the program does
+  // both itself, so that automation works on the units.
+  Hardware::Devices& directory = Hardware::Devices::Instance();
+  (void)directory.Rescan();  // units that fail to open are left out, as at any rescan
+  (void)directory.SelectUnit(0);
   CCalyxonDlg dialog(PositionFilePath());
   dialog.SetEndHandler([] { QCoreApplication::quit(); });
   ReportFirstFrame(dialog);
+
+  // Automation objects keep the panel: a closed window only hides while any exists.
+  Automation::Server server(bus);
+  server.SetPageHost(&dialog);
+  QObject::connect(&server, &Automation::Server::objectCountChanged, &dialog,
+                   [&dialog](int count) { dialog.SetAutomationObjectCount(count); });
+  (void)server.Register();
 
   InstanceService instance([&dialog](int lParam) { return dialog.InstanceMessage(lParam); });
   (void)bus.registerObject(kInstancePath, &instance, QDBusConnection::ExportAllSlots);
@@ -100,13 +113,16 @@ int RunMainWindow(int argc, char** argv) {
   const int status = app.exec();
   bus.unregisterObject(kInstancePath);
   (void)bus.interface()->unregisterService(kServiceName);
+  server.SetPageHost(nullptr);
   return status;
 }
 
 }  // namespace
 
 std::vector<InterfaceDescription> ServedInterfaces() {
-  return {InterfaceDescription{kInstanceInterface, kInstanceIntrospection}};
+  return {InterfaceDescription{std::string(Automation::kDeviceManagerInterface),
+                               Automation::DeviceManagerIntrospectionDocument()},
+          InterfaceDescription{kInstanceInterface, kInstanceIntrospection}};
 }
 
 bool HasDisplay() {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/DialogSK.h"
+#include "automation/PageHost.h"
 #include "gui/MessageTarget.h"
 #include "gui/widgets/Button.h"
 
@@ -34,7 +35,7 @@ inline constexpr std::uint32_t WM_CLOSE = 0x0010;
 // What a page request carries to ask for the current page instead of choosing one.
 inline constexpr GUI::WPARAM kAskPage = 0xFFFF;
 
-class CCalyxonDlg : public CDialogSK, public GUI::MessageTarget {
+class CCalyxonDlg : public CDialogSK, public GUI::MessageTarget, public Automation::PageHost {
  public:
   // Builds the view into the window; returns null when there is none.
   using ViewFactory = std::function<QWidget*(QWidget* parent)>;
@@ -60,8 +61,8 @@ class CCalyxonDlg : public CDialogSK, public GUI::MessageTarget {
   [[nodiscard]] bool IsClosed() const { return closed_; }
 
   // The page shown by the view, and choosing one: the automation object's Page.
-  [[nodiscard]] int Page();
-  void SetPage(int page);
+  [[nodiscard]] int Page() override;
+  void SetPage(int page) override;
 
   // The system menu: separator, About, separator, Always on top.
   [[nodiscard]] QMenu* SystemMenu() const { return systemMenu_; }

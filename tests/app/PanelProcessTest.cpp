@@ -4,7 +4,11 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
+#include <QDBusVariant>
 #include <QProcess>
 #include <QSignalSpy>
 #include <filesystem>
@@ -13,6 +17,7 @@
 #include "app/BusNames.h"
 #include "app/CalyxonDlg.h"
 #include "app/InstanceService.h"
+#include "automation/dbus/BusNames.h"
 #include "tests/config/TempDir.h"
 
 namespace Calyxon::Testing {
@@ -191,6 +196,7 @@ TEST_F(PanelProcess, RegisterThenUnregisterLeaveExactlyTheExpectedFiles) {
   EXPECT_EQ(Run({"/Register"}, false), 0) << errors;
   EXPECT_EQ(FilesUnder(data.Path()),
             (std::set<std::string>{"dbus-1/services/com.veltrane.Calyxon.service",
+                                   "dbus-1/interfaces/com.veltrane.Calyxon.DeviceManager.xml",
                                    "dbus-1/interfaces/com.veltrane.Calyxon.Instance.xml"}));
   const std::string service =
       TempDir::Read(data.File("dbus-1/services/com.veltrane.Calyxon.service"));
@@ -221,6 +227,74 @@ TEST_F(PanelProcess, FirstRealInstanceServesTheNameAndEndsOnExit) {
   EXPECT_EQ(first.exitCode(), 0);
   // It closed as its close button closes: the position was kept.
   EXPECT_TRUE(std::filesystem::exists(config.File("Calyxon Control Panel.xml")));
+}
+
+QDBusMessage GetSampleRate(int timeoutMs) {
+  QDBusMessage get =
+      QDBusMessage::createMethodCall(Automation::Bus::kService, Automation::Bus::kSharedManagerPath,
+                                     Automation::Bus::kPropertiesInterface, QStringLiteral("Get"));
+  get << Automation::Bus::kDeviceManagerInterface << QStringLiteral("Samplerate");
+  return Bus().call(get, QDBus::BlockWithGui, timeoutMs);
+}
+
+TEST_F(PanelProcess, AClientStartsThePanelByActivationAndGetsItsAnswer) {
+  // The bus looks for activation files where the test's bus was started.
+  QProcess reg;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("QT_QPA_PLATFORM");
+  reg.setProcessEnvironment(env);
+  reg.start(QStringLiteral(CALYXON_PANEL_PATH), {"/Register"});
+  ASSERT_TRUE(reg.waitForFinished(kProcessLimitMs));
+  ASSERT_EQ(reg.exitCode(), 0);
+  QDBusMessage reload = QDBusMessage::createMethodCall(
+      "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReloadConfig");
+  ASSERT_EQ(Bus().call(reload).type(), QDBusMessage::ReplyMessage);
+  ASSERT_FALSE(Bus().interface()->isServiceRegistered(kServiceName).value());
+
+  QDBusServiceWatcher watcher(kServiceName, Bus(), QDBusServiceWatcher::WatchForUnregistration);
+  QSignalSpy gone(&watcher, &QDBusServiceWatcher::serviceUnregistered);
+  const QDBusMessage reply = GetSampleRate(kProcessLimitMs);
+  ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+  const QVariant rate = reply.arguments().value(0).value<QDBusVariant>().variant();
+  EXPECT_EQ(rate.typeId(), QMetaType::UInt);
+  EXPECT_GT(rate.toUInt(), 0u);  // the simulated unit's rate: the panel rescanned its units
+
+  // The activated panel is an ordinary first instance: -exit ends it.
+  EXPECT_EQ(Run({"-exit"}), 0);
+  EXPECT_TRUE(gone.count() > 0 || gone.wait(kProcessLimitMs));
+}
+
+TEST_F(PanelProcess, AClientsObjectKeepsAClosedPanelUntilReleased) {
+  QDBusServiceWatcher watcher(kServiceName, Bus(), QDBusServiceWatcher::WatchForRegistration);
+  QSignalSpy registered(&watcher, &QDBusServiceWatcher::serviceRegistered);
+  reportFirstFrame = false;
+  QProcess first;
+  QSignalSpy firstEnded(&first, &QProcess::finished);
+  Start(first, {});
+  ASSERT_TRUE(registered.wait(kProcessLimitMs));
+
+  QDBusMessage create = QDBusMessage::createMethodCall(
+      Automation::Bus::kService, Automation::Bus::kServerPath, Automation::Bus::kServerInterface,
+      QStringLiteral("CreateObject"));
+  create << Automation::Bus::kDeviceManagerProgId;
+  const QDBusMessage made = Bus().call(create, QDBus::BlockWithGui, kProcessLimitMs);
+  ASSERT_EQ(made.type(), QDBusMessage::ReplyMessage) << made.errorMessage().toStdString();
+  const QString path = made.arguments().value(0).value<QDBusObjectPath>().path();
+  ASSERT_FALSE(path.isEmpty());
+
+  EXPECT_EQ(Run({"-exit"}), 0);
+  // A call after the close has been handled: the panel is hidden but still serves.
+  EXPECT_EQ(GetSampleRate(kProcessLimitMs).type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  QDBusMessage release =
+      QDBusMessage::createMethodCall(Automation::Bus::kService, Automation::Bus::kServerPath,
+                                     Automation::Bus::kServerInterface, QStringLiteral("Release"));
+  release << QVariant::fromValue(QDBusObjectPath(path));
+  EXPECT_EQ(Bus().call(release, QDBus::BlockWithGui, kProcessLimitMs).type(),
+            QDBusMessage::ReplyMessage);
+  ASSERT_TRUE(firstEnded.count() > 0 || firstEnded.wait(kProcessLimitMs));
+  EXPECT_EQ(first.exitCode(), 0);
 }
 
 TEST_F(PanelProcess, WithoutASessionBusThePanelSaysSoAndFails) {
