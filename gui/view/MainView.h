@@ -1,0 +1,155 @@
+// MainView: the control panel proper, one child window of the main window holding every
+// control the user sees on ten pages. The header strip is always shown; the tabs choose a
+// page, and switching pages only shows, hides and moves controls that exist from start-up
+// on (one batch per switch). The view listens to the unit directory and the selected unit,
+// posting every event to itself, and drives the page's level meters from a 40 ms timer.
+//
+// Files: MainView.cpp (construction, pages, the message map), MainViewLayouts.cpp (what
+// each page shows and how it is filled from the unit), MainViewMeters.cpp (metering),
+// MainViewRefresh.cpp (unit list and header).
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "gui/MessageTarget.h"
+#include "gui/view/ControlTable.h"
+#include "gui/view/ViewControls.h"
+#include "gui/widgets/FontControl.h"
+#include "gui/widgets/Window.h"
+#include "hardware/EventListener.h"
+
+namespace Calyxon::Hardware {
+class Devices;
+class UnitLease;
+}  // namespace Calyxon::Hardware
+
+namespace Calyxon::GUI {
+
+class Button;
+class PageBatch;
+class PagePanel;
+
+class MainView : public Window, public MessageTarget, public Hardware::EventListener {
+ public:
+  // The main window places the view at (30, 145)–(670, 628) of its client area.
+  static constexpr int kControlId = 44;
+  static constexpr int kLeft = 30;
+  static constexpr int kTop = 145;
+  static constexpr int kWidth = 640;
+  static constexpr int kHeight = 483;
+  // Page numbers (also the automation property's values).
+  static constexpr int kInputPage = 0;
+  static constexpr int kOutputPage = 1;
+  static constexpr int kFirstMixPage = 2;
+  static constexpr int kLastMixPage = 7;
+  static constexpr int kAdatPage = 8;
+  static constexpr int kDiagramPage = 9;
+  // The view's meter timers (ids 0-4), 40 ms each.
+  static constexpr int kNoTimer = -1;
+  static constexpr int kMeterPeriodMs = 40;
+
+  explicit MainView(QWidget* parent);
+  ~MainView() override;
+
+  // Builds every control and fills the unit list; false, having built nothing, when no
+  // unit directory is given.
+  [[nodiscard]] bool Initialise(Hardware::Devices* devices);
+
+  // Shows a page (0-9) in one batch and returns the page shown; any other value changes
+  // nothing and only reports the current page.
+  int SelectPage(int page);
+  int CurrentPage() const { return currentPage_; }
+
+  LRESULT OnMessage(const Message& message) override;
+  // From any thread: posts the event to the view unchanged. Never touches a control.
+  void OnEvent(std::uint32_t event, std::uintptr_t wParam, std::intptr_t lParam) override;
+
+  // The controls, by member array (tests, the gallery, the handlers).
+  const ViewControls& Controls() const { return controls_; }
+  // The page containers: input, output, mix, ADAT, diagram.
+  QWidget* PageContainer(int index) const;
+  // The meter timer running now (0-4), or kNoTimer.
+  int MeterTimer() const { return meterTimer_; }
+  // Set-up steps that failed while the controls were built (a missing skin bitmap).
+  int SetupFailures() const { return setupFailures_; }
+  const std::array<int, 8>& InputTypes() const { return inputTypes_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  friend struct MessageRoute;
+  friend struct MessageMap;
+
+  // Page shows (MainViewLayouts.cpp). Each show hides the other pages first.
+  void ShowInputPage(bool show);
+  void ShowOutputPage(bool show);
+  void ShowMixPage(bool show, int mix);
+  void ShowAdatPage(bool show);
+  void ShowDiagramPage();
+  void LayoutInputChannel(Hardware::UnitLease& unit, int channel, int type);
+  void LayoutMidSide(Hardware::UnitLease& unit, int pair);
+  void LayoutMixPair(Hardware::UnitLease& unit, int mix, int pair);
+  void HideInputControls();
+  void HideOutputControls();
+  void HideMixControls();
+  void HideAdatControls();
+  void SetTabs(int onTab);
+
+  // Metering (MainViewMeters.cpp).
+  void StartMeterTimer(int timer);
+  void KillMeterTimer();
+  void UpdateMeters(int timer);
+  void ResetMeters(Member meters, Member overloads);
+
+  // Unit list and header (MainViewRefresh.cpp).
+  void FillUnitList(bool rescan);
+  void RefreshHeader();
+
+  // Message handlers (the message map in MainView.cpp).
+  LRESULT OnTab(const Message& m, int id);
+  LRESULT OnAdatSource(const Message& m, int id);
+  LRESULT OnSelectPageMessage(const Message& m, int id);
+  LRESULT OnTimerMessage(const Message& m, int id);
+  LRESULT OnUnitSelected(const Message& m, int id);
+  LRESULT OnUnitsRescanned(const Message& m, int id);
+
+  // Batch helpers: requests go to the batch of the page change being made.
+  void Show(Window* control);
+  void Hide(Window* control);
+  void Move(Window* control, int left, int top, int right, int bottom);
+  template <class T = Window>
+  T* Get(Member member, int index = 0) const {
+    return controls_.Get<T>(member, index);
+  }
+  // Runs `body` inside a batch, or inside the running one when a page change is under way.
+  template <class F>
+  void Batched(F&& body);
+
+  Button* Tab(int page) const;
+
+  // The fields, in the order the control panel has always declared them.
+  PageBatch* deferHandle_ = nullptr;
+  Hardware::Devices* devices_ = nullptr;
+  std::array<PagePanel*, 5> pages_{};
+  FontControl font_;
+  int currentPage_ = 0;
+  std::array<int, 8> inputTypes_{};
+  int meterTimer_ = kNoTimer;
+  int qtTimer_ = 0;
+  QString pendingConfigPath_;
+
+  ViewControls controls_;
+  int setupFailures_ = 0;
+  bool built_ = false;
+  // The timer stopped while the view was hidden, started again when it shows.
+  int pausedTimer_ = kNoTimer;
+};
+
+}  // namespace Calyxon::GUI

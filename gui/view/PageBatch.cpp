@@ -1,0 +1,56 @@
+#include "gui/view/PageBatch.h"
+
+#include <QWidget>
+#include <algorithm>
+
+namespace Calyxon::GUI {
+
+void PageBatch::Put(std::vector<Request>& list, const Request& request) {
+  // The last request for a control wins; a move stays a move when a show follows it.
+  auto it = std::find_if(list.begin(), list.end(),
+                         [&](const Request& r) { return r.widget == request.widget; });
+  if (it == list.end()) {
+    list.push_back(request);
+    return;
+  }
+  const bool moved = it->moves;
+  const QRect rect = it->rect;
+  *it = request;
+  if (!request.moves && moved && request.visible) {
+    it->moves = true;
+    it->rect = rect;
+  }
+}
+
+void PageBatch::Add(QWidget* control, bool visible, const QRect* viewRect) {
+  if (!control) return;
+  Request r{control, visible, viewRect != nullptr, QRect()};
+  if (viewRect) {
+    QWidget* parent = control->parentWidget();
+    const QPoint origin = parent && parent != view_ ? parent->mapTo(view_, QPoint(0, 0)) : QPoint();
+    r.rect = viewRect->translated(-origin);
+  }
+  Put(controls_, r);
+}
+
+void PageBatch::Move(QWidget* control, const QRect& viewRect) { Add(control, true, &viewRect); }
+
+void PageBatch::AddPage(QWidget* page, bool visible) {
+  if (page) Put(pages_, Request{page, visible, false, QRect()});
+}
+
+void PageBatch::Apply() {
+  for (const Request& r : controls_) {
+    if (r.moves && r.widget->geometry() != r.rect) r.widget->setGeometry(r.rect);
+    if (r.widget->isHidden() == r.visible) r.widget->setVisible(r.visible);
+  }
+  // Pages appear before the old one goes, so the area beneath is never uncovered.
+  for (const Request& r : pages_)
+    if (r.visible && r.widget->isHidden()) r.widget->show();
+  for (const Request& r : pages_)
+    if (!r.visible && !r.widget->isHidden()) r.widget->hide();
+  controls_.clear();
+  pages_.clear();
+}
+
+}  // namespace Calyxon::GUI

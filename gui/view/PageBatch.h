@@ -1,0 +1,50 @@
+// One batch of show, hide and move requests for a page change. The requests are
+// collected while a page is laid out and applied together: each control ends in its last
+// requested state, controls inside a page that is about to appear change while it is
+// still hidden, and the pages themselves are shown and hidden last. All of it happens
+// before the event loop paints again, so a switch paints every visible control once and
+// never shows a half-switched page.
+#pragma once
+
+#include <QRect>
+#include <vector>
+
+class QWidget;
+
+namespace Calyxon::GUI {
+
+class PageBatch {
+ public:
+  explicit PageBatch(QWidget* view) : view_(view) {}
+
+  void Show(QWidget* control) { Add(control, true, nullptr); }
+  void Hide(QWidget* control) { Add(control, false, nullptr); }
+  // Moves (rectangle in the view's coordinates) and shows.
+  void Move(QWidget* control, const QRect& viewRect);
+  // A page container.
+  void ShowPage(QWidget* page) { AddPage(page, true); }
+  void HidePage(QWidget* page) { AddPage(page, false); }
+
+  // Applies everything collected, then forgets it.
+  void Apply();
+
+  // Number of controls with a request (for tests and benchmarks).
+  int Size() const { return static_cast<int>(controls_.size()); }
+
+ private:
+  struct Request {
+    QWidget* widget;
+    bool visible;
+    bool moves;
+    QRect rect;  // in the parent's coordinates
+  };
+  void Add(QWidget* control, bool visible, const QRect* viewRect);
+  void AddPage(QWidget* page, bool visible);
+  static void Put(std::vector<Request>& list, const Request& request);
+
+  QWidget* view_;
+  std::vector<Request> controls_;
+  std::vector<Request> pages_;
+};
+
+}  // namespace Calyxon::GUI

@@ -1,0 +1,38 @@
+#include "gui/view/PagePanel.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "gui/widgets/SkinBitmapCache.h"
+#include "res/Skin.h"
+
+namespace Calyxon::GUI {
+
+PagePanel::PagePanel(QWidget* view, int background) : QWidget(view), background_(background) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setGeometry(0, Res::kHeaderHeight, view->width(), view->height() - Res::kHeaderHeight);
+  hide();
+}
+
+void PagePanel::PaintBackground(QPainter& painter, QPoint origin, int background, const QRect& clip,
+                                int width, int height) {
+  const QImage* image = SkinBitmapCache::Instance().LoadSkinBitmap(background);
+  const int rows = image ? std::min(image->height(), height) : 0;
+  const QRect picture(origin, QSize(width, rows));
+  if (image && clip.intersects(picture)) {
+    const QRect part = clip.intersected(picture);
+    painter.drawImage(part.topLeft(), *image, part.translated(-origin));
+  }
+  // A missing bitmap leaves the whole page area to the frame colour.
+  const QRect below(origin + QPoint(0, rows), QSize(width, height - rows));
+  if (clip.intersects(below))
+    painter.fillRect(clip.intersected(below), QColor(Res::kFrameFillColour));
+}
+
+void PagePanel::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  PaintBackground(p, QPoint(0, 0), background_, event->rect(), width(), height());
+}
+
+}  // namespace Calyxon::GUI

@@ -1,0 +1,302 @@
+#include "gui/view/ViewControls.h"
+
+#include <QWidget>
+
+#include "gui/view/ViewAccessible.h"
+#include "gui/widgets/Bitmap.h"
+#include "gui/widgets/Button.h"
+#include "gui/widgets/Combos.h"
+#include "gui/widgets/Meter.h"
+#include "gui/widgets/NumberDisplay.h"
+#include "gui/widgets/Pot.h"
+#include "gui/widgets/Slider.h"
+#include "gui/widgets/UnitCombos.h"
+#include "res/ResourceIds.h"
+#include "res/Strings.h"
+
+namespace Calyxon::GUI {
+namespace {
+
+// The digital output's sync choices, in the order the panel lists them, with the values
+// the unit takes (0 local, 1 word clock, 2 digital input).
+struct SyncChoice {
+  int text;
+  int value;
+};
+constexpr std::array<SyncChoice, 3> kDoSyncChoices = {
+    {{Res::kStrItemLocal, 0}, {Res::kStrItemDi, 2}, {Res::kStrItemWck, 1}}};
+
+Window* Create(ControlKind kind, QWidget* parent, int id) {
+  switch (kind) {
+    case ControlKind::Button:
+      return new Button(parent, id);
+    case ControlKind::Bitmap:
+      return new Bitmap(parent, id);
+    case ControlKind::Meter:
+      return new Meter(parent, id);
+    case ControlKind::DeviceCombo:
+      return new DeviceCombo(parent, id);
+    case ControlKind::SamplerateCombo:
+      return new SamplerateCombo(parent, id);
+    case ControlKind::SyncSourceCombo:
+      return new SyncSourceCombo(parent, id);
+    case ControlKind::FpMetersCombo:
+      return new FpMetersCombo(parent, id);
+    case ControlKind::SrcCombo:
+      return new SrcCombo(parent, id);
+    case ControlKind::WordclockCombo:
+      return new WordclockCombo(parent, id);
+    case ControlKind::AdatCombo:
+      return new AdatCombo(parent, id);
+    case ControlKind::LatencyCombo:
+      return new LatencyCombo(parent, id);
+    case ControlKind::FilterCombo:
+      return new FilterCombo(parent, id);
+    case ControlKind::DiTypeCombo:
+      return new DiTypeCombo(parent, id);
+    case ControlKind::MixTypeCombo:
+      return new MixTypeCombo(parent, id);
+    case ControlKind::MixDefeatCombo:
+      return new MixDefeatCombo(parent, id);
+    case ControlKind::BitDepthDitherCombo:
+      return new BitDepthDitherCombo(parent, id);
+    case ControlKind::ChannelStatusCombo:
+      return new ChannelStatusCombo(parent, id);
+    case ControlKind::DoSamplerateCombo:
+      return new DoSamplerateCombo(parent, id);
+    case ControlKind::DoSyncCombo:
+      return new Combo(parent, id);
+    case ControlKind::NumberDisplay:
+      return new NumberDisplay(parent, id);
+    case ControlKind::MicNumber:
+      return new MicNumber(parent, id);
+    case ControlKind::InstNumber:
+      return new InstNumber(parent, id);
+    case ControlKind::MixNumber:
+      return new MixNumber(parent, id);
+    case ControlKind::VolNumber:
+      return new VolNumber(parent, id);
+    case ControlKind::PanNumber:
+      return new PanNumber(parent, id);
+    case ControlKind::MicSlider:
+      return new MicSlider(parent, id);
+    case ControlKind::InstSlider:
+      return new InstSlider(parent, id);
+    case ControlKind::MixSlider:
+      return new MixSlider(parent, id);
+    case ControlKind::Pot:
+      return new Pot(parent, id);
+    case ControlKind::MasterVolKnob:
+      return new MasterVolKnob(parent, id);
+  }
+  return new Window(parent, id);
+}
+
+// The selector's own items, for the kinds that fill themselves at creation.
+void FillSelector(const ControlSpec& row, Combo* combo) {
+  const int fill = row.setup.fill;
+  switch (row.kind) {
+    case ControlKind::FpMetersCombo:
+      static_cast<FpMetersCombo*>(combo)->Fill(fill != 0);
+      break;
+    case ControlKind::SrcCombo:
+      static_cast<SrcCombo*>(combo)->Fill();
+      break;
+    case ControlKind::WordclockCombo:
+      static_cast<WordclockCombo*>(combo)->Fill();
+      break;
+    case ControlKind::FilterCombo:
+      static_cast<FilterCombo*>(combo)->Fill(fill != 0);
+      break;
+    case ControlKind::DiTypeCombo:
+      static_cast<DiTypeCombo*>(combo)->Fill();
+      break;
+    case ControlKind::MixTypeCombo:
+      (void)static_cast<MixTypeCombo*>(combo)->Fill(fill);
+      break;
+    case ControlKind::BitDepthDitherCombo:
+      static_cast<BitDepthDitherCombo*>(combo)->Fill();
+      break;
+    case ControlKind::ChannelStatusCombo:
+      static_cast<ChannelStatusCombo*>(combo)->Fill();
+      break;
+    default:
+      break;
+  }
+}
+
+// Applies a row's set-up; false when a step failed (the control then lacks its skin).
+bool SetUp(const ControlSpec& row, Window* w, const FontControl& font) {
+  const ControlSetup& s = row.setup;
+  bool ok = true;
+  if (IsSelector(row.kind)) {
+    auto* combo = static_cast<Combo*>(w);
+    // The digital output sync selector lists its choices before it is built.
+    if (row.kind == ControlKind::DoSyncCombo) {
+      for (const SyncChoice& c : kDoSyncChoices) combo->AddItem(Res::String(c.text), c.value);
+    }
+    ok = combo->Init(s.strips[0], &font, s.strips[1], s.strips[2], s.strips[3]);
+    if (s.fill != kNoFill) FillSelector(row, combo);
+    if (row.kind == ControlKind::MixDefeatCombo)
+      static_cast<MixDefeatCombo*>(combo)->SetDefeatedStripId(s.alternateStrip);
+    if ((s.flags & kWhiteText) && combo->Display()) combo->SetTextColor(kWhite);
+  } else if (IsNumberDisplay(row.kind)) {
+    auto* number = static_cast<NumberDisplay*>(w);
+    ok = number->Init(&font, s.strips[0]);
+    if (s.flags & kWhiteText) {
+      number->SetTextColorOff(kWhite);
+      number->SetTextColorOn(kWhite);
+    }
+    // The result says whether the value moved into the new range, not a failure.
+    if (s.flags & kHasRange) (void)number->SetRange(s.minimum, s.maximum);
+  } else {
+    switch (row.kind) {
+      case ControlKind::Button: {
+        auto* button = static_cast<Button*>(w);
+        ok = button->Load(s.strips[0], s.mode);
+        if (s.flags & kCyanWhenOn) {
+          button->SetTextColorOn(kCyan);
+          button->SetFont(&font);
+        }
+        if (s.flags & kOnAtStart) button->SetOn(true);
+        if (s.flags & kDisabled) button->setEnabled(false);
+        break;
+      }
+      case ControlKind::Bitmap:
+        ok = static_cast<Bitmap*>(w)->Load(s.strips[0]);
+        break;
+      case ControlKind::Meter:
+        ok = static_cast<Meter*>(w)->Load() || static_cast<Meter*>(w)->SplitRow() >= 0;
+        break;
+      case ControlKind::MicSlider:
+      case ControlKind::InstSlider:
+      case ControlKind::MixSlider:
+        ok = static_cast<Slider*>(w)->Load(s.strips[0]);
+        break;
+      case ControlKind::Pot:
+      case ControlKind::MasterVolKnob: {
+        auto* knob = static_cast<Pot*>(w);
+        ok = knob->Load();
+        knob->SetSweep(s.sweep);
+        break;
+      }
+      default:
+        break;
+    }
+    if (s.flags & kHasRange) {
+      if (auto* numeric = dynamic_cast<NumericControl*>(w)) {
+        ok = numeric->SetRange(s.minimum, s.maximum) && ok;
+        if (s.flags & kHasValue) (void)numeric->SetValue(s.value);
+      }
+    }
+  }
+  return ok;
+}
+
+// Names of the controls that carry no tooltip, after the legends of their strips.
+QString FallbackLegend(Member member, int index) {
+  switch (member) {
+    case Member::MixFaders:
+      return index == 12 ? QStringLiteral("Bus Gain") : QStringLiteral("Gain");
+    case Member::MixGains:
+      return index == 12 ? QStringLiteral("Bus Gain") : QStringLiteral("Gain");
+    case Member::MixMutes:
+      return index == 12 ? QStringLiteral("Bus Mute") : QStringLiteral("Mute");
+    case Member::MixSolos:
+      return QStringLiteral("Solo");
+    case Member::MixKnobs:
+    case Member::MixPans:
+      return QStringLiteral("Pan");
+    case Member::MixMeters:
+      return index == 12   ? QStringLiteral("Bus left meter")
+             : index == 13 ? QStringLiteral("Bus right meter")
+                           : QStringLiteral("Meter");
+    case Member::BusName:
+      return QStringLiteral("Bus");
+    case Member::MixSource:
+      return QStringLiteral("Mix source");
+    case Member::InputTypePicture:
+      return QStringLiteral("AI%1 input type").arg(index + 1);
+    default:
+      return QString();
+  }
+}
+
+}  // namespace
+
+QString FormatTip(int stringId, const QString& arg) {
+  QString text = Res::String(stringId);
+  for (const QLatin1StringView placeholder : {QLatin1StringView("%s"), QLatin1StringView("%d")}) {
+    const qsizetype at = text.indexOf(placeholder);
+    if (at >= 0) return text.replace(at, placeholder.size(), arg);
+  }
+  return text;
+}
+
+QString TipText(const ControlTip& tip) {
+  if (tip.stringId == 0) return QString();
+  switch (tip.arg) {
+    case TipArg::None:
+      return Res::String(tip.stringId);
+    case TipArg::Number:
+      return FormatTip(tip.stringId, QString::number(tip.number));
+    case TipArg::InputName:
+      return FormatTip(tip.stringId, QStringLiteral("AI%1").arg(tip.number));
+    case TipArg::Text:
+      return FormatTip(tip.stringId, QString::fromUtf8(tip.text));
+  }
+  return QString();
+}
+
+QString LegendOf(Member member, int index) { return FallbackLegend(member, index); }
+
+void ViewControls::SetTip(Window* control, const QString& text) {
+  Window* carrier = control;
+  if (auto* combo = dynamic_cast<Combo*>(control); combo && combo->ArrowPart())
+    carrier = combo->ArrowPart();
+  carrier->setToolTip(text);
+  control->setAccessibleName(text);
+}
+
+int ViewControls::Build(QWidget* header, const std::array<QWidget*, kPageContainers>& containers,
+                        const FontControl& font) {
+  int failures = 0;
+  const auto table = ControlTable();
+  for (std::size_t row = 0; row < table.size(); ++row) {
+    const ControlSpec& spec = table[row];
+    QWidget* parent = spec.page == ControlPage::Header
+                          ? header
+                          : containers[static_cast<std::size_t>(spec.page) - 1];
+    Window* w = Create(spec.kind, parent, spec.id);
+    // Page controls are placed in their container, which starts where the header ends.
+    const QPoint origin = parent == header ? QPoint() : parent->pos();
+    w->setGeometry(QRect(spec.rect.left, spec.rect.top, spec.rect.Width(), spec.rect.Height())
+                       .translated(-origin));
+    if (!(spec.setup.flags & kVisibleAtStart)) w->hide();
+    if (!SetUp(spec, w, font)) ++failures;
+    const QString tip = TipText(spec.tip);
+    SetTip(w, tip.isEmpty() ? FallbackLegend(spec.member, spec.index) : tip);
+    if (tip.isEmpty()) {
+      // A control without a tooltip is still named for screen readers; only the name.
+      if (auto* combo = dynamic_cast<Combo*>(w); combo && combo->ArrowPart())
+        combo->ArrowPart()->setToolTip(QString());
+      else
+        w->setToolTip(QString());
+    }
+    if (spec.member == Member::Tabs)
+      SetAccessibleKind(w, AccessibleKind::PageTab);
+    else if (spec.setup.flags & kDisabled)
+      SetAccessibleKind(w, AccessibleKind::Indicator);
+    if (spec.setup.flags & kVisibleAtStart) w->show();
+    slots_[static_cast<std::size_t>(MemberBase(spec.member) + spec.index)] = w;
+    byRow_[row] = w;
+  }
+  return failures;
+}
+
+Window* ViewControls::At(Member member, int index) const {
+  if (index < 0 || index >= MemberSize(member)) return nullptr;
+  return slots_[static_cast<std::size_t>(MemberBase(member) + index)];
+}
+
+}  // namespace Calyxon::GUI
