@@ -46,6 +46,8 @@ bool Combo::Init(int listStripId, const FontControl* font, int buttonStripId, in
     arrow_->show();
     textPart_->SetTextFormat(textFormat_);
     if (font_->GetFont()) editor_->setFont(*font_->GetFont());
+    textStrip_ = textStrip;
+    MatchEditorToTextPart(0);
   } else {
     arrow_ = new Button(this, kArrowPartId);
     arrow_->setGeometry(rect());
@@ -132,6 +134,14 @@ void Combo::SetTextColor(COLORREF color) {
   display_->SetTextColorOff(color);
   display_->SetTextColorOn(color);
   display_->update();
+  if (display_ == textPart_) MatchEditorToTextPart(color);
+}
+
+void Combo::MatchEditorToTextPart(COLORREF color) {
+  if (!editor_ || !textStrip_) return;
+  // The editor sits one pixel inside the text part (see StartRename).
+  const QRect covered = QRect(QPoint(0, 0), textPart_->size()).adjusted(1, 1, -1, -1);
+  editor_->MatchDisplay(textStrip_->copy(covered), ColorFromColorRef(color));
 }
 
 void Combo::OpenList() {

@@ -96,6 +96,8 @@ class Combo : public Window, public MessageTarget {
  private:
   void StartRename();
   void EndRename();
+  // Gives the rename editor the text part's face and its text colour.
+  void MatchEditorToTextPart(COLORREF color);
 
   QStringList texts_;
   std::vector<std::int32_t> values_;
@@ -106,6 +108,7 @@ class Combo : public Window, public MessageTarget {
   QPointer<ComboList> list_;
   const FontControl* font_ = nullptr;
   const QImage* listStrip_ = nullptr;
+  const QImage* textStrip_ = nullptr;
   int selection_ = -1;
   std::uint32_t textFormat_ = DT_VCENTER | DT_SINGLELINE;
   int buttonStripId_ = 0;

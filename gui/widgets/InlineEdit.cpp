@@ -2,12 +2,31 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 
 namespace Calyxon::GUI {
 
 InlineEdit::InlineEdit(QWidget* parent, int controlId) : QLineEdit(parent), controlId_(controlId) {
   setFrame(false);
   hide();
+}
+
+void InlineEdit::MatchDisplay(const QImage& face, QColor ink) {
+  QPalette palette = this->palette();
+  // The background is the face itself, so the editor's edges meet the display's frame.
+  const QBrush background(face);
+  // The selection takes the face's colour at its middle: on a two-tone face (an LCD with
+  // its frame) that is the lit colour.
+  const QColor lit = face.isNull() ? QColor(Qt::white) : QColor(face.pixel(face.rect().center()));
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    palette.setBrush(group, QPalette::Base, background);
+    palette.setBrush(group, QPalette::Window, background);
+    palette.setColor(group, QPalette::Text, ink);
+    palette.setColor(group, QPalette::Highlight, ink);
+    palette.setColor(group, QPalette::HighlightedText, lit);
+  }
+  setPalette(palette);
+  setFrame(false);
 }
 
 void InlineEdit::Begin(const QString& text) {

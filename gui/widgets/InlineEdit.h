@@ -4,6 +4,7 @@
 // that the edit ended and reads the text.
 #pragma once
 
+#include <QImage>
 #include <QLineEdit>
 #include <functional>
 
@@ -14,6 +15,12 @@ class InlineEdit : public QLineEdit {
   explicit InlineEdit(QWidget* parent = nullptr, int controlId = 0);
 
   int ControlId() const { return controlId_; }
+
+  // Makes the editor look like the display it opens over: its background is `face`
+  // (the area of the display's skin that the editor covers), its text `ink`, and a
+  // selection is shown inverted, in the face's own colour on the ink, instead of the
+  // desktop's selection colours.
+  void MatchDisplay(const QImage& face, QColor ink);
 
   // Opens the editor on `text`: all of it selected, shown, focused, holding the mouse.
   void Begin(const QString& text);

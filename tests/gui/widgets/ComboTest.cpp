@@ -254,6 +254,32 @@ class UnitSelectorTest : public ::testing::Test {
   DeviceCombo* combo = nullptr;
 };
 
+TEST_F(UnitSelectorTest, TheRenameEditorLooksLikeTheNameField) {
+  StartRename();
+  ASSERT_TRUE(combo->Editor()->isVisible());
+  const QImage shot = Testing::Render(*combo);
+  const QImage& field = Testing::Skin(kBitmapUnitSelectorText);
+  // Right of the (selected) name the editor shows the field itself, not a white box.
+  for (QPoint p : {QPoint(150, 3), QPoint(190, 8), QPoint(198, 13)}) {
+    SCOPED_TRACE(p.x() * 100 + p.y());
+    EXPECT_EQ(shot.pixel(p), field.pixel(p));
+  }
+  // The whole name starts selected: shown inverted, in the field's ink (the text part's
+  // black), never in the desktop's selection colour.
+  const QRgb desktop = QApplication::palette().color(QPalette::Highlight).rgb();
+  int ink = 0;
+  int desktopColoured = 0;
+  for (int y = 1; y < 15; ++y) {
+    for (int x = 1; x < 199; ++x) {
+      desktopColoured += shot.pixel(x, y) == desktop ? 1 : 0;
+      ink += shot.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(desktopColoured, 0);
+  EXPECT_GT(ink, 150);
+  EXPECT_EQ(combo->Editor()->font(), *Testing::TestFont().GetFont());
+}
+
 TEST_F(UnitSelectorTest, TextPartAndArrowPartSplitTheSelector) {
   EXPECT_EQ(combo->TextPart()->geometry(), QRect(0, 0, 200, 16));
   EXPECT_EQ(combo->ArrowPart()->geometry(), QRect(200, 0, 70, 16));
