@@ -9,6 +9,7 @@
 #include "gui/widgets/NumberDisplay.h"
 #include "gui/widgets/Pot.h"
 #include "gui/widgets/Slider.h"
+#include "res/ProgramIcon.h"
 #include "res/ResourceIds.h"
 #include "res/Skin.h"
 
@@ -276,6 +277,13 @@ void Gallery::NumberDisplays() {
       Save(QStringLiteral("number-%1-%2").arg(kind).arg(v), Shot(*d));
     }
   }
+}
+
+void Gallery::Icons() {
+  const QIcon icon = Res::ProgramIcon(Res::kIconProgram);
+  Check(!icon.isNull());
+  for (const QSize& size : icon.availableSizes())
+    Save(QStringLiteral("icon-%1").arg(size.width()), icon.pixmap(size).toImage());
 }
 
 }  // namespace Calyxon::GUI

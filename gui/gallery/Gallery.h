@@ -23,6 +23,8 @@ class Gallery {
   void Knobs();
   void Meters();
   void NumberDisplays();
+  // The program icon at each of its bitmap sizes.
+  void Icons();
   // One sheet of everything written so far, each image under its name, at twice the size.
   void Overview();
 

@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   gallery.Knobs();
   gallery.Meters();
   gallery.NumberDisplays();
+  gallery.Icons();
   gallery.Overview();
   std::printf("%d images written to %s\n", gallery.Written(), argv[1]);
   if (gallery.Failed() != 0) {

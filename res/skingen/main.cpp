@@ -1,5 +1,9 @@
-// calyxon-skingen: draws every skin bitmap and writes the skin pack the program links.
+// calyxon-skingen: draws every skin bitmap and writes the skin pack the program links,
+// or draws the program icon.
 //   calyxon-skingen <skin.pack> [--preview <folder>]
+//   calyxon-skingen --icons <folder> <name>
+// --icons writes the icon as an icon theme: <folder>/hicolor/<N>x<N>/apps/<name>.png for
+// every bitmap size and <folder>/hicolor/scalable/apps/<name>.svg.
 // --preview also writes each bitmap as <id>.bmp and <id>.png into the folder, for
 // looking at the artwork. Runs on Qt's offscreen platform; needs the Liberation Sans
 // Narrow files of fonts-liberation.
@@ -15,6 +19,7 @@
 
 #include "res/SkinLayout.h"
 #include "res/SkinPack.h"
+#include "res/skingen/Icon.h"
 #include "res/skingen/Paint.h"
 #include "res/skingen/Painters.h"
 
@@ -44,6 +49,26 @@ bool LoadFonts() {
   return true;
 }
 
+int WriteIcons(const QString& folder, const QString& name) {
+  for (int size : SkinGen::kIconSizes) {
+    const QString dir = QStringLiteral("%1/hicolor/%2x%2/apps").arg(folder).arg(size);
+    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (!QDir().mkpath(dir) || !SkinGen::PaintIcon(size).save(path, "PNG")) {
+      std::fprintf(stderr, "calyxon-skingen: cannot write %s\n", qPrintable(path));
+      return 1;
+    }
+  }
+  const QString dir = folder + QStringLiteral("/hicolor/scalable/apps");
+  QSaveFile svg(dir + QLatin1Char('/') + name + QStringLiteral(".svg"));
+  const QByteArray text = SkinGen::IconSvg().toUtf8();
+  if (!QDir().mkpath(dir) || !svg.open(QIODevice::WriteOnly) || svg.write(text) != text.size() ||
+      !svg.commit()) {
+    std::fprintf(stderr, "calyxon-skingen: cannot write %s\n", qPrintable(svg.fileName()));
+    return 1;
+  }
+  return 0;
+}
+
 std::size_t AlignUp(std::size_t n) {
   return (n + Res::kSkinPackAlignment - 1) / Res::kSkinPackAlignment * Res::kSkinPackAlignment;
 }
@@ -58,8 +83,11 @@ int main(int argc, char** argv) {
 #endif
   QGuiApplication app(argc, argv);
   const QStringList args = app.arguments();
+  if (args.size() == 4 && args[1] == QLatin1String("--icons")) return WriteIcons(args[2], args[3]);
   if (args.size() != 2 && !(args.size() == 4 && args[2] == QLatin1String("--preview"))) {
-    std::fprintf(stderr, "usage: calyxon-skingen <skin.pack> [--preview <folder>]\n");
+    std::fprintf(stderr,
+                 "usage: calyxon-skingen <skin.pack> [--preview <folder>]\n"
+                 "       calyxon-skingen --icons <folder> <name>\n");
     return 2;
   }
   if (!LoadFonts()) return 1;
