@@ -2,13 +2,15 @@
 //   calyxon-diag units                      one line per unit
 //   calyxon-diag frame <unit> <hex bytes>   one command frame and its response
 //   calyxon-diag -                          commands one per line from standard input
-// CALYXON_DRIVER=sim[:options] runs it on the simulated driver.
+// CALYXON_DRIVER=sim[:options] runs it on the simulated driver, CALYXON_DRIVER=firewire on
+// the units on the FireWire bus; with none set a FireWire unit present is used.
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "firewire/Install.h"
 #include "hardware/Devices.h"
 #include "platform/CommandLine.h"
 #include "sim/Install.h"
@@ -17,9 +19,20 @@
 int main(int argc, char** argv) {
   platform::SetCommandLine(argc, argv);
   std::shared_ptr<sim::SimDriver> simulator;
-  if (std::getenv("CALYXON_DRIVER") != nullptr && !sim::InstallFromEnvironment(&simulator)) {
+  const firewire::Choice firewire = firewire::InstallFromEnvironment();
+  if (firewire == firewire::Choice::NoUnit) {
+    std::cerr << "calyxon-diag: no FireWire unit was found\n";
+    return Calyxon::Diag::kExitFailure;
+  }
+  if (firewire == firewire::Choice::NotChosen && std::getenv("CALYXON_DRIVER") != nullptr &&
+      !sim::InstallFromEnvironment(&simulator)) {
     return Calyxon::Diag::kExitUsage;
   }
+  std::cerr << "calyxon-diag: driver "
+            << (firewire == firewire::Choice::Installed ? "firewire"
+                : simulator                             ? "sim"
+                                                        : "none (no FireWire unit found)")
+            << "\n";
   std::vector<std::string> words(argv + 1, argv + argc);
   Calyxon::Diag::Diag diag(std::cout, std::cerr, simulator);
   if (words.empty()) {

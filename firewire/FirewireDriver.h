@@ -1,0 +1,126 @@
+// platform::Driver over the FireWire transport: every driver request the host makes is
+// mapped onto the unit's transport (command frames, block reads), onto AV/C plug
+// commands (sample rate), or onto state kept here in user space (unit information and
+// names, notifications, the wake events, the clock records). Requests that belong to the
+// audio server on Linux (streaming buffer, latency, starting and stopping streams) are
+// refused with kErrorNotSupported.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "firewire/Syscalls.h"
+#include "firewire/UnitNames.h"
+#include "firewire/UnitTransport.h"
+#include "firewire/UnitWatcher.h"
+#include "platform/Driver.h"
+
+namespace firewire {
+
+struct DriverSetup {
+  std::shared_ptr<Syscalls> calls;     // null: the system's
+  std::shared_ptr<UnitWatcher> units;  // required
+  std::string namesFile;               // empty: <config>/firewire-units
+  // Messages for the user (the permission hint); empty: one line on stderr.
+  std::function<void(const std::string&)> report;
+};
+
+// What a user reads when a unit's device node cannot be opened for lack of permission.
+[[nodiscard]] std::string PermissionHint(const std::string& devnode);
+
+class FirewireDriver final : public platform::Driver,
+                             public std::enable_shared_from_this<FirewireDriver> {
+ public:
+  [[nodiscard]] static std::shared_ptr<FirewireDriver> Create(DriverSetup setup);
+  ~FirewireDriver() override;
+
+  std::unique_ptr<platform::DeviceInfoSet> GetClassDevs(const platform::Guid& interfaceClass,
+                                                        uint32_t* error) override;
+  platform::FileHandle Open(const std::string& path, bool overlapped, uint32_t* error) override;
+  void Close(platform::FileHandle file) override;
+  uint32_t Ioctl(platform::FileHandle file, uint32_t code, const void* in, uint32_t inLength,
+                 void* out, uint32_t outLength, uint32_t* bytesReturned,
+                 platform::Overlapped* overlapped) override;
+  uint32_t CancelIo(platform::FileHandle file) override;
+  uint64_t Subscribe(const platform::Guid& interfaceClass,
+                     platform::InterfaceCallback callback) override;
+  void Unsubscribe(uint64_t subscription) override;
+
+  // Matching units present now.
+  [[nodiscard]] size_t PresentUnitCount();
+  // "\\?\firewire#<16 hex digits of the GUID>#{class}"
+  [[nodiscard]] static std::string UnitPath(uint64_t guid);
+
+ private:
+  explicit FirewireDriver(DriverSetup setup);
+
+  struct Unit {
+    uint64_t guid = 0;
+    uint32_t key = 0;  // names the unit in the driver-wide records; kept across replugs
+    std::string devnode;
+    std::string defaultName;
+    bool present = false;
+  };
+  // An open unit interface: its own transport and its notification state.
+  struct UnitFile {
+    uint64_t guid = 0;
+    std::unique_ptr<UnitTransport> transport;
+    std::mutex mutex;
+    uint32_t registeredEvent = 0;
+    std::vector<uint8_t> pendingNotification;  // empty: none
+    std::vector<uint8_t> lastInterim;          // the armed NOTIFY's interim answer
+  };
+  struct Subscription {
+    platform::Guid interfaceClass;
+    platform::InterfaceCallback callback;
+  };
+
+  void Refresh();  // lists the units again; reports arrivals and removals
+  [[nodiscard]] std::shared_ptr<UnitFile> FindFile(platform::FileHandle file, bool* control);
+  [[nodiscard]] uint32_t UnitRequest(UnitFile& file, uint32_t code, std::span<const uint8_t> in,
+                                     std::span<uint8_t> out, uint32_t* bytes);
+  [[nodiscard]] uint32_t ControlRequest(uint32_t code, std::span<const uint8_t> in,
+                                        std::span<uint8_t> out, uint32_t* bytes);
+  [[nodiscard]] uint32_t SendFrame(UnitFile& file, std::span<const uint8_t> in,
+                                   std::span<uint8_t> out, uint32_t* bytes);
+  void OnNotification(const std::weak_ptr<UnitFile>& file, std::span<const uint8_t> response);
+  void QueueNotification(uint32_t kind, uint32_t detail);
+  [[nodiscard]] uint32_t UnitInfo(uint64_t guid, std::span<uint8_t> out);
+  [[nodiscard]] uint32_t StoreUnitInfo(std::span<const uint8_t> in);
+  [[nodiscard]] uint32_t SampleRateInfo(std::span<uint8_t> out);
+  [[nodiscard]] uint32_t SetSampleRate(std::span<const uint8_t> in);
+  [[nodiscard]] uint32_t UnitSync(std::span<const uint8_t> in, std::span<uint8_t> out);
+  [[nodiscard]] uint32_t SetUnitSource(std::span<const uint8_t> in);
+  // A transport for a command the driver itself sends to a present unit; null when none.
+  [[nodiscard]] std::vector<std::shared_ptr<UnitFile>> OpenUnitFiles();
+
+  const std::shared_ptr<Syscalls> calls_;
+  const std::shared_ptr<UnitWatcher> watcher_;
+  const std::function<void(const std::string&)> report_;
+
+  std::recursive_mutex callbackMutex_;  // held while subscribers run; see Unsubscribe
+  std::mutex mutex_;
+  std::map<uint64_t, Unit> units_;  // every unit seen, by GUID
+  std::vector<uint64_t> order_;     // GUIDs in the order first seen
+  std::map<platform::FileHandle, std::shared_ptr<UnitFile>> files_;
+  platform::FileHandle controlFile_ = platform::kInvalidFile;
+  platform::FileHandle nextFile_ = 0x2000;
+  std::map<uint64_t, Subscription> subscriptions_;
+  uint64_t nextSubscription_ = 1;
+  UnitNames names_;
+  std::vector<std::string> hinted_;  // device nodes whose permission hint was given
+
+  // The control device's state.
+  uint32_t wakeEvent_ = 0;
+  std::deque<std::array<uint8_t, 12>> notifications_;
+  uint32_t notificationSerial_ = 0;
+  std::array<uint8_t, 12> busSync_{};
+  std::array<uint8_t, 8> hostSync_{};
+};
+
+}  // namespace firewire

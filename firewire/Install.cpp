@@ -1,0 +1,35 @@
+// The FireWire driver over the system's calls and udev.
+#include "firewire/Install.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "firewire/FirewireDriver.h"
+#include "firewire/UdevWatcher.h"
+
+namespace firewire {
+
+std::shared_ptr<FirewireDriver> InstallFirewireDriver() {
+  std::shared_ptr<UnitWatcher> units = CreateUdevWatcher(CALYXON_VENDOR_COMPANY_ID);
+  if (!units) return nullptr;
+  DriverSetup setup;
+  setup.units = std::move(units);
+  std::shared_ptr<FirewireDriver> driver = FirewireDriver::Create(std::move(setup));
+  platform::InstallDriver(driver);
+  return driver;
+}
+
+Choice InstallFromEnvironment() {
+  const char* variable = std::getenv("CALYXON_DRIVER");
+  const std::string_view choice = variable != nullptr ? variable : "";
+  if (choice == "firewire") {
+    const std::shared_ptr<FirewireDriver> driver = InstallFirewireDriver();
+    return driver && driver->PresentUnitCount() > 0 ? Choice::Installed : Choice::NoUnit;
+  }
+  if (!choice.empty()) return Choice::NotChosen;
+  std::shared_ptr<UnitWatcher> units = CreateUdevWatcher(CALYXON_VENDOR_COMPANY_ID);
+  if (!units || units->Units().empty()) return Choice::NotChosen;
+  return InstallFirewireDriver() ? Choice::Installed : Choice::NotChosen;
+}
+
+}  // namespace firewire

@@ -1,0 +1,25 @@
+// Choosing the FireWire transport as the process's driver from CALYXON_DRIVER.
+#pragma once
+
+#include <memory>
+
+namespace firewire {
+
+class FirewireDriver;
+
+enum class Choice {
+  NotChosen,  // CALYXON_DRIVER names another driver, or none and no unit is present
+  Installed,  // the FireWire driver is the process's driver now
+  NoUnit,     // CALYXON_DRIVER=firewire, but no matching unit is on the bus
+};
+
+// CALYXON_DRIVER=firewire installs the FireWire driver (NoUnit when it finds no unit,
+// installed all the same so a unit plugged in later is seen). With CALYXON_DRIVER unset
+// or empty it is installed only when a matching unit is present.
+[[nodiscard]] Choice InstallFromEnvironment();
+
+// Installs the FireWire driver over the real kernel interface and udev; null when udev
+// cannot be reached (nothing installed then).
+[[nodiscard]] std::shared_ptr<FirewireDriver> InstallFirewireDriver();
+
+}  // namespace firewire

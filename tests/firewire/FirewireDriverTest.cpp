@@ -1,0 +1,200 @@
+// The host's directory and units over the FireWire adaptor and the scripted bus: units
+// found by GUID, settings and meters through FCP and block reads, a name kept by GUID,
+// replugging, the permission hint, and the requests Linux leaves to the audio server.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+#include "firewire/DriverRecords.h"
+#include "firewire/FirewireDriver.h"
+#include "hardware/Device.h"
+#include "hardware/Devices.h"
+#include "platform/WinError.h"
+#include "tests/firewire/FakeBus.h"
+
+namespace firewire::test {
+namespace {
+
+using Calyxon::Hardware::Devices;
+
+constexpr uint64_t kGuidA = 0x0019A75A000000A1;
+constexpr uint64_t kGuidB = 0x0019A75A000000B2;
+constexpr auto kRescanWait = std::chrono::seconds(10);
+
+class FirewireDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = std::filesystem::temp_directory_path() /
+             ("calyxon-fw-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder);
+    setenv("CALYXON_CONFIG_DIR", folder.c_str(), 1);
+  }
+  void TearDown() override {
+    Devices::Instance().RemoveAllListeners();
+    Devices::Instance().Close();
+    Devices::Instance().ReleaseUnits();
+    platform::InstallDriver(nullptr);
+    driver.reset();
+    unsetenv("CALYXON_CONFIG_DIR");
+    std::filesystem::remove_all(folder);
+  }
+
+  std::shared_ptr<FirewireDriver> Start() {
+    DriverSetup setup;
+    setup.calls = bus;
+    setup.units = bus;
+    setup.namesFile = (folder / "firewire-units").string();
+    setup.report = [this](const std::string& text) {
+      std::lock_guard lock(reportMutex);
+      reports.push_back(text);
+    };
+    Devices::Instance().Close();
+    driver = FirewireDriver::Create(std::move(setup));
+    platform::InstallDriver(driver);
+    return driver;
+  }
+
+  std::filesystem::path folder;
+  std::shared_ptr<FakeBus> bus = std::make_shared<FakeBus>();
+  std::shared_ptr<FirewireDriver> driver;
+  std::mutex reportMutex;
+  std::vector<std::string> reports;
+};
+
+TEST_F(FirewireDriverTest, TheDirectoryDrivesUnitsOverTheBus) {
+  (void)bus->Plug(kGuidA);
+  (void)bus->Plug(kGuidB, {1, 2, 0, 0});
+  Start();
+  Devices& devices = Devices::Instance();
+  ASSERT_TRUE(devices.Rescan());
+  ASSERT_EQ(devices.UnitCount(), 2);
+  ASSERT_TRUE(devices.SelectUnit(0));
+  Calyxon::Hardware::Device* unit = devices.GetUnit(0);
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->Name(), "Calyxon");
+  EXPECT_EQ(devices.GetUnit(1)->Name(), "Calyxon 2");
+
+  // A setting reaches the unit's firmware as a command over FCP.
+  ASSERT_TRUE(unit->SetChannelItem(1, 3, 42));
+  EXPECT_EQ(bus->Unit(kGuidA)->State().channels[1].micGain, 42);
+  // Meters come with a block read of the whole block, for either firmware.
+  EXPECT_TRUE(unit->ReadMeters());
+  EXPECT_TRUE(devices.GetUnit(1)->ReadMeters());
+
+  // The name is kept by GUID and survives the driver.
+  ASSERT_TRUE(unit->Rename("Studio A"));
+  devices.Close();
+  Start();
+  ASSERT_TRUE(devices.Rescan());
+  EXPECT_EQ(devices.GetUnit(0)->Name(), "Studio A");
+  EXPECT_EQ(bus->IncomingRequests(), bus->AnsweredRequests());
+}
+
+TEST_F(FirewireDriverTest, WhatBelongsToTheAudioServerIsRefused) {
+  (void)bus->Plug(kGuidA);
+  Start();
+  Devices& devices = Devices::Instance();
+  ASSERT_TRUE(devices.Rescan());
+  // The simulated firmware does not answer the plug format commands: no rate to report.
+  EXPECT_EQ(devices.GetSampleRate(), 0u);
+  uint32_t error = 0;
+  std::array<uint8_t, kBufferSizeInfoSize> info{};
+  EXPECT_FALSE(devices.ControlRequest(Request::kGetBufferSize, nullptr, 0, info.data(),
+                                      kBufferSizeInfoSize, &error));
+  EXPECT_EQ(error, platform::kErrorNotSupported);
+  EXPECT_FALSE(devices.ControlRequest(Request::kStopStreaming, nullptr, 0, nullptr, 0, &error));
+  EXPECT_EQ(error, platform::kErrorNotSupported);
+}
+
+TEST_F(FirewireDriverTest, AReplugWithTheSameGuidIsTheSameUnit) {
+  (void)bus->Plug(kGuidA);
+  Start();
+  std::mutex mutex;
+  std::vector<std::pair<platform::InterfaceChange, std::string>> changes;
+  const uint64_t subscription = driver->Subscribe(
+      kUnitInterfaceClass, [&](platform::InterfaceChange c, const std::string& p) {
+        std::lock_guard lock(mutex);
+        changes.emplace_back(c, p);
+      });
+  Devices& devices = Devices::Instance();
+  ASSERT_TRUE(devices.Rescan());
+  ASSERT_EQ(devices.UnitCount(), 1);
+  {
+    uint32_t error = 0;
+    const auto set = driver->GetClassDevs(kUnitInterfaceClass, &error);
+    ASSERT_EQ(set->Size(), 1u);
+  }
+
+  // The removal reaches the directory as the driver's units-changed notification.
+  uint64_t seen = devices.RescanGeneration();
+  bus->Unplug(kGuidA);
+  ASSERT_TRUE(devices.WaitForRescan(seen, kRescanWait));
+  EXPECT_EQ(devices.UnitCount(), 0);
+
+  seen = devices.RescanGeneration();
+  const std::string devnode = bus->Plug(kGuidA);
+  ASSERT_TRUE(devices.WaitForRescan(seen, kRescanWait));
+  ASSERT_EQ(devices.UnitCount(), 1);
+  EXPECT_EQ(devnode, "/dev/fw2");  // a new node, the same unit
+  ASSERT_TRUE(devices.SelectUnit(0));
+  EXPECT_TRUE(devices.GetUnit(0)->SetChannelItem(0, 3, 30));
+  EXPECT_EQ(bus->Unit(kGuidA)->State().channels[0].micGain, 30);
+  driver->Unsubscribe(subscription);
+
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[0].first, platform::InterfaceChange::Removal);
+  EXPECT_EQ(changes[1].first, platform::InterfaceChange::Arrival);
+  EXPECT_EQ(changes[0].second, changes[1].second);
+  EXPECT_EQ(changes[0].second, FirewireDriver::UnitPath(kGuidA));
+}
+
+TEST_F(FirewireDriverTest, APermissionErrorNamesTheUdevRule) {
+  const std::string devnode = bus->Plug(kGuidA);
+  bus->DenyAccess(kGuidA, true);
+  Start();
+  uint32_t error = 0;
+  EXPECT_EQ(driver->Open(FirewireDriver::UnitPath(kGuidA), true, &error), platform::kInvalidFile);
+  EXPECT_EQ(error, platform::kErrorAccessDenied);
+  EXPECT_EQ(driver->Open(FirewireDriver::UnitPath(kGuidA), true, &error), platform::kInvalidFile);
+  std::lock_guard lock(reportMutex);
+  ASSERT_EQ(reports.size(), 1u);  // once per node, not per attempt
+  EXPECT_NE(reports[0].find(devnode), std::string::npos);
+  EXPECT_NE(reports[0].find("70-calyxon.rules"), std::string::npos);
+  EXPECT_NE(reports[0].find("udevadm"), std::string::npos);
+}
+
+TEST_F(FirewireDriverTest, UnitRequestsCheckTheirSizes) {
+  (void)bus->Plug(kGuidA);
+  Start();
+  uint32_t error = 0;
+  const platform::FileHandle file = driver->Open(FirewireDriver::UnitPath(kGuidA), true, &error);
+  ASSERT_NE(file, platform::kInvalidFile);
+  std::array<uint8_t, kFrameRequestSize> in{};
+  std::array<uint8_t, kFrameReplySize> out{};
+  uint32_t bytes = 0;
+  // A frame length of 0 or above the area is refused before anything is sent.
+  for (uint32_t length : {0u, kFrameAreaSize + 1}) {
+    in[4] = static_cast<uint8_t>(length);
+    in[5] = static_cast<uint8_t>(length >> 8);
+    EXPECT_EQ(driver->Ioctl(file, Request::kCommandFrame, in.data(), kFrameRequestSize, out.data(),
+                            kFrameReplySize, &bytes, nullptr),
+              platform::kErrorInvalidParameter);
+  }
+  EXPECT_TRUE(bus->Sent().empty());
+  EXPECT_EQ(driver->Ioctl(file, Request::kCommandFrame, in.data(), kFrameRequestSize - 1,
+                          out.data(), kFrameReplySize, &bytes, nullptr),
+            platform::kErrorInvalidParameter);
+  // No notification waits: the fetch says so.
+  EXPECT_EQ(driver->Ioctl(file, Request::kFetchNotification, nullptr, 0, out.data(),
+                          kFrameReplySize, &bytes, nullptr),
+            platform::kErrorNoMoreItems);
+  driver->Close(file);
+  EXPECT_EQ(bus->OpenDescriptors(), 0u);
+}
+
+}  // namespace
+}  // namespace firewire::test
