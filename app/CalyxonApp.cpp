@@ -17,6 +17,7 @@
 #include "app/StartupCheck.h"
 #include "automation/Introspection.h"
 #include "automation/dbus/Server.h"
+#include "firewire/Install.h"
 #include "hardware/Devices.h"
 #include "platform/CommandLine.h"
 #include "platform/Folders.h"
@@ -132,7 +133,16 @@ bool HasDisplay() {
 
 int CCalyxonApp::Main(int argc, char** argv) {
   platform::SetCommandLine(argc, argv);
-  if (EnvironmentHas("CALYXON_DRIVER") && !sim::InstallFromEnvironment()) return kExitBadDriver;
+  // CALYXON_DRIVER=firewire, or no choice and a FireWire unit present: the FireWire bus.
+  const firewire::Choice firewire = firewire::InstallFromEnvironment();
+  const bool simulated =
+      firewire == firewire::Choice::NotChosen && EnvironmentHas("CALYXON_DRIVER");
+  if (simulated && !sim::InstallFromEnvironment()) return kExitBadDriver;
+  std::fprintf(stderr, "calyxon-panel: driver %s\n",
+               firewire == firewire::Choice::Installed ? "firewire"
+               : firewire == firewire::Choice::NoUnit  ? "firewire (no FireWire unit was found)"
+               : simulated                             ? "sim"
+                                                       : "none (no FireWire unit was found)");
   // The settings, unit and position files live here; a first start makes the folder.
   std::error_code ignored;
   std::filesystem::create_directories(platform::ConfigDir(), ignored);
