@@ -12,9 +12,12 @@ fi
 build=$top/build-fuzz
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCALYXON_FUZZ=ON -DCALYXON_SANITIZE=address -DCALYXON_BENCH=OFF >/dev/null
-cmake --build "$build" --target HapiXmlFuzz LoadConfigFuzz
-corpus=$top/tests/fuzz/corpus
-for target in HapiXmlFuzz LoadConfigFuzz; do
+cmake --build "$build" --target HapiXmlFuzz LoadConfigFuzz HelpNameFuzz HelpArchiveFuzz
+# target:seed folder
+for pair in HapiXmlFuzz:corpus LoadConfigFuzz:corpus HelpNameFuzz:corpus-help \
+  HelpArchiveFuzz:corpus-help; do
+  target=${pair%%:*}
+  corpus=$top/tests/fuzz/${pair#*:}
   work=$(mktemp -d)
   cp "$corpus"/* "$work"/
   echo "== $target: replay"
