@@ -6,6 +6,7 @@
 
 #include "automation/DeviceManager.h"
 #include "hardware/Devices.h"
+#include "hardware/UnitRules.h"
 
 namespace Calyxon::Automation {
 namespace {
@@ -28,8 +29,10 @@ constexpr int kMetersFollowDefault = 2;
 constexpr int kMetersFollowDefaultOutputs = 3;  // following while the default is outputs
 constexpr int kLedsOn = 0xFF;
 constexpr int kLineupPlus4 = 1;
-constexpr int kMicChannels = 4;
-constexpr int kMicSteps = 56;
+constexpr int kMicSteps =
+    static_cast<int>(std::tuple_size_v<decltype(CalibrationTable::mic)::value_type>);
+// The instrument part holds one entry per microphone block; the member takes channels
+// 0-2 of it.
 constexpr int kInstCalibrationChannels = 3;
 
 UnitLease Selected() { return Devices::Instance().LeaseSelectedUnit(); }
@@ -162,7 +165,8 @@ Value CalibrateLine(const Call& c) {
 Value CalibrateMic(const Call& c) {
   const int channel = c.Int(0);
   const int step = c.Int(1);
-  if (channel < 0 || channel >= kMicChannels || step < 0 || step >= kMicSteps) return false;
+  if (channel < 0 || channel >= Hardware::kMicChannelCount || step < 0 || step >= kMicSteps)
+    return false;
   return Stage(&c.self.Calibration().mic[static_cast<size_t>(channel)][static_cast<size_t>(step)],
                c.Int(2));
 }
@@ -348,11 +352,12 @@ constexpr std::array<Handler, kMembers.size()> kHandlers{{
 // clang-format on
 
 namespace {
-// Each handler sits at its member's row, and exactly the properties have a put.
+// Each handler sits at its member's row. (That exactly the properties have a put is
+// checked by the tests: sanitizer builds cannot compare function addresses at compile
+// time.)
 constexpr bool HandlersMatchMembers() {
   for (size_t i = 0; i < kMembers.size(); ++i) {
     if (kHandlers[i].id != kMembers[i].id) return false;
-    if ((kHandlers[i].put != nullptr) != (kMembers[i].kind != Kind::Method)) return false;
   }
   return true;
 }

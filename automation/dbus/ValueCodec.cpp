@@ -21,26 +21,19 @@ QVariant ToVariant(const Value& value) {
 
 std::optional<Value> FromVariant(const QVariant& variant, char code) {
   const int type = variant.metaType().id();
-  switch (code) {
-    case 'b':
-      if (type == QMetaType::Bool) return Value(variant.toBool());
-      break;
-    case 'i':
-      if (type == QMetaType::Int) return Value(static_cast<int32_t>(variant.toInt()));
-      break;
-    case 'u':
-      if (type == QMetaType::UInt) return Value(static_cast<uint32_t>(variant.toUInt()));
-      break;
-    case 'q':
-      if (type == QMetaType::UShort) return Value(static_cast<uint16_t>(variant.toUInt()));
-      break;
-    case 's':
-      if (type == QMetaType::QString) return Value(variant.toString().toStdString());
-      break;
-    default:
-      break;
+  std::optional<Value> value;
+  if (code == 'b' && type == QMetaType::Bool) {
+    value.emplace(std::in_place_type<bool>, variant.toBool());
+  } else if (code == 'i' && type == QMetaType::Int) {
+    value.emplace(std::in_place_type<int32_t>, variant.toInt());
+  } else if (code == 'u' && type == QMetaType::UInt) {
+    value.emplace(std::in_place_type<uint32_t>, variant.toUInt());
+  } else if (code == 'q' && type == QMetaType::UShort) {
+    value.emplace(std::in_place_type<uint16_t>, static_cast<uint16_t>(variant.toUInt()));
+  } else if (code == 's' && type == QMetaType::QString) {
+    value.emplace(std::in_place_type<std::string>, variant.toString().toStdString());
   }
-  return std::nullopt;
+  return value;
 }
 
 }  // namespace Calyxon::Automation

@@ -39,10 +39,11 @@ TEST_F(SimTest, EveryMemberGivesItsDefaultAndSendsNothingWithoutAUnit) {
     Value result;
     ASSERT_EQ(manager.Invoke(member, Access::Get, args, &result), CallError::None);
     EXPECT_EQ(result, Automation::MakeValue(member.type[0], member.noUnit)) << member.name;
-    if (member.kind != Kind::Method) {
-      args.push_back(Automation::MakeValue(member.type[0], 1));
-      ASSERT_EQ(manager.Invoke(member, Access::Put, args, nullptr), CallError::None);
-    }
+    args.push_back(Automation::MakeValue(member.type[0], 1));
+    // Every property takes a put; no method does.
+    EXPECT_EQ(manager.Invoke(member, Access::Put, args, nullptr),
+              member.kind == Kind::Method ? CallError::NotWritable : CallError::None)
+        << member.name;
   }
   EXPECT_TRUE(FramesSent().empty());
 }

@@ -32,13 +32,27 @@ std::optional<int64_t> ParseNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
+// Values are built in place: a temporary moved into the optional makes GCC's sanitizer
+// builds warn about the string alternative it never holds here.
 template <typename T>
 std::optional<Value> InRange(std::optional<int64_t> number) {
-  if (!number || *number < std::numeric_limits<T>::min() ||
-      *number > std::numeric_limits<T>::max()) {
-    return std::nullopt;
+  std::optional<Value> value;
+  if (number && *number >= std::numeric_limits<T>::min() &&
+      *number <= std::numeric_limits<T>::max()) {
+    value.emplace(std::in_place_type<T>, static_cast<T>(*number));
   }
-  return Value(static_cast<T>(*number));
+  return value;
+}
+
+std::optional<Value> Flag(std::string_view text) {
+  std::optional<Value> value;
+  for (std::string_view word : {"true", "on", "yes", "1"}) {
+    if (text == word) value.emplace(std::in_place_type<bool>, true);
+  }
+  for (std::string_view word : {"false", "off", "no", "0"}) {
+    if (text == word) value.emplace(std::in_place_type<bool>, false);
+  }
+  return value;
 }
 
 }  // namespace
@@ -46,21 +60,18 @@ std::optional<Value> InRange(std::optional<int64_t> number) {
 std::optional<Value> ParseValue(std::string_view text, char code) {
   switch (code) {
     case 'b':
-      for (std::string_view word : {"true", "on", "yes", "1"}) {
-        if (text == word) return Value(true);
-      }
-      for (std::string_view word : {"false", "off", "no", "0"}) {
-        if (text == word) return Value(false);
-      }
-      return std::nullopt;
+      return Flag(text);
     case 'i':
       return InRange<int32_t>(ParseNumber(text));
     case 'u':
       return InRange<uint32_t>(ParseNumber(text));
     case 'q':
       return InRange<uint16_t>(ParseNumber(text));
-    case 's':
-      return Value(std::string(text));
+    case 's': {
+      std::optional<Value> value;
+      value.emplace(std::in_place_type<std::string>, text);
+      return value;
+    }
     default:
       return std::nullopt;
   }
