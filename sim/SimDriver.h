@@ -11,6 +11,7 @@
 // once.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -85,6 +86,16 @@ class SimDriver final : public platform::Driver, public std::enable_shared_from_
 
   [[nodiscard]] size_t OutstandingRequests() const;
 
+  // Command frames in flight on one handle at the same time: the most seen on any handle
+  // since the last reset. A host that serialises its frames per channel keeps it at 1.
+  [[nodiscard]] size_t PeakFramesInFlight() const;
+  void ResetPeakFramesInFlight();
+
+  // Trimmed answers: a CONTROL answer carries the command and its operands but not the
+  // padding the request had after them, and a frame request returns only the bytes the
+  // answer holds, as a driver that passes on exactly what the unit sent would.
+  void SetTrimmedAnswers(bool on) { trimmedAnswers_.store(on); }
+
  private:
   explicit SimDriver(const Options& options);
 
@@ -125,6 +136,9 @@ class SimDriver final : public platform::Driver, public std::enable_shared_from_
   // notification.
   void ReportChange(platform::InterfaceChange change, const std::string& path, uint32_t unit);
 
+  void FrameStarted(platform::FileHandle file);
+  void FrameEnded(platform::FileHandle file);
+
   mutable std::mutex mutex_;
   std::map<uint32_t, std::shared_ptr<SimUnit>> units_;  // present units by index
   uint32_t nextUnit_ = 0;
@@ -138,6 +152,11 @@ class SimDriver final : public platform::Driver, public std::enable_shared_from_
   uint64_t strayCloses_ = 0;
   std::map<uint64_t, Subscription> subscriptions_;
   uint64_t nextSubscription_ = 1;
+
+  mutable std::mutex flightMutex_;
+  std::map<platform::FileHandle, size_t> framesInFlight_;
+  size_t peakFramesInFlight_ = 0;
+  std::atomic<bool> trimmedAnswers_{false};
 
   std::recursive_mutex callbackMutex_;  // held while callbacks run; see Unsubscribe
   RequestLog log_;

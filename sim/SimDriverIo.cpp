@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "platform/WinError.h"
+#include "sim/AvcCodes.h"
 #include "sim/Bytes.h"
 #include "sim/DriverCodes.h"
 #include "sim/SimDriver.h"
@@ -56,6 +57,21 @@ void Complete(platform::Overlapped* overlapped, uint32_t result, uint32_t bytes)
   if (overlapped->event != nullptr) overlapped->event->Set();
 }
 
+// A trimmed frame answer: a CONTROL answer keeps its header and command byte only (the
+// host needs no more than the response code), and the request returns the length word
+// and the answer, not the whole response area.
+void TrimFrameAnswer(std::span<const uint8_t> input, std::span<uint8_t> output, uint32_t* bytes) {
+  uint32_t length = ReadLE32(output, kFrameResponseLengthOffset);
+  const bool control = input.size() > kFrameRequestFrameOffset &&
+                       input[kFrameRequestFrameOffset + kCtypeByte] == kCtypeControl;
+  if (control && length > kVendorHeaderSize) {
+    length = kVendorHeaderSize;
+    WriteLE32(output, kFrameResponseLengthOffset, length);
+    std::fill(output.begin() + kFrameResponseFrameOffset + length, output.end(), 0);
+  }
+  *bytes = std::min<uint32_t>(*bytes, kFrameResponseFrameOffset + length);
+}
+
 }  // namespace
 
 uint32_t SimDriver::Ioctl(platform::FileHandle file, uint32_t code, const void* in,
@@ -99,6 +115,8 @@ uint32_t SimDriver::Ioctl(platform::FileHandle file, uint32_t code, const void* 
   }
 
   auto* outBytes = static_cast<uint8_t*>(out);
+  const bool frame = code == kIoctlCommandFrame && handle.unit;
+  if (frame) FrameStarted(file);
   const std::optional<uint32_t> cut =
       truncate ? std::optional<uint32_t>(truncate->value) : std::nullopt;
   if (pend && overlapped != nullptr && handle.overlapped) {
@@ -123,6 +141,8 @@ uint32_t SimDriver::Ioctl(platform::FileHandle file, uint32_t code, const void* 
   if (pend) std::this_thread::sleep_for(std::chrono::milliseconds(pend->value));
 
   const Outcome outcome = Execute(file, handle.unit, code, input, outBytes, outLength, cut);
+  // Ended before the completion is signalled: a host woken by it may send the next frame.
+  if (frame) FrameEnded(file);
   if (bytesReturned != nullptr) *bytesReturned = outcome.bytes;
   if (overlapped != nullptr && outcome.result == platform::kErrorSuccess) {
     if (overlapped->event != nullptr) overlapped->event->Reset();
@@ -162,6 +182,10 @@ SimDriver::Outcome SimDriver::Execute(platform::FileHandle file,
     outcome.result = control_.Request(file, code, input, output, &outcome.bytes);
   }
   if (outcome.result != platform::kErrorSuccess) outcome.bytes = 0;
+  if (outcome.result == platform::kErrorSuccess && code == kIoctlCommandFrame &&
+      trimmedAnswers_.load()) {
+    TrimFrameAnswer(input, output, &outcome.bytes);
+  }
   if (outcome.result == platform::kErrorSuccess && truncate) {
     if (code == kIoctlCommandFrame || code == kIoctlFetchNotification) {
       // A frame answer cut short: its length word shrinks, the area past it is cleared.
@@ -190,6 +214,26 @@ void SimDriver::Log(const std::shared_ptr<SimUnit>& unit, uint32_t code,
   log_.Add(std::move(entry));
 }
 
+void SimDriver::FrameStarted(platform::FileHandle file) {
+  std::lock_guard lock(flightMutex_);
+  peakFramesInFlight_ = std::max(peakFramesInFlight_, ++framesInFlight_[file]);
+}
+
+void SimDriver::FrameEnded(platform::FileHandle file) {
+  std::lock_guard lock(flightMutex_);
+  if (--framesInFlight_[file] == 0) framesInFlight_.erase(file);
+}
+
+size_t SimDriver::PeakFramesInFlight() const {
+  std::lock_guard lock(flightMutex_);
+  return peakFramesInFlight_;
+}
+
+void SimDriver::ResetPeakFramesInFlight() {
+  std::lock_guard lock(flightMutex_);
+  peakFramesInFlight_ = 0;
+}
+
 void SimDriver::CompletePending(uint64_t id) {
   PendingRequest request;
   {
@@ -201,12 +245,14 @@ void SimDriver::CompletePending(uint64_t id) {
   }
   const Outcome outcome = Execute(request.file, request.unit, request.code, request.input,
                                   request.out, request.outLength, request.truncate);
+  if (request.code == kIoctlCommandFrame) FrameEnded(request.file);
   Complete(request.overlapped, outcome.result, outcome.bytes);
 }
 
 void SimDriver::Abort(std::vector<PendingRequest> requests, uint32_t result) {
   for (PendingRequest& request : requests) {
     Log(request.unit, request.code, request.input, result, {});
+    if (request.code == kIoctlCommandFrame) FrameEnded(request.file);
     Complete(request.overlapped, result, 0);
   }
 }

@@ -1,6 +1,8 @@
 // The driver channel against the simulated driver: open and the version check, locked
 // requests, command frames, the block read's time limit, and failures.
 #include <array>
+#include <atomic>
+#include <thread>
 
 #include "SimFixture.h"
 #include "hardware/BcoCtrl.h"
@@ -137,6 +139,32 @@ TEST_F(ChannelFrames, OpenFailsForAnUnknownPath) {
   CBcoCtrl other;
   platform::DeviceInfoSet bogus(kUnitInterfaceClass, {"\\\\?\\no#such#unit"});
   EXPECT_EQ(other.Open(&bogus, 0), kErrOpenFailed);
+}
+
+// Two threads set items on one unit while every frame pends in the driver: the channel
+// holds its lock for the whole request, so the unit never sees a second frame while one
+// is still being answered, and every frame reaches it.
+TEST_F(ChannelOpen, OneChannelNeverHasTwoFramesInFlight) {
+  variant = &Testing::DriverVariants()[1];
+  ASSERT_EQ(variant->name, "pending");
+  Start();
+  auto unit = OpenDevice(0);
+  driver->ResetPeakFramesInFlight();
+  constexpr int kRounds = 20;
+  std::atomic<int> accepted{0};
+  auto setGains = [&](int channel) {
+    for (int i = 0; i < kRounds; ++i) {
+      if (unit->SetChannelItem(channel, ChannelItem::kMicGain, kGainMin + i)) ++accepted;
+    }
+  };
+  std::thread first(setGains, 0);
+  std::thread second(setGains, 1);
+  first.join();
+  second.join();
+  EXPECT_EQ(accepted.load(), 2 * kRounds);
+  EXPECT_EQ(driver->PeakFramesInFlight(), 1u);
+  EXPECT_EQ(driver->Unit(0)->State().channels[0].micGain, kGainMin + kRounds - 1);
+  EXPECT_EQ(driver->Unit(0)->State().channels[1].micGain, kGainMin + kRounds - 1);
 }
 
 }  // namespace

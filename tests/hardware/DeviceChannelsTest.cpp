@@ -12,9 +12,9 @@ using Testing::EventRecorder;
 using Testing::SimTest;
 using Event = EventRecorder::Event;
 
-class ChannelItems : public Testing::SelectedUnitTest {};
+class ChannelItems : public Testing::OnEveryDriver<Testing::SelectedUnitTest> {};
 
-TEST_F(ChannelItems, SettersCheckChannelAndValueThenSendChannelAndStoredValue) {
+TEST_P(ChannelItems, SettersCheckChannelAndValueThenSendChannelAndStoredValue) {
   const struct {
     int channel, item, value;
     bool valid;
@@ -68,14 +68,14 @@ TEST_F(ChannelItems, SettersCheckChannelAndValueThenSendChannelAndStoredValue) {
   EXPECT_EQ(Sim().State().channels[7].clipsafe, 1);
 }
 
-TEST_F(ChannelItems, RefusedCommandKeepsTheStoreAndSendsNoEvent) {
+TEST_P(ChannelItems, RefusedCommandKeepsTheStoreAndSendsNoEvent) {
   Sim().AddCommandFault(Testing::Refuse(Cmd::kPhantom));
   EXPECT_FALSE(unit->SetChannelItem(0, ChannelItem::kPhantom, 1));
   EXPECT_EQ(unit->GetChannelItem(ChannelItem::kPhantom, 0), 1);
   EXPECT_TRUE(events.Take().empty());
 }
 
-TEST_F(ChannelItems, HeadphoneSourceReturnsToTheLastOutputPair) {
+TEST_P(ChannelItems, HeadphoneSourceReturnsToTheLastOutputPair) {
   const struct {
     int value, source;
   } steps[] = {{5, 5}, {-1, 0}, {3, 3}, {5, 5}, {-1, 3}, {5, 5}, {7, 3}, {0, 0}};
@@ -90,7 +90,7 @@ TEST_F(ChannelItems, HeadphoneSourceReturnsToTheLastOutputPair) {
   EXPECT_EQ(frames.back()[7], 0);
 }
 
-TEST_F(ChannelItems, WholeChannelFramesCarryThePartsEachChannelHas) {
+TEST_P(ChannelItems, WholeChannelFramesCarryThePartsEachChannelHas) {
   ASSERT_TRUE(unit->SetChannelItem(0, ChannelItem::kInstGain, 33));
   ASSERT_TRUE(unit->SetChannelItem(0, ChannelItem::kMicGain, 44));
   ASSERT_TRUE(unit->SetChannelItem(0, ChannelItem::kPhase, 1));
@@ -117,7 +117,7 @@ TEST_F(ChannelItems, WholeChannelFramesCarryThePartsEachChannelHas) {
   EXPECT_TRUE(events.Take().empty()) << "a whole-channel read sends no events";
 }
 
-TEST_F(ChannelItems, OutOfRangeStatusBytesKeepTheStoredValues) {
+TEST_P(ChannelItems, OutOfRangeStatusBytesKeepTheStoredValues) {
   ASSERT_TRUE(unit->SetChannelItem(0, ChannelItem::kMicGain, 30));
   ASSERT_TRUE(unit->SetChannelItem(0, ChannelItem::kFilter, 1));
   // The unit reports microphone gain 70 and filter 7: both kept, the read still succeeds.
@@ -141,7 +141,7 @@ TEST_F(ChannelItems, OutOfRangeStatusBytesKeepTheStoredValues) {
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kAdatMode), 0);
 }
 
-TEST_F(ChannelItems, ClipsafeActivityNeedsClipsafeOn) {
+TEST_P(ChannelItems, ClipsafeActivityNeedsClipsafeOn) {
   std::array<uint8_t, kBlockSizeWithStatus> block{};
   block[2] = 0xA1;  // input 0 at the limiter's threshold
   block[3] = 0x86;
@@ -150,6 +150,8 @@ TEST_F(ChannelItems, ClipsafeActivityNeedsClipsafeOn) {
   ASSERT_TRUE(unit->SetChannelItem(0, ChannelItem::kClipsafe, 1));
   EXPECT_EQ(unit->GetChannelItem(ChannelItem::kClipsafeActive, 0), 1);
 }
+
+CALYXON_ON_EVERY_DRIVER(ChannelItems);
 
 }  // namespace
 }  // namespace Calyxon::Hardware

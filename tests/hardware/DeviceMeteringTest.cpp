@@ -23,7 +23,7 @@ Block Reading(int slot, uint16_t value) {
   return b;
 }
 
-class Metering : public SimTest {
+class Metering : public Testing::OnEveryDriver<SimTest> {
  protected:
   [[nodiscard]] bool Open(sim::FirmwareVersion firmware) {
     StartWithFirmware(1, {firmware});
@@ -40,7 +40,7 @@ class Metering : public SimTest {
   EventRecorder events;
 };
 
-TEST_F(Metering, ZeroReadingsKeepTheLevelWhileTheOverloadCountsDown) {
+TEST_P(Metering, ZeroReadingsKeepTheLevelWhileTheOverloadCountsDown) {
   ASSERT_TRUE(Open({1, 4}));
   unit->TakeMeterBlock(Reading(3, 0x8000));
   unit->TakeMeterBlock(Reading(3, 0));
@@ -60,7 +60,7 @@ TEST_F(Metering, ZeroReadingsKeepTheLevelWhileTheOverloadCountsDown) {
   EXPECT_EQ(unit->Meter(40).overload, 12);
 }
 
-TEST_F(Metering, OlderFirmwareDecaysItsPlaybackAndAdatSlots) {
+TEST_P(Metering, OlderFirmwareDecaysItsPlaybackAndAdatSlots) {
   ASSERT_TRUE(Open({1, 2}));
   std::array<uint8_t, kBlockSizeLevelsOnly> block{};
   block[30 * 4] = 0x40;  // slot 30: 15-bit value in bytes 0-1
@@ -75,7 +75,7 @@ TEST_F(Metering, OlderFirmwareDecaysItsPlaybackAndAdatSlots) {
   EXPECT_EQ(unit->Meter(30).overload, 12);
 }
 
-TEST_F(Metering, ClipsafeActivityIgnoresTheRiaaFilter) {
+TEST_P(Metering, ClipsafeActivityIgnoresTheRiaaFilter) {
   ASSERT_TRUE(Open({1, 4}));
   ASSERT_TRUE(unit->SetChannelItem(0, ChannelItem::kClipsafe, 1));
   ASSERT_TRUE(unit->SetChannelItem(0, ChannelItem::kFilter, 2));
@@ -86,7 +86,7 @@ TEST_F(Metering, ClipsafeActivityIgnoresTheRiaaFilter) {
   EXPECT_EQ(unit->GetChannelItem(ChannelItem::kClipsafeActive, 0), 1);
 }
 
-TEST_F(Metering, StatusWordReportsFrontPanelAndJackChanges) {
+TEST_P(Metering, StatusWordReportsFrontPanelAndJackChanges) {
   ASSERT_TRUE(Open({1, 3}));
   ASSERT_TRUE(Sim().TurnVolumeKnob(-1280));
   ASSERT_TRUE(Sim().PlugInput(2, sim::InputType::Mic));
@@ -112,7 +112,7 @@ TEST_F(Metering, StatusWordReportsFrontPanelAndJackChanges) {
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kMasterVolume), -1280);
 }
 
-TEST_F(Metering, FailedShortOrSlowReadsChangeNothing) {
+TEST_P(Metering, FailedShortOrSlowReadsChangeNothing) {
   ASSERT_TRUE(Open({1, 4}));
   ASSERT_TRUE(unit->SetUnitItem(UnitItem::kMasterVolume, -256));
   ASSERT_TRUE(Sim().TurnVolumeKnob(-999));
@@ -127,13 +127,13 @@ TEST_F(Metering, FailedShortOrSlowReadsChangeNothing) {
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kMasterVolume), -999);
 }
 
-TEST_F(Metering, NewerFirmwareHasNoNotificationToArm) {
+TEST_P(Metering, NewerFirmwareHasNoNotificationToArm) {
   ASSERT_TRUE(Open({1, 3}));
   EXPECT_FALSE(unit->ArmNotification());
   EXPECT_TRUE(FramesSent().empty());
 }
 
-TEST_F(Metering, OlderFirmwareReportsChangesThroughItsWorker) {
+TEST_P(Metering, OlderFirmwareReportsChangesThroughItsWorker) {
   ASSERT_TRUE(Open({1, 2}));
   EXPECT_TRUE(unit->IsRunning()) << "older firmware runs a notification worker";
   ASSERT_TRUE(unit->ArmNotification());
@@ -146,7 +146,7 @@ TEST_F(Metering, OlderFirmwareReportsChangesThroughItsWorker) {
   EXPECT_EQ(unit->GetChannelItem(ChannelItem::kInputType, 0), 2);
 }
 
-TEST_F(Metering, NotifyAnswerWithAForeignCompanyIdChangesNothing) {
+TEST_P(Metering, NotifyAnswerWithAForeignCompanyIdChangesNothing) {
   ASSERT_TRUE(Open({1, 2}));
   ASSERT_TRUE(Sim().TurnVolumeKnob(-100));
   Sim().AddCommandFault(Testing::Garble(sim::kNotifyFrameKey, 1));
@@ -154,7 +154,7 @@ TEST_F(Metering, NotifyAnswerWithAForeignCompanyIdChangesNothing) {
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kMasterVolume), 0);
 }
 
-TEST_F(Metering, NotifyInputTypeThreeKeepsTheStoredType) {
+TEST_P(Metering, NotifyInputTypeThreeKeepsTheStoredType) {
   ASSERT_TRUE(Open({1, 2}));
   ASSERT_TRUE(Sim().PlugInput(1, sim::InputType::Mic));
   ASSERT_TRUE(unit->ArmNotification());
@@ -168,7 +168,7 @@ TEST_F(Metering, NotifyInputTypeThreeKeepsTheStoredType) {
   EXPECT_EQ(events.Take(), (std::vector<Event>{{WM_APP_CHANNEL_ITEM_CHANGED, 0, 2 << 16 | 0}}));
 }
 
-TEST_F(Metering, FailedNotificationFetchEndsTheWorkerUntilTheNextOpen) {
+TEST_P(Metering, FailedNotificationFetchEndsTheWorkerUntilTheNextOpen) {
   ASSERT_TRUE(Open({1, 2}));
   driver->FailRequest(UnitIoctl::kFetchNotification, platform::kErrorGenFailure);
   ASSERT_TRUE(unit->ArmNotification());
@@ -180,7 +180,7 @@ TEST_F(Metering, FailedNotificationFetchEndsTheWorkerUntilTheNextOpen) {
   EXPECT_TRUE(Devices::Instance().GetUnit(0)->IsRunning());
 }
 
-TEST_F(Metering, MovingAMixFaderMovesItsOutputMeter) {
+TEST_P(Metering, MovingAMixFaderMovesItsOutputMeter) {
   sim::Options options;
   options.signals = sim::SignalMode::Steady;
   driver = sim::SimDriver::Create(options);
@@ -196,6 +196,8 @@ TEST_F(Metering, MovingAMixFaderMovesItsOutputMeter) {
   for (int i = 0; i < 60; ++i) ASSERT_TRUE(device->ReadMeters());
   EXPECT_LT(device->Meter(10).level, loud / 4) << "20 dB down on the bus";
 }
+
+CALYXON_ON_EVERY_DRIVER(Metering);
 
 }  // namespace
 }  // namespace Calyxon::Hardware

@@ -12,9 +12,9 @@ using Testing::EventRecorder;
 using Testing::SimTest;
 using Event = EventRecorder::Event;
 
-class Mixer : public Testing::SelectedUnitTest {};
+class Mixer : public Testing::OnEveryDriver<Testing::SelectedUnitTest> {};
 
-TEST_F(Mixer, StartsWithEvenInputsLeftOddRightAndTheLastPairLinked) {
+TEST_P(Mixer, StartsWithEvenInputsLeftOddRightAndTheLastPairLinked) {
   const MixInput in0 = unit->GetMixInput(0, 0), in1 = unit->GetMixInput(0, 1);
   EXPECT_EQ(in0.pan, -20);
   EXPECT_EQ(in1.pan, 20);
@@ -23,7 +23,7 @@ TEST_F(Mixer, StartsWithEvenInputsLeftOddRightAndTheLastPairLinked) {
   EXPECT_EQ(unit->GetMixInput(5, 9).linked, 0);
 }
 
-TEST_F(Mixer, ItemsAndElementsSendTheirFramesAfterReporting) {
+TEST_P(Mixer, ItemsAndElementsSendTheirFramesAfterReporting) {
   const struct {
     bool element;
     int mix, input, item, value;
@@ -60,7 +60,7 @@ TEST_F(Mixer, ItemsAndElementsSendTheirFramesAfterReporting) {
   EXPECT_EQ(state.mixes[4].inputs[7].mute, 1);
 }
 
-TEST_F(Mixer, OutOfRangeArgumentsSendNothing) {
+TEST_P(Mixer, OutOfRangeArgumentsSendNothing) {
   EXPECT_FALSE(unit->SetMixElement(0, 0, MixElement::kBalance, 21));
   EXPECT_FALSE(unit->SetMixElement(0, 0, MixElement::kPan, -21));
   EXPECT_FALSE(unit->SetMixElement(6, 0, MixElement::kGain, 0));
@@ -74,7 +74,7 @@ TEST_F(Mixer, OutOfRangeArgumentsSendNothing) {
   EXPECT_EQ(unit->GetMixItem(2, 0), 0);
 }
 
-TEST_F(Mixer, SoloTakesTheLowestInputOrItsLinkedPair) {
+TEST_P(Mixer, SoloTakesTheLowestInputOrItsLinkedPair) {
   const struct {
     bool link2;
     int mask, stored;
@@ -91,7 +91,7 @@ TEST_F(Mixer, SoloTakesTheLowestInputOrItsLinkedPair) {
   EXPECT_EQ(unit->GetMixItem(MixItem::kSolo, 0), 1 << 12);
 }
 
-TEST_F(Mixer, LinkingPlacesThePairByBalanceAndUnlinkingSplitsItAgain) {
+TEST_P(Mixer, LinkingPlacesThePairByBalanceAndUnlinkingSplitsItAgain) {
   ASSERT_TRUE(unit->SetMixElement(1, 0, MixElement::kGain, -512));
   ASSERT_TRUE(unit->SetMixElement(1, 0, MixElement::kMute, 1));
   (void)driver->TakeLog();
@@ -121,7 +121,7 @@ TEST_F(Mixer, LinkingPlacesThePairByBalanceAndUnlinkingSplitsItAgain) {
   EXPECT_EQ(unit->GetMixInput(1, 3).linked, 1);
 }
 
-TEST_F(Mixer, WholeMixRoundTripsThroughTheUnit) {
+TEST_P(Mixer, WholeMixRoundTripsThroughTheUnit) {
   ASSERT_TRUE(unit->SetMixElement(3, 4, MixElement::kGain, -64));
   ASSERT_TRUE(unit->SetMixElement(3, 4, MixElement::kLink, 1));
   ASSERT_TRUE(unit->SetMixElement(3, 4, MixElement::kBalance, -7));
@@ -155,13 +155,15 @@ TEST_F(Mixer, WholeMixRoundTripsThroughTheUnit) {
   EXPECT_EQ(frames[0][14 + 6 * 5 + 3], 0xE7);
 }
 
-TEST_F(Mixer, AUnitThatStopsAnsweringMidLinkLeavesTheStoredState) {
+TEST_P(Mixer, AUnitThatStopsAnsweringMidLinkLeavesTheStoredState) {
   ASSERT_TRUE(driver->UnplugUnit(0));
   EXPECT_TRUE(unit->SetMixElement(0, 4, MixElement::kLink, 1));
   EXPECT_EQ(unit->GetMixInput(0, 5).linked, 1);
   EXPECT_FALSE(unit->SetMixItem(MixItem::kWholeMix, 0, 0));
   EXPECT_EQ(unit->GetMixItem(MixItem::kWholeMix, 0), 0);
 }
+
+CALYXON_ON_EVERY_DRIVER(Mixer);
 
 }  // namespace
 }  // namespace Calyxon::Hardware

@@ -12,9 +12,9 @@ using Testing::EventRecorder;
 using Testing::SimTest;
 using Event = EventRecorder::Event;
 
-class UnitItems : public Testing::SelectedUnitTest {};
+class UnitItems : public Testing::OnEveryDriver<Testing::SelectedUnitTest> {};
 
-TEST_F(UnitItems, SettersSendTheirFrameAndTheUnitTakesTheValue) {
+TEST_P(UnitItems, SettersSendTheirFrameAndTheUnitTakesTheValue) {
   const struct {
     int item, value;
     std::vector<uint8_t> frame;  // bytes 6 on
@@ -56,7 +56,7 @@ TEST_F(UnitItems, SettersSendTheirFrameAndTheUnitTakesTheValue) {
   EXPECT_EQ(state.ledBrightness, 15);
 }
 
-TEST_F(UnitItems, UndefinedAndUnchangedItemsSendNothing) {
+TEST_P(UnitItems, UndefinedAndUnchangedItemsSendNothing) {
   for (int item : {8, 10, 15, 16, 18, -1, 99}) {
     EXPECT_FALSE(unit->SetUnitItem(item, 1)) << item;
   }
@@ -70,14 +70,14 @@ TEST_F(UnitItems, UndefinedAndUnchangedItemsSendNothing) {
   EXPECT_EQ(unit->GetUnitItem(18), -1);
 }
 
-TEST_F(UnitItems, AssignmentMaskPairsBitNineWithBitEight) {
+TEST_P(UnitItems, AssignmentMaskPairsBitNineWithBitEight) {
   EXPECT_TRUE(unit->SetUnitItem(UnitItem::kVolumeAssign, 0x0100));
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kVolumeAssign), 0x0300);
   EXPECT_TRUE(unit->SetUnitItem(UnitItem::kVolumeAssign, 0x0200));
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kVolumeAssign), 0);
 }
 
-TEST_F(UnitItems, SyncRoleAndClockMasterStayOnTheHost) {
+TEST_P(UnitItems, SyncRoleAndClockMasterStayOnTheHost) {
   ASSERT_TRUE(unit->SetUnitItem(UnitItem::kSyncRole, 4));
   (void)events.Take();
   EXPECT_TRUE(unit->SetUnitItem(UnitItem::kSyncRole, 9));
@@ -89,7 +89,7 @@ TEST_F(UnitItems, SyncRoleAndClockMasterStayOnTheHost) {
   EXPECT_TRUE(FramesSent().empty());
 }
 
-TEST_F(UnitItems, IdentifyIsPrecededByTheSignalSourceQuery) {
+TEST_P(UnitItems, IdentifyIsPrecededByTheSignalSourceQuery) {
   EXPECT_TRUE(unit->SetUnitItem(UnitItem::kIdentify, 1));
   const auto frames = FramesSent();
   ASSERT_EQ(frames.size(), 2u);
@@ -98,14 +98,14 @@ TEST_F(UnitItems, IdentifyIsPrecededByTheSignalSourceQuery) {
   EXPECT_EQ(Sim().State().identify, 1);
 }
 
-TEST_F(UnitItems, UnitEventsPrecedeTheCommandEvenWhenRefused) {
+TEST_P(UnitItems, UnitEventsPrecedeTheCommandEvenWhenRefused) {
   Sim().AddCommandFault(Testing::Refuse(Cmd::kMasterMute));
   EXPECT_FALSE(unit->SetUnitItem(UnitItem::kMasterMute, 1));
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kMasterMute), 1) << "the store is not undone";
   EXPECT_EQ(events.Take(), (std::vector<Event>{{WM_APP_UNIT_ITEM_CHANGED, 2, 1}}));
 }
 
-TEST_F(UnitItems, AnUnselectedUnitReportsNothing) {
+TEST_P(UnitItems, AnUnselectedUnitReportsNothing) {
   Devices::Instance().ReleaseUnits();
   auto device = OpenDevice(0);
   EventRecorder quiet;
@@ -115,7 +115,7 @@ TEST_F(UnitItems, AnUnselectedUnitReportsNothing) {
   EXPECT_TRUE(quiet.Take().empty());
 }
 
-TEST_F(UnitItems, WholeUnitReadsBackWhatTheSettersSent) {
+TEST_P(UnitItems, WholeUnitReadsBackWhatTheSettersSent) {
   ASSERT_TRUE(unit->SetUnitItem(UnitItem::kMasterVolume, -1234));
   ASSERT_TRUE(unit->SetUnitItem(UnitItem::kVolumeAssign, 0x0305));
   ASSERT_TRUE(unit->SetUnitItem(UnitItem::kMasterMute, 1));
@@ -147,7 +147,7 @@ TEST_F(UnitItems, WholeUnitReadsBackWhatTheSettersSent) {
   EXPECT_EQ(Sim().State().wordclockOut, 1);
 }
 
-TEST_F(UnitItems, ShortOrRefusedStatusAnswersChangeNothing) {
+TEST_P(UnitItems, ShortOrRefusedStatusAnswersChangeNothing) {
   ASSERT_TRUE(unit->SetUnitItem(UnitItem::kMasterVolume, -512));
   ASSERT_TRUE(Sim().TurnVolumeKnob(-2048));
   Sim().AddCommandFault(Testing::Truncate(Cmd::kWholeUnit, 12, 1));
@@ -161,7 +161,7 @@ TEST_F(UnitItems, ShortOrRefusedStatusAnswersChangeNothing) {
 
 class DigitalItems : public UnitItems {};
 
-TEST_F(DigitalItems, SettersValidateSendAndReportOnlyWhenAccepted) {
+TEST_P(DigitalItems, SettersValidateSendAndReportOnlyWhenAccepted) {
   const struct {
     int item, value;
     bool valid;
@@ -192,7 +192,7 @@ TEST_F(DigitalItems, SettersValidateSendAndReportOnlyWhenAccepted) {
   EXPECT_TRUE(events.Take().empty()) << "digital events only follow an accepted command";
 }
 
-TEST_F(DigitalItems, WholeInterfaceRoundTripsAndReadsTheInputState) {
+TEST_P(DigitalItems, WholeInterfaceRoundTripsAndReadsTheInputState) {
   ASSERT_TRUE(unit->SetDigitalItem(DigitalItem::kOutputRate, 96000));
   ASSERT_TRUE(unit->SetDigitalItem(DigitalItem::kBitDepth, 2));
   ASSERT_TRUE(unit->SetDigitalItem(DigitalItem::kOutputSync, 1));
@@ -215,6 +215,9 @@ TEST_F(DigitalItems, WholeInterfaceRoundTripsAndReadsTheInputState) {
   EXPECT_EQ(std::vector<uint8_t>(frames[0].begin() + 6, frames[0].begin() + 12),
             (std::vector<uint8_t>{0xDF, 1, 1, 2, 4, 1}));
 }
+
+CALYXON_ON_EVERY_DRIVER(UnitItems);
+CALYXON_ON_EVERY_DRIVER(DigitalItems);
 
 }  // namespace
 }  // namespace Calyxon::Hardware

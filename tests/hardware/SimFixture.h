@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../config/TempDir.h"
+#include "DriverVariants.h"
 #include "hardware/Device.h"
 #include "hardware/Devices.h"
 #include "hardware/DriverCodes.h"
@@ -37,13 +38,12 @@ class SimTest : public ::testing::Test {
     unsetenv("CALYXON_CONFIG_DIR");
   }
 
-  // Installs a simulated driver with the given options.
+  // Installs a simulated driver with the given options, behind the test's driver variant.
   sim::SimDriver& Start(sim::Options options = {}) {
     // A directory still open on the previous driver lets it go first.
     Hardware::Devices::Instance().Close();
     options.signals = sim::SignalMode::Off;
-    driver = sim::SimDriver::Create(options);
-    platform::InstallDriver(driver);
+    driver = variant->start(options);
     return *driver;
   }
   sim::SimDriver& StartWithFirmware(int units, std::vector<sim::FirmwareVersion> firmware) {
@@ -93,7 +93,27 @@ class SimTest : public ::testing::Test {
 
   TempDir config;
   std::shared_ptr<sim::SimDriver> driver;
+  const DriverVariant* variant = &PlainDriver();
 };
+
+// A fixture run once per driver variant: TEST_P on it, and instantiate it with
+// CALYXON_ON_EVERY_DRIVER(fixture).
+template <class Base>
+class OnEveryDriver : public Base, public ::testing::WithParamInterface<DriverVariant> {
+ protected:
+  void SetUp() override {
+    this->variant = &this->GetParam();
+    Base::SetUp();
+  }
+};
+
+inline std::string VariantName(const ::testing::TestParamInfo<DriverVariant>& info) {
+  return info.param.name;
+}
+
+#define CALYXON_ON_EVERY_DRIVER(fixture)                                                     \
+  INSTANTIATE_TEST_SUITE_P(Drivers, fixture, ::testing::ValuesIn(Testing::DriverVariants()), \
+                           Testing::VariantName)
 
 // Command faults of the simulated unit: refuse with a response code, or act on the
 // frame but cut or scramble the answer.

@@ -11,7 +11,7 @@ namespace {
 using Testing::EventRecorder;
 using Testing::SelectedUnitTest;
 
-class SimpleItems : public SelectedUnitTest {
+class SimpleItems : public Testing::OnEveryDriver<SelectedUnitTest> {
  protected:
   bool Set(const SimpleItem& row, int channel, int value) {
     switch (row.family) {
@@ -63,7 +63,7 @@ std::pair<int, int> Accepted(const SimpleItem& row) {
   return {0, 0};
 }
 
-TEST_F(SimpleItems, EveryRowStoresSendsAndReportsByItsRule) {
+TEST_P(SimpleItems, EveryRowStoresSendsAndReportsByItsRule) {
   for (const SimpleItem& row : kSimpleItems) {
     SCOPED_TRACE(testing::Message() << "family " << int(row.family) << " item " << row.item);
     const int channel = row.family == ItemFamily::kChannel ? row.lastChannel : 0;
@@ -127,6 +127,8 @@ TEST(SimpleItemRules, ApplyByRuleAndRange) {
   EXPECT_EQ(PairAssignBits(0x100), 0x300);
   EXPECT_EQ(PairAssignBits(0x200), 0);
 }
+
+CALYXON_ON_EVERY_DRIVER(SimpleItems);
 
 }  // namespace
 }  // namespace Calyxon::Hardware

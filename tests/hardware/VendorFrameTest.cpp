@@ -60,7 +60,7 @@ TEST(VendorFrameBuild, PutsHeaderCommandAndOperandsInPlace) {
   }
 }
 
-class VendorFrameAnswer : public SimTest {
+class VendorFrameAnswer : public Testing::OnEveryDriver<SimTest> {
  protected:
   void SetUp() override {
     SimTest::SetUp();
@@ -72,7 +72,7 @@ class VendorFrameAnswer : public SimTest {
   CBcoCtrl channel;
 };
 
-TEST_F(VendorFrameAnswer, OnlyTheExpectedResponseCodeWithEnoughBytesIsSuccess) {
+TEST_P(VendorFrameAnswer, OnlyTheExpectedResponseCodeWithEnoughBytesIsSuccess) {
   sim::SimUnit& unit = *driver->Unit(0);
   Response response;
   const Frame mute = VendorControl(Cmd::kMasterMute, std::array<uint8_t, 1>{1});
@@ -95,6 +95,8 @@ TEST_F(VendorFrameAnswer, OnlyTheExpectedResponseCodeWithEnoughBytesIsSuccess) {
   EXPECT_FALSE(Transact(channel, version, response, 1));
   EXPECT_TRUE(Transact(channel, version, response, 11));
 }
+
+CALYXON_ON_EVERY_DRIVER(VendorFrameAnswer);
 
 }  // namespace
 }  // namespace Calyxon::Hardware
