@@ -51,6 +51,10 @@ class ControlAccessible : public QAccessibleWidget, public QAccessibleValueInter
  public:
   ControlAccessible(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
 
+  // Worked out on every request: a control may be asked about before the view has marked
+  // its kind.
+  QAccessible::Role role() const override { return RoleOf(widget()); }
+
   QString text(QAccessible::Text t) const override {
     QWidget* w = widget();
     switch (t) {
