@@ -1,11 +1,10 @@
 // The bus side of calyxon-ctl: one DeviceManager object made for the run, the member
-// calls on it, and the change signals for "watch".
+// calls on it, and the change signals for "watch". Written on libdbus, the bus's own
+// small C library, so that a one-shot command starts about as fast as busctl.
 #pragma once
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QObject>
-#include <QString>
+#include <dbus/dbus.h>
+
 #include <optional>
 #include <span>
 #include <string>
@@ -15,12 +14,12 @@
 
 namespace Calyxon::Ctl {
 
-class Client : public QObject {
-  Q_OBJECT
-
+class Client {
  public:
-  explicit Client(QDBusConnection bus);
-  ~Client() override;  // releases the object
+  Client();
+  ~Client();  // releases the object
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
 
   // Makes the object (the bus starts the panel when none runs); false with the reason.
   [[nodiscard]] bool Create(std::string* error);
@@ -31,18 +30,19 @@ class Client : public QObject {
   [[nodiscard]] bool Set(const Automation::Member& member,
                          std::span<const Automation::Value> params, const Automation::Value& value,
                          std::string* error);
-  // Subscribes to the object's change signals, printing each as a line on stdout.
-  [[nodiscard]] bool Watch(std::string* error);
-
- private slots:
-  void OnPropertiesChanged(const QDBusMessage& message);
-  void OnChanged(const QDBusMessage& message);
+  // Subscribes to the object's change signals and makes the object. Then Watch prints
+  // each change as a line on stdout until a byte arrives on stopFd.
+  [[nodiscard]] bool Subscribe(std::string* error);
+  void Watch(int stopFd);
 
  private:
-  [[nodiscard]] std::optional<QDBusMessage> Send(QDBusMessage call, std::string* error);
+  // Sends a call and waits for its answer; null with the reason on failure.
+  [[nodiscard]] DBusMessage* Call(DBusMessage* call, std::string* error);
+  void PrintChange(DBusMessage* signal);
 
-  QDBusConnection bus_;
-  QString path_;
+  DBusConnection* bus_ = nullptr;
+  std::string connectError_;
+  std::string path_;
 };
 
 }  // namespace Calyxon::Ctl

@@ -2,9 +2,6 @@
 // run makes one DeviceManager object, acts, and releases it.
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QDBusConnection>
-#include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -75,24 +72,22 @@ bool ParseArguments(const Member& member, const std::vector<std::string>& words,
   return true;
 }
 
-// Interrupts end "watch" through the event loop: the handler only writes to a pipe.
+// Interrupts end "watch": the handler only writes to a pipe that the watch loop polls.
 int interruptPipe[2] = {-1, -1};
 void OnInterrupt(int) {
   const char byte = 1;
   (void)!write(interruptPipe[1], &byte, 1);
 }
 
-int Watch(Ctl::Client& client, QCoreApplication& app) {
+int Watch(Ctl::Client& client) {
   if (pipe(interruptPipe) != 0) return Failed("cannot watch for interrupts");
-  QSocketNotifier notifier(interruptPipe[0], QSocketNotifier::Read);
-  QObject::connect(&notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
   std::signal(SIGHUP, OnInterrupt);
   std::string error;
-  if (!client.Watch(&error)) return Failed(error);
+  if (!client.Subscribe(&error)) return Failed(error);
   std::fprintf(stderr, "calyxon-ctl: watching the panel's changes until interrupted\n");
-  app.exec();
+  client.Watch(interruptPipe[0]);
   return kOk;
 }
 
@@ -131,12 +126,8 @@ int main(int argc, char** argv) {
     return UsageError("watch takes no arguments");
   }
 
-  // Qt's own warnings are not for the user of a command-line tool: a failure is the one
-  // line of reason this program prints.
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-  QCoreApplication app(argc, argv);
-  Ctl::Client client(QDBusConnection::sessionBus());
-  if (command == "watch") return Watch(client, app);
+  Ctl::Client client;
+  if (command == "watch") return Watch(client);
 
   std::string error;
   if (!client.Create(&error)) return Failed(error);
