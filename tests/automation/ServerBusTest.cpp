@@ -5,6 +5,7 @@
 #include <QDBusReply>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QVariantList>
 #include <QXmlStreamReader>
 
 #include "BusFixture.h"
@@ -163,7 +164,6 @@ TEST_F(ServerBus, LiveIntrospectionEqualsTheInstalledFile) {
   create << QStringLiteral("Calyxon.DeviceManager");
   const QDBusReply<QDBusObjectPath> path = QDBusConnection::sessionBus().call(create);
   ASSERT_TRUE(path.isValid());
-  call.setArguments({});
   const QDBusReply<QString> own = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
       kService, path.value().path(), QStringLiteral("org.freedesktop.DBus.Introspectable"),
       QStringLiteral("Introspect")));
@@ -232,6 +232,58 @@ TEST_F(ServerBus, AClientLeavingTheBusWithoutReleaseFreesItsObjects) {
     if (error == "org.freedesktop.DBus.Error.UnknownObject") break;
   }
   EXPECT_EQ(error, "org.freedesktop.DBus.Error.UnknownObject");
+}
+
+QDBusMessage Member(QDBusConnection& bus, const QString& path, const QString& name,
+                    const QVariantList& arguments) {
+  QDBusMessage call = QDBusMessage::createMethodCall(kService, path, kInterface, name);
+  call.setArguments(arguments);
+  return bus.call(call);
+}
+
+class CalibrationBus : public HostTest {
+ protected:
+  // The host logs every driver request, so the calibration blocks it sends can be read.
+  void SetUp() override {
+    qputenv("CALYXON_SIM_LOG", QByteArray::fromStdString(log_.File("requests.log")));
+    HostTest::SetUp();
+    qunsetenv("CALYXON_SIM_LOG");
+  }
+  // The first microphone block's channel byte and first value, as sent in each write.
+  QStringList FirstMicBlocks() {
+    QStringList found;
+    const QString text = QString::fromStdString(TempDir::Read(log_.File("requests.log")));
+    // Vendor CONTROL frame of command 0xB5 (company id 0019a7), block of channel 0.
+    const QString head = QStringLiteral("0008000019a7b500");
+    for (qsizetype at = text.indexOf(head); at >= 0; at = text.indexOf(head, at + 1)) {
+      found << text.mid(at + head.size(), 4);
+    }
+    return found;
+  }
+  TempDir log_;
+};
+
+TEST_F(CalibrationBus, EachClientWritesTheTableItStaged) {
+  QDBusConnection first = QDBusConnection::sessionBus();
+  QDBusConnection second = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "second");
+  const QString a = Create(first, QStringLiteral("Calyxon.DeviceManager"))
+                        .arguments()
+                        .value(0)
+                        .value<QDBusObjectPath>()
+                        .path();
+  const QString b = Create(second, QStringLiteral("Calyxon.DeviceManager"))
+                        .arguments()
+                        .value(0)
+                        .value<QDBusObjectPath>()
+                        .path();
+  ASSERT_FALSE(a.isEmpty());
+  ASSERT_FALSE(b.isEmpty());
+  EXPECT_TRUE(Member(first, a, "CalibrateMic", {0, 0, 0x1234}).arguments().value(0).toBool());
+  EXPECT_TRUE(Member(second, b, "WriteCalibrationData", {}).arguments().value(0).toBool());
+  EXPECT_TRUE(Member(first, a, "WriteCalibrationData", {}).arguments().value(0).toBool());
+  // Low byte first: the second client's untouched entry, then the first client's value.
+  EXPECT_EQ(FirstMicBlocks(), (QStringList{"0080", "3412"}));
+  QDBusConnection::disconnectFromBus("second");
 }
 
 }  // namespace
