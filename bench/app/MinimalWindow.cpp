@@ -1,0 +1,53 @@
+// The floor of the panel's start: the least a Qt program does to show the same picture.
+// A frameless window painting the panel's background bitmap (same pixel format) with
+// the given number of hidden child widgets; it prints the monotonic clock (ns) when its
+// first frame is painted and ends.
+#include <time.h>
+
+#include <QApplication>
+#include <QPainter>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+
+#include "res/ResourceIds.h"
+#include "res/Skin.h"
+
+namespace {
+
+class Frame : public QWidget {
+ public:
+  Frame() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+  QImage background;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter(this).drawImage(QPoint(0, 0), background);
+    if (reported_) return;
+    reported_ = true;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fflush(stdout);
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  }
+
+ private:
+  bool reported_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const int children = argc > 1 ? std::atoi(argv[1]) : 0;
+  Frame frame;
+  frame.background = Calyxon::Res::SkinImage(Calyxon::Res::kBitmapBackground);
+  frame.resize(frame.background.size());
+  for (int i = 0; i < children; ++i) (new QWidget(&frame))->hide();
+  frame.show();
+  return app.exec();
+}
