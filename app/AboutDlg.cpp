@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/ProgramIcon.h"
+#include "res/ProgramIcon.h"
 #include "res/ResourceIds.h"
 #include "res/Strings.h"
 
@@ -25,7 +25,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
   setModal(true);
   auto* layout = new QGridLayout(this);
   auto* icon = new QLabel(this);
-  const QIcon programIcon = ProgramIcon();
+  const QIcon programIcon = Res::ProgramIcon(Res::kIconProgram);
   if (!programIcon.isNull()) icon->setPixmap(programIcon.pixmap(32, 32));
   layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
   layout->addWidget(version_, 0, 1);

@@ -18,6 +18,7 @@
 #include "automation/Introspection.h"
 #include "automation/dbus/Server.h"
 #include "firewire/Install.h"
+#include "gui/view/MainView.h"
 #include "hardware/Devices.h"
 #include "platform/CommandLine.h"
 #include "platform/Folders.h"
@@ -85,13 +86,8 @@ int RunMainWindow(int argc, char** argv) {
     return kExitNoBus;
   }
 
-  // TODO: build the control panel view into the window once it exists. The view fills
-  // the unit list and closes the directory when it goes; until then the program does
-  // both itself, so that automation works on the units.
-  Hardware::Devices& directory = Hardware::Devices::Instance();
-  (void)directory.Rescan();  // units that fail to open are left out, as at any rescan
-  (void)directory.SelectUnit(0);
-  CCalyxonDlg dialog(PositionFilePath());
+  // The view fills the unit list (a rescan) and closes the directory when it goes.
+  CCalyxonDlg dialog(PositionFilePath(), MainViewFactory());
   dialog.SetEndHandler([] { QCoreApplication::quit(); });
   ReportFirstFrame(dialog);
 
@@ -119,6 +115,14 @@ int RunMainWindow(int argc, char** argv) {
 }
 
 }  // namespace
+
+CCalyxonDlg::ViewFactory MainViewFactory() {
+  return [](QWidget* parent) {
+    auto* view = new GUI::MainView(parent);
+    (void)view->Initialise(&Hardware::Devices::Instance());  // a directory is given
+    return view;
+  };
+}
 
 std::vector<InterfaceDescription> ServedInterfaces() {
   return {InterfaceDescription{std::string(Automation::kDeviceManagerInterface),

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CalyxonDlg.h"
 #include "app/Registration.h"
 
 namespace Calyxon::App {
@@ -29,6 +30,10 @@ class CCalyxonApp {
  public:
   [[nodiscard]] static int Main(int argc, char** argv);
 };
+
+// Builds the control panel view into the main window: the view fills the unit list (a
+// rescan of the directory) and closes the directory when it goes.
+[[nodiscard]] CCalyxonDlg::ViewFactory MainViewFactory();
 
 // The interfaces the panel serves, with their introspection documents.
 [[nodiscard]] std::vector<InterfaceDescription> ServedInterfaces();

@@ -10,7 +10,7 @@
 #include "app/AboutDlg.h"
 #include "app/BusNames.h"
 #include "app/PositionFile.h"
-#include "app/ProgramIcon.h"
+#include "res/ProgramIcon.h"
 #include "res/ResourceIds.h"
 #include "res/Skin.h"
 #include "res/Strings.h"
@@ -44,7 +44,6 @@ CCalyxonDlg::CCalyxonDlg(std::string positionFile, const ViewFactory& makeView)
   QObject::connect(aboutAction_, &QAction::triggered, this, [this] { ShowAbout(); });
   QObject::connect(alwaysOnTopAction_, &QAction::triggered, this, [this] { ToggleAlwaysOnTop(); });
 
-  setWindowIcon(ProgramIcon());
   setWindowTitle(Res::String(Res::kStrWindowTitle));
 
   SetDragAnywhere(true);
@@ -191,6 +190,14 @@ void CCalyxonDlg::moveEvent(QMoveEvent* event) {
   repaintAfterMove_ =
       at.x() < 0 || at.y() < 0 || at.x() > moveLimits_->width() || at.y() > moveLimits_->height();
   CDialogSK::moveEvent(event);
+}
+
+void CCalyxonDlg::OnFirstPaint() {
+  // The icon's bitmaps take a few milliseconds to load: the task bar gets them right
+  // after the window shows, instead of the user waiting for the window.
+  QMetaObject::invokeMethod(
+      this, [this] { setWindowIcon(Res::ProgramIcon(Res::kIconProgram)); }, Qt::QueuedConnection);
+  CDialogSK::OnFirstPaint();
 }
 
 void CCalyxonDlg::OnCloseButton() {

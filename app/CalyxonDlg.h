@@ -86,6 +86,7 @@ class CCalyxonDlg : public CDialogSK, public GUI::MessageTarget, public Automati
   void closeEvent(QCloseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void OnFirstPaint() override;
 
  private:
   void OnCloseButton();

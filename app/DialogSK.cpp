@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <QWindow>
 #include <utility>
 
@@ -40,10 +41,10 @@ void CDialogSK::ApplyShape() {
     clearMask();
     return;
   }
-  // The pixmap's mask with MaskInColor is clear where the key colour is, so the key's
-  // pixels fall outside the region.
-  const QBitmap mask = QPixmap::fromImage(background_)
-                           .createMaskFromColor(QColor::fromRgb(*colourKey_), Qt::MaskInColor);
+  // The region made from the MaskInColor mask leaves out every pixel of the key colour.
+  // It is built from the image itself: a pixmap's mask would copy the picture twice.
+  const QBitmap mask = QBitmap::fromImage(
+      background_.createMaskFromColor(QColor::fromRgb(*colourKey_).rgb(), Qt::MaskInColor));
   shape_ = QRegion(mask);
   setMask(shape_);
 }
@@ -56,6 +57,13 @@ bool CDialogSK::IsDragArea(QPoint point) const { return IsOnShape(point); }
 
 void CDialogSK::paintEvent(QPaintEvent*) {
   PaintBackground();
+  if (!painted_) {
+    painted_ = true;
+    OnFirstPaint();
+  }
+}
+
+void CDialogSK::OnFirstPaint() {
   if (onFirstPaint_) std::exchange(onFirstPaint_, {})();
 }
 

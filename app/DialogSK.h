@@ -52,6 +52,9 @@ class CDialogSK : public QWidget {
   // presses for itself (a child that ignores its own presses, for example).
   [[nodiscard]] virtual bool IsDragArea(QPoint point) const;
 
+  // After the first frame has been painted.
+  virtual void OnFirstPaint();
+
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -70,6 +73,7 @@ class CDialogSK : public QWidget {
   // The pointer's offset from the window's corner while the window follows it.
   std::optional<QPoint> manualMove_;
   std::function<void()> onFirstPaint_;
+  bool painted_ = false;
 };
 
 }  // namespace Calyxon::App

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/BusNames.h"
+#include "app/CalyxonApp.h"
 #include "app/CalyxonDlg.h"
 #include "tests/app/PrivateBus.h"
 #include "tests/config/TempDir.h"
@@ -168,7 +169,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   int children = 0;
   {
-    Calyxon::App::CCalyxonDlg dialog("");
+    Calyxon::App::CCalyxonDlg dialog("", Calyxon::App::MainViewFactory());
     children = static_cast<int>(dialog.findChildren<QWidget*>().size());
   }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
 #include <optional>
@@ -14,12 +15,16 @@
 #include "app/BusNames.h"
 #include "app/CalyxonDlg.h"
 #include "app/PositionFile.h"
+#include "gui/view/MainView.h"
+#include "hardware/Devices.h"
 #include "tests/config/TempDir.h"
 
 namespace Calyxon::App {
 namespace {
 
 using Testing::TempDir;
+
+constexpr int kEventLimitMs = 10000;
 
 // A stand-in for the view: a plain child that leaves its own presses to its parent, as
 // a widget without a handler does, and answers page requests.
@@ -102,6 +107,10 @@ TEST_F(CalyxonDlgTest, TakesTheBackgroundsSizeAndPlacesItsChildren) {
   EXPECT_EQ(dialog->MinimiseButton().ControlId(), kMinimiseButtonId);
   ASSERT_EQ(dialog->View(), view);
   EXPECT_EQ(view->geometry(), QRect(30, 145, 640, 483));
+  // The program icon arrives right after the first frame.
+  QSignalSpy icon(dialog.operator->(), &QWidget::windowIconChanged);
+  EXPECT_TRUE(icon.wait(kEventLimitMs));
+  EXPECT_FALSE(dialog->windowIcon().isNull());
 }
 
 TEST_F(CalyxonDlgTest, GreenPixelsAreCutOutOfTheShapeAndTakeNoPresses) {
@@ -248,6 +257,21 @@ TEST_F(CalyxonDlgTest, AfterMinimiseTheNextMoveRepaintsAndMovesOffTheScreenKeepR
   EXPECT_TRUE(dialog->RepaintAfterMove());
   dialog->move(20, 20);
   EXPECT_FALSE(dialog->RepaintAfterMove());
+}
+
+TEST(CalyxonDlgView, TheViewSitsInItsPlaceAndAnswersPageRequests) {
+  CCalyxonDlg dialog("", [](QWidget* parent) {
+    auto* view = new GUI::MainView(parent);
+    EXPECT_TRUE(view->Initialise(&Hardware::Devices::Instance()));
+    return view;
+  });
+  auto* view = dynamic_cast<GUI::MainView*>(dialog.View());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->geometry(), QRect(30, 145, 640, 483));
+  EXPECT_EQ(view->ControlId(), kViewId);
+  dialog.SetPage(GUI::MainView::kAdatPage);
+  EXPECT_EQ(view->CurrentPage(), GUI::MainView::kAdatPage);
+  EXPECT_EQ(dialog.Page(), GUI::MainView::kAdatPage);
 }
 
 TEST(CalyxonDlgPosition, OpensWhereTheFileSaysWithinTheScreen) {
