@@ -51,6 +51,9 @@ class Button : public Window {
 
   // The rectangle taken at Load: what counts as inside for toggles and latches.
   const QRect& ClientRect() const { return clientRect_; }
+  // The strip loaded last (null without one) and the label colour of the off frame.
+  const QImage* Strip() const { return strip_; }
+  COLORREF TextColorOff() const { return colorOff_; }
 
  private:
   const QImage* strip_ = nullptr;

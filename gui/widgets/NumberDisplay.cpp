@@ -46,7 +46,12 @@ std::int32_t NumberDisplay::Parse(const QString& text) const { return ParsePlain
 
 void NumberDisplay::OnClicked() {
   // The display's own click opens the editor; it never reaches the view.
-  if (editor_) editor_->Begin(Text());
+  if (!editor_) return;
+  // The editor takes the display's face and text colour as they are now: the view sets
+  // the colour after Init.
+  if (Strip())
+    editor_->MatchDisplay(Strip()->copy(editor_->geometry()), ColorFromColorRef(TextColorOff()));
+  editor_->Begin(Text());
 }
 
 void NumberDisplay::OnTextChanged(const QString& text) {

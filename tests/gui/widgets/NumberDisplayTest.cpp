@@ -52,6 +52,34 @@ class NumberDisplayTest : public ::testing::Test {
   RecordingParent parent;
 };
 
+TEST_F(NumberDisplayTest, TheEditorLooksLikeTheDisplayInItsTextColour) {
+  auto* d = Make<MicNumber>(10, 65, 164);
+  d->SetTextColorOff(0xFFFFFF);
+  d->SetValue(40);
+  QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(20, 8));
+  ASSERT_TRUE(d->Editor()->isVisible());
+  const QImage shot = Testing::Render(*d);
+  const QImage& face = Testing::Skin(kBitmapNumberWindow);
+  // The editor's corners show the display's window, not a white box.
+  for (QPoint p : {QPoint(2, 2), QPoint(37, 2), QPoint(2, 13), QPoint(37, 13)}) {
+    SCOPED_TRACE(p.x() * 100 + p.y());
+    EXPECT_EQ(shot.pixel(p), face.pixel(p));
+  }
+  // The selected number is drawn inverted in the display's white, never in the desktop's
+  // selection colour.
+  const QRgb desktop = QApplication::palette().color(QPalette::Highlight).rgb();
+  int white = 0;
+  int desktopColoured = 0;
+  for (int y = 1; y < 15; ++y) {
+    for (int x = 1; x < 39; ++x) {
+      white += shot.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+      desktopColoured += shot.pixel(x, y) == desktop ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(desktopColoured, 0);
+  EXPECT_GT(white, 40);
+}
+
 TEST_F(NumberDisplayTest, ClickOpensTheEditorOverTheDisplayOnItsTextAllSelected) {
   auto* d = Make<NumberDisplay>(125, 10000, 112);
   d->SetValue(2500);
