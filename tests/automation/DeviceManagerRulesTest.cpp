@@ -18,19 +18,19 @@ using Automation::DeviceManager;
 using Hardware::Devices;
 namespace Cmd = Hardware::Cmd;
 
-class ManagerRules : public SelectedUnitTest {
+class ManagerRules : public OnEveryDriver<SelectedUnitTest> {
  protected:
   DeviceManager manager;
 };
 
-TEST_F(ManagerRules, SelectDeviceNamesOnlyAttachedUnits) {
+TEST_P(ManagerRules, SelectDeviceNamesOnlyAttachedUnits) {
   EXPECT_EQ(Get(manager, "SelectDevice", {1}), Value(false));
   EXPECT_EQ(Get(manager, "SelectDevice", {-1}), Value(false));
   EXPECT_EQ(Devices::Instance().SelectedIndex(), 0);
   EXPECT_EQ(Get(manager, "SelectDevice", {0}), Value(true));
 }
 
-TEST_F(ManagerRules, NegativeAndOutOfRangeIndicesReadAsDefaultsAndSendNothing) {
+TEST_P(ManagerRules, NegativeAndOutOfRangeIndicesReadAsDefaultsAndSendNothing) {
   EXPECT_EQ(Get(manager, "AI_MicGain", {-1}), Value(0));
   EXPECT_EQ(Get(manager, "AI_Clipsafe", {-1}), Value(false));
   EXPECT_EQ(Get(manager, "AI_LineupPlus4", {-1}), Value(false));
@@ -50,7 +50,7 @@ TEST_F(ManagerRules, NegativeAndOutOfRangeIndicesReadAsDefaultsAndSendNothing) {
   EXPECT_EQ(Get(manager, "SampleRateConvert"), Value(0));
 }
 
-TEST_F(ManagerRules, CalibrationEntriesAreStagedPerObjectWithinTheirTableParts) {
+TEST_P(ManagerRules, CalibrationEntriesAreStagedPerObjectWithinTheirTableParts) {
   EXPECT_EQ(Get(manager, "CalibrateMic", {3, 55, 0x12345}), Value(true));
   const auto staged = manager.Calibration();
   EXPECT_EQ(staged.mic[3][55], 0x2345);
@@ -82,7 +82,7 @@ TEST_F(ManagerRules, CalibrationEntriesAreStagedPerObjectWithinTheirTableParts) 
   EXPECT_TRUE(FramesSent().empty());  // staging never talks to the unit
 }
 
-TEST_F(ManagerRules, EachObjectWritesItsOwnCalibrationTable) {
+TEST_P(ManagerRules, EachObjectWritesItsOwnCalibrationTable) {
   DeviceManager other;
   EXPECT_EQ(Get(manager, "CalibrateMic", {0, 0, 0x1234}), Value(true));
 
@@ -104,7 +104,7 @@ TEST_F(ManagerRules, EachObjectWritesItsOwnCalibrationTable) {
   EXPECT_EQ(frames[4][9], 0x87);
 }
 
-TEST_F(ManagerRules, MixDefeatOfMixSevenRefreshesAllSixFlags) {
+TEST_P(ManagerRules, MixDefeatOfMixSevenRefreshesAllSixFlags) {
   EXPECT_EQ(Get(manager, "MixDefeat", {7}), Value(true));
   EXPECT_EQ(CommandsSent(), std::vector<uint8_t>{Cmd::kMixSource});
   EXPECT_EQ(Get(manager, "MixDefeat", {6}), Value(false));
@@ -114,7 +114,7 @@ TEST_F(ManagerRules, MixDefeatOfMixSevenRefreshesAllSixFlags) {
   EXPECT_EQ(Get(manager, "MixDefeat", {7}), Value(false));
 }
 
-TEST_F(ManagerRules, PageReachesTheHostAndOutOfRangeValuesOnlyAsk) {
+TEST_P(ManagerRules, PageReachesTheHostAndOutOfRangeValuesOnlyAsk) {
   EXPECT_EQ(Get(manager, "Page"), Value(0));  // no window yet
   Put(manager, "Page", {}, 4);
   FakePageHost host;
@@ -138,7 +138,7 @@ TEST_F(SimTest, VersionTextShowsTheMinorByteInHex) {
   EXPECT_EQ(Get(manager, "GetVersion"), Value(std::string("1.03")));
 }
 
-TEST_F(ManagerRules, InputMetersFollowTheModeByteAndTheDirectoryDefault) {
+TEST_P(ManagerRules, InputMetersFollowTheModeByteAndTheDirectoryDefault) {
   Put(manager, "InputMeters", {}, false);
   EXPECT_EQ(Get(manager, "InputMeters"), Value(false));
   Put(manager, "InputMeters", {}, true);
@@ -169,7 +169,7 @@ TEST_F(SimTest, SyncSourceMakesTheSelectedUnitTheMaster) {
   EXPECT_EQ(Get(manager, "SyncSource"), Value(6));
 }
 
-TEST_F(ManagerRules, NamesLongerThanTheRecordHoldsAreRefusedNotCut) {
+TEST_P(ManagerRules, NamesLongerThanTheRecordHoldsAreRefusedNotCut) {
   const std::string before = std::get<std::string>(Get(manager, "Name"));
   Put(manager, "Name", {}, std::string(40, 'x'));
   EXPECT_EQ(Get(manager, "Name"), Value(before));
@@ -187,7 +187,7 @@ TEST_F(ManagerRules, NamesLongerThanTheRecordHoldsAreRefusedNotCut) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 8)), longest);
 }
 
-TEST_F(ManagerRules, ConfigFilesRoundTripAndOverlongPathsAreRefused) {
+TEST_P(ManagerRules, ConfigFilesRoundTripAndOverlongPathsAreRefused) {
   const std::string path = config.Path().string() + "/unit.xml";
   Put(manager, "AI_MicGain", {2}, 44);
   EXPECT_EQ(Get(manager, "SaveConfigFile", {path}), Value(true));
@@ -204,13 +204,15 @@ TEST_F(ManagerRules, ConfigFilesRoundTripAndOverlongPathsAreRefused) {
             Value(false));
 }
 
-TEST_F(ManagerRules, ARefusedFrameLeavesTheGetterAtTheModelsValue) {
+TEST_P(ManagerRules, ARefusedFrameLeavesTheGetterAtTheModelsValue) {
   Sim().AddCommandFault(Refuse(Cmd::kMicGain));
   Put(manager, "AI_MicGain", {1}, 33);
   EXPECT_EQ(CommandsSent(), std::vector<uint8_t>{Cmd::kMicGain});
   EXPECT_EQ(Get(manager, "AI_MicGain", {1}), Value(unit->GetChannelItem(3, 1)));
   EXPECT_EQ(Get(manager, "AI_MicGain", {1}), Value(33));
 }
+
+CALYXON_ON_EVERY_DRIVER(ManagerRules);
 
 }  // namespace
 }  // namespace Calyxon::Testing

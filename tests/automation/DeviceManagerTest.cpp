@@ -17,7 +17,7 @@ using Automation::kMembers;
 using Hardware::Devices;
 namespace Cmd = Hardware::Cmd;
 
-class ManagerTest : public SelectedUnitTest {
+class ManagerTest : public OnEveryDriver<SelectedUnitTest> {
  protected:
   DeviceManager manager;
 };
@@ -58,7 +58,7 @@ struct PutRow {
   uint8_t command;
 };
 
-TEST_F(ManagerTest, EveryPropertyStoresSendsAndReadsBack) {
+TEST_P(ManagerTest, EveryPropertyStoresSendsAndReadsBack) {
   const std::vector<PutRow> rows{
       {"AI_Clipsafe", {1}, true, true, Cmd::kClipsafe},
       {"AI_PhantomPower", {2}, true, true, Cmd::kPhantom},
@@ -99,7 +99,7 @@ TEST_F(ManagerTest, EveryPropertyStoresSendsAndReadsBack) {
   }
 }
 
-TEST_F(ManagerTest, BooleansReachTheUnitAsOneAndZeroAndLedsAsFullBytes) {
+TEST_P(ManagerTest, BooleansReachTheUnitAsOneAndZeroAndLedsAsFullBytes) {
   Put(manager, "AI_LineupPlus4", {0}, false);
   Put(manager, "AI_LineupPlus4", {0}, true);
   Put(manager, "IlluminateLEDs", {}, true);
@@ -112,7 +112,7 @@ TEST_F(ManagerTest, BooleansReachTheUnitAsOneAndZeroAndLedsAsFullBytes) {
   EXPECT_EQ(frames[3][7], 0x00);
 }
 
-TEST_F(ManagerTest, MethodsReadTheUnitAndTheDirectory) {
+TEST_P(ManagerTest, MethodsReadTheUnitAndTheDirectory) {
   EXPECT_EQ(Get(manager, "GetNumDevices"), Value(1));
   EXPECT_EQ(Get(manager, "MAX_MIC_GAIN"), Value(65));
   EXPECT_EQ(Get(manager, "MIN_MIC_GAIN"), Value(10));
@@ -137,7 +137,7 @@ TEST_F(ManagerTest, MethodsReadTheUnitAndTheDirectory) {
   EXPECT_EQ(Get(manager, "GetAI_Type", {-1}), Value(0));
 }
 
-TEST_F(ManagerTest, LevelsAreTheStoredReadingsInsideTheirRange) {
+TEST_P(ManagerTest, LevelsAreTheStoredReadingsInsideTheirRange) {
   ASSERT_TRUE(Sim().SetReading(12, 0x4321));
   ASSERT_TRUE(unit->ReadMeters());
   EXPECT_EQ(Get(manager, "GetLevel", {12}), Value(uint16_t{0x4321}));
@@ -145,7 +145,7 @@ TEST_F(ManagerTest, LevelsAreTheStoredReadingsInsideTheirRange) {
   EXPECT_EQ(Get(manager, "GetLevel", {-1}), Value(uint16_t{0}));
 }
 
-TEST_F(ManagerTest, SampleRateIsTheDriversForAllUnits) {
+TEST_P(ManagerTest, SampleRateIsTheDriversForAllUnits) {
   const uint32_t start = Devices::Instance().GetSampleRate();
   EXPECT_EQ(Get(manager, "Samplerate"), Value(start));
   const uint32_t other = start == 96000 ? 48000 : 96000;
@@ -153,13 +153,13 @@ TEST_F(ManagerTest, SampleRateIsTheDriversForAllUnits) {
   EXPECT_EQ(Get(manager, "Samplerate"), Value(other));
 }
 
-TEST_F(ManagerTest, EncoderDownPutSendsNothing) {
+TEST_P(ManagerTest, EncoderDownPutSendsNothing) {
   Put(manager, "EncoderDown", {}, true);
   EXPECT_TRUE(FramesSent().empty());
   EXPECT_EQ(Get(manager, "EncoderDown"), Value(false));
 }
 
-TEST_F(ManagerTest, CallsThatDoNotFitTheSignatureAreRefusedAndChangeNothing) {
+TEST_P(ManagerTest, CallsThatDoNotFitTheSignatureAreRefusedAndChangeNothing) {
   Value result;
   const std::vector<Value> textChannel{std::string("0"), 30};
   EXPECT_EQ(manager.Invoke("AI_MicGain", Access::Put, textChannel, nullptr),
@@ -177,6 +177,8 @@ TEST_F(ManagerTest, CallsThatDoNotFitTheSignatureAreRefusedAndChangeNothing) {
   EXPECT_TRUE(FramesSent().empty());
   EXPECT_EQ(Get(manager, "AI_MicGain", {0}), Value(10));
 }
+
+CALYXON_ON_EVERY_DRIVER(ManagerTest);
 
 }  // namespace
 }  // namespace Calyxon::Testing
