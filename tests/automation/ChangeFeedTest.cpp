@@ -146,5 +146,32 @@ TEST_F(SimTest, TheFeedFollowsTheSelectionAndLeavesOtherListenersAlone) {
   Devices::Instance().GetUnit(1)->RemoveListener(&view);
 }
 
+TEST_F(SimTest, AUnitThatVanishesLeavesClientsWithTheNoUnitDefaults) {
+  Start();
+  Devices& devices = Devices::Instance();
+  ASSERT_TRUE(devices.Rescan());
+  ASSERT_TRUE(devices.SelectUnit(0));
+  Sink sink;
+  ChangeFeed feed(sink.Callback());
+  Automation::DeviceManager manager;
+  Put(manager, "AI_MicGain", {0}, 30);
+  EXPECT_EQ(Get(manager, "AI_MicGain", {0}), Value(30));
+
+  // The directory's worker rescans when the driver reports the unit gone.
+  const uint64_t seen = devices.RescanGeneration();
+  ASSERT_TRUE(driver->UnplugUnit(0));
+  ASSERT_TRUE(devices.WaitForRescan(seen, kEventWait));
+  EXPECT_EQ(Get(manager, "GetNumDevices"), Value(0));
+  EXPECT_EQ(Get(manager, "AI_MicGain", {0}), Value(10));
+  EXPECT_EQ(Get(manager, "Name"), Value(std::string()));
+  EXPECT_EQ(Get(manager, "WriteCalibrationData"), Value(false));
+  Put(manager, "AI_MicGain", {0}, 40);
+  EXPECT_EQ(Get(manager, "SelectDevice", {0}), Value(false));
+  // Clients hear that no unit is selected any more.
+  const Change none{nullptr, {-1, 0}, 1};
+  const std::vector<Change> changes = sink.Take();
+  EXPECT_NE(std::find(changes.begin(), changes.end(), none), changes.end());
+}
+
 }  // namespace
 }  // namespace Calyxon::Testing
