@@ -122,7 +122,7 @@ std::string ListLine(const Automation::Member& member) {
   const std::string type(TypeName(member.type[0]));
   const std::string help(member.help);
   char line[200];
-  std::snprintf(line, sizeof line, "%-8s %-24s %-34s %-6s %2d  %s", method ? "method" : "property",
+  std::snprintf(line, sizeof line, "%-8s %-23s %-40s %-6s %2d  %s", method ? "method" : "property",
                 name.c_str(), member.params.empty() ? "" : params.c_str(), type.c_str(), member.id,
                 help.c_str());
   return line;
