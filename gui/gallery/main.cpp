@@ -1,23 +1,30 @@
 // calyxon-gallery <folder>: renders every widget kind of the panel in its states into PNG
 // files in <folder>, on Qt's offscreen platform unless another one is named.
+// calyxon-gallery --view <folder>: the ten pages of the control panel view instead.
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
+#include <cstring>
 
 #include "gui/gallery/Gallery.h"
+#ifdef CALYXON_GALLERY_VIEW
+#include "gui/gallery/GalleryView.h"
+#endif
 #include "gui/widgets/FontControl.h"
 #include "res/PanelFont.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: calyxon-gallery <folder>\n");
+  const bool viewPages = argc == 3 && std::strcmp(argv[1], "--view") == 0;
+  if (argc != 2 && !viewPages) {
+    std::fprintf(stderr, "usage: calyxon-gallery [--view] <folder>\n");
     return 2;
   }
-  QDir folder(QString::fromLocal8Bit(argv[1]));
+  const char* path = argv[argc - 1];
+  QDir folder(QString::fromLocal8Bit(path));
   if (!folder.mkpath(QStringLiteral("."))) {
-    std::fprintf(stderr, "calyxon-gallery: cannot create %s\n", argv[1]);
+    std::fprintf(stderr, "calyxon-gallery: cannot create %s\n", path);
     return 1;
   }
   // The panel's own font, linked into the program.
@@ -26,6 +33,23 @@ int main(int argc, char** argv) {
     return 1;
   }
   const QFont font = Calyxon::Res::PanelFont();
+  if (viewPages) {
+#ifdef CALYXON_GALLERY_VIEW
+    // The view copies the main window's font; here the application's stands in for it.
+    QApplication::setFont(font);
+    const int failed = Calyxon::GUI::RenderViewPages(folder);
+    if (failed != 0) {
+      std::fprintf(stderr, "calyxon-gallery: %d view pictures could not be written\n",
+                   failed < 0 ? 10 : failed);
+      return 1;
+    }
+    std::printf("10 view pages written to %s\n", path);
+    return 0;
+#else
+    std::fprintf(stderr, "calyxon-gallery: built without the view\n");
+    return 2;
+#endif
+  }
   Calyxon::GUI::FontControl shared;
   shared.CopyFrom(&font);
 
@@ -39,7 +63,7 @@ int main(int argc, char** argv) {
   gallery.NumberDisplays();
   gallery.Icons();
   gallery.Overview();
-  std::printf("%d images written to %s\n", gallery.Written(), argv[1]);
+  std::printf("%d images written to %s\n", gallery.Written(), path);
   if (gallery.Failed() != 0) {
     std::fprintf(stderr, "calyxon-gallery: %d images could not be written\n", gallery.Failed());
     return 1;
