@@ -32,7 +32,13 @@ void PagePanel::PaintBackground(QPainter& painter, QPoint origin, int background
 
 void PagePanel::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  PaintBackground(p, QPoint(0, 0), background_, event->rect(), width(), height());
+  // The area to paint is what the page's controls leave uncovered, often hundreds of
+  // rectangles. Copying the picture through that shape goes the slow way, span by span;
+  // one plain copy per rectangle stays a block copy.
+  for (const QRect& r : event->region()) {
+    p.setClipRect(r);
+    PaintBackground(p, QPoint(0, 0), background_, r, width(), height());
+  }
 }
 
 }  // namespace Calyxon::GUI

@@ -1,0 +1,236 @@
+// Timing program for the control panel view, each figure beside its floor from the same
+// run, on whatever Qt platform the environment names:
+//   - a page switch input → mix → output, against one container per page of plain opaque
+//     widgets at the same places, switched the same way;
+//   - the CPU share of a mix page metering the simulated unit's live signals at 25 Hz for
+//     10 s, against 14 bare opaque meters set at the same rate.
+// Usage: view_bench [switches] [metering seconds].
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+#include "gui/view/ControlTable.h"
+#include "gui/view/MainView.h"
+#include "gui/widgets/Meter.h"
+#include "hardware/Devices.h"
+#include "platform/Driver.h"
+#include "sim/SimDriver.h"
+
+namespace {
+
+using namespace Calyxon;
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Lets every pending update turn into paint and reach the screen.
+void Flush() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+}
+
+// A plain opaque widget: one fill, no skin, no state. With `image`, it copies that
+// instead (the cost of one skin blit without any of the widgets' own work).
+class PlainBox : public QWidget {
+ public:
+  explicit PlainBox(QWidget* parent, const QImage* image = nullptr)
+      : QWidget(parent), image_(image) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    if (image_)
+      p.drawImage(QPoint(0, 0), *image_, rect());
+    else
+      p.fillRect(rect(), QColor(40, 44, 52));
+  }
+
+ private:
+  const QImage* image_;
+};
+
+class PlainPage : public QWidget {
+ public:
+  PlainPage(QWidget* parent, const std::vector<QRect>& rects, const QImage* image = nullptr)
+      : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setGeometry(0, 121, parent->width(), parent->height() - 121);
+    for (const QRect& r : rects) {
+      auto* box = new PlainBox(this, image);
+      box->setAttribute(Qt::WA_OpaquePaintEvent);
+      box->setGeometry(r.translated(0, -121));
+    }
+    hide();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPainter(this).fillRect(e->rect(), QColor(20, 22, 26));
+  }
+};
+
+// Where the view's controls sit while `page` is shown.
+std::vector<QRect> VisibleRects(GUI::MainView& view, int page) {
+  view.SelectPage(page);
+  std::vector<QRect> rects;
+  for (const GUI::ControlSpec& row : GUI::ControlTable()) {
+    if (row.page == GUI::ControlPage::Header) continue;
+    QWidget* w = view.Controls().At(row.member, row.index);
+    if (w->isVisible()) rects.emplace_back(w->mapTo(&view, QPoint(0, 0)), w->size());
+  }
+  return rects;
+}
+
+template <class F>
+double MedianMs(int rounds, F&& round) {
+  std::vector<double> times;
+  for (int i = 0; i < rounds; ++i) {
+    QElapsedTimer t;
+    t.start();
+    round();
+    times.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+double CpuShare(double seconds, const std::function<void()>& tick) {
+  QTimer timer;
+  timer.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer, &QTimer::timeout, tick);
+  QEventLoop loop;
+  QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+  const double cpu0 = CpuSeconds();
+  QElapsedTimer wall;
+  wall.start();
+  timer.start(40);
+  loop.exec();
+  timer.stop();
+  return (CpuSeconds() - cpu0) / (static_cast<double>(wall.nsecsElapsed()) * 1e-9) * 100.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const int switches = argc > 1 ? std::atoi(argv[1]) : 200;
+  const double seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
+  QTemporaryDir config;
+  setenv("CALYXON_CONFIG_DIR", config.path().toLocal8Bit().constData(), 1);
+  platform::InstallDriver(sim::SimDriver::Create(sim::Options{}));
+
+  std::printf("platform %s\n", QGuiApplication::platformName().toLocal8Bit().constData());
+
+  QWidget window;
+  window.resize(700, 680);
+  auto* view = new GUI::MainView(&window);
+  if (!view->Initialise(&Hardware::Devices::Instance())) return 1;
+  window.show();
+  Flush();
+  Flush();
+
+  // Floor: the same visible rectangles as plain opaque widgets, one container per page.
+  QWidget floorWindow;
+  floorWindow.resize(700, 680);
+  auto* floorArea = new QWidget(&floorWindow);
+  floorArea->setGeometry(30, 145, 640, 483);
+  const std::array<int, 3> cycle = {0, 2, 1};
+  std::array<PlainPage*, 3> plain{};
+  for (std::size_t i = 0; i < cycle.size(); ++i)
+    plain[i] = new PlainPage(floorArea, VisibleRects(*view, cycle[i]));
+  floorWindow.show();
+  Flush();
+  // A second floor whose widgets copy a picture as large as themselves out of an image.
+  const QImage picture = QImage(640, 483, QImage::Format_RGB32);
+  QWidget blitWindow;
+  blitWindow.resize(700, 680);
+  auto* blitArea = new QWidget(&blitWindow);
+  blitArea->setGeometry(30, 145, 640, 483);
+  std::array<PlainPage*, 3> blits{};
+  for (std::size_t i = 0; i < cycle.size(); ++i)
+    blits[i] = new PlainPage(blitArea, VisibleRects(*view, cycle[i]), &picture);
+  blitWindow.show();
+  Flush();
+
+  const double viewMs = MedianMs(switches, [&] {
+    for (int page : cycle) {
+      view->SelectPage(page);
+      Flush();
+    }
+  });
+  const double floorMs = MedianMs(switches, [&] {
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      plain[i]->show();
+      plain[(i + plain.size() - 1) % plain.size()]->hide();
+      Flush();
+    }
+  });
+  double selectMs = 0;
+  for (int i = 0; i < 20; ++i) {
+    for (int page : cycle) {
+      QElapsedTimer t;
+      t.start();
+      view->SelectPage(page);
+      selectMs += static_cast<double>(t.nsecsElapsed()) / 1e6;
+      Flush();
+    }
+  }
+  std::printf("  (of which the page shows themselves: %.3f ms per cycle)\n", selectMs / 20);
+  floorWindow.hide();
+  const double blitMs = MedianMs(switches, [&] {
+    for (std::size_t i = 0; i < blits.size(); ++i) {
+      blits[i]->show();
+      blits[(i + blits.size() - 1) % blits.size()]->hide();
+      Flush();
+    }
+  });
+  blitWindow.hide();
+  std::printf("page switch input->mix->output: view %.3f ms, floor %.3f ms, ratio %.2f\n", viewMs,
+              floorMs, viewMs / floorMs);
+  std::printf("  (plain widgets that each copy an image instead of filling: %.3f ms)\n", blitMs);
+
+  // Metering: the view's own timer on mix page 0 with live signals.
+  view->SelectPage(2);
+  Flush();
+  const double viewCpu = CpuShare(seconds, [] {});
+  view->SelectPage(9);  // no timer
+  window.hide();
+
+  QWidget meterWindow;
+  meterWindow.resize(700, 680);
+  std::array<GUI::Meter*, 14> meters{};
+  for (int k = 0; k < 14; ++k) {
+    meters[static_cast<std::size_t>(k)] = new GUI::Meter(&meterWindow);
+    meters[static_cast<std::size_t>(k)]->setGeometry(31 + 46 * k, 252, 17, 159);
+    (void)meters[static_cast<std::size_t>(k)]->Load();
+    (void)meters[static_cast<std::size_t>(k)]->SetRange(0, 159);
+  }
+  meterWindow.show();
+  Flush();
+  int step = 0;
+  const double floorCpu = CpuShare(seconds, [&] {
+    ++step;
+    for (int k = 0; k < 14; ++k)
+      (void)meters[static_cast<std::size_t>(k)]->SetValue(
+          80 + static_cast<int>(40 * std::sin(0.15 * step + k)));
+  });
+  std::printf("mix page metering at 25 Hz: view %.2f %% of a core, floor %.2f %%, ratio %.2f\n",
+              viewCpu, floorCpu, viewCpu / floorCpu);
+  platform::InstallDriver(nullptr);
+  return 0;
+}
