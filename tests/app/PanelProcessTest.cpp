@@ -237,8 +237,9 @@ QDBusMessage GetSampleRate(int timeoutMs) {
   return Bus().call(get, QDBus::BlockWithGui, timeoutMs);
 }
 
-TEST_F(PanelProcess, AClientStartsThePanelByActivationAndGetsItsAnswer) {
-  // The bus looks for activation files where the test's bus was started.
+// Registers the panel where the test's bus looks for activation files, and has the bus
+// read them.
+void RegisterWithTheBus() {
   QProcess reg;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove("QT_QPA_PLATFORM");
@@ -250,7 +251,10 @@ TEST_F(PanelProcess, AClientStartsThePanelByActivationAndGetsItsAnswer) {
       "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReloadConfig");
   ASSERT_EQ(Bus().call(reload).type(), QDBusMessage::ReplyMessage);
   ASSERT_FALSE(Bus().interface()->isServiceRegistered(kServiceName).value());
+}
 
+TEST_F(PanelProcess, AClientStartsThePanelByActivationAndGetsItsAnswer) {
+  ASSERT_NO_FATAL_FAILURE(RegisterWithTheBus());
   QDBusServiceWatcher watcher(kServiceName, Bus(), QDBusServiceWatcher::WatchForUnregistration);
   QSignalSpy gone(&watcher, &QDBusServiceWatcher::serviceUnregistered);
   const QDBusMessage reply = GetSampleRate(kProcessLimitMs);
@@ -263,6 +267,25 @@ TEST_F(PanelProcess, AClientStartsThePanelByActivationAndGetsItsAnswer) {
   EXPECT_EQ(Run({"-exit"}), 0);
   EXPECT_TRUE(gone.count() > 0 || gone.wait(kProcessLimitMs));
 }
+
+#ifdef CALYXON_CTL_PATH
+TEST_F(PanelProcess, CalyxonCtlStartsThePanelByActivation) {
+  ASSERT_NO_FATAL_FAILURE(RegisterWithTheBus());
+  QDBusServiceWatcher watcher(kServiceName, Bus(), QDBusServiceWatcher::WatchForUnregistration);
+  QSignalSpy gone(&watcher, &QDBusServiceWatcher::serviceUnregistered);
+  QProcess ctl;
+  QSignalSpy finished(&ctl, &QProcess::finished);
+  ctl.start(QStringLiteral(CALYXON_CTL_PATH), {"get", "Samplerate"});
+  ASSERT_TRUE(finished.wait(kProcessLimitMs));
+  const std::string answer = ctl.readAllStandardOutput().toStdString();
+  EXPECT_EQ(ctl.exitCode(), 0) << ctl.readAllStandardError().toStdString();
+  ASSERT_FALSE(answer.empty());
+  EXPECT_GT(std::stoul(answer), 0u);
+  EXPECT_TRUE(Bus().interface()->isServiceRegistered(kServiceName).value());
+  EXPECT_EQ(Run({"-exit"}), 0);
+  EXPECT_TRUE(gone.count() > 0 || gone.wait(kProcessLimitMs));
+}
+#endif
 
 TEST_F(PanelProcess, AClientsObjectKeepsAClosedPanelUntilReleased) {
   QDBusServiceWatcher watcher(kServiceName, Bus(), QDBusServiceWatcher::WatchForRegistration);
