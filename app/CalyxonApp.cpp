@@ -79,6 +79,8 @@ int ShowNoBusMessage(int argc, char** argv) {
 int RunMainWindow(int argc, char** argv) {
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
+  // Lets the desktop match the window to its entry (name and icon in the task bar).
+  QGuiApplication::setDesktopFileName(QStringLiteral("calyxon-panel"));
   QueuedMessageBoxes messageBoxes;
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
