@@ -6,20 +6,11 @@
 
 #include "hardware/Device.h"
 #include "hardware/Events.h"
+#include "hardware/Layouts.h"
 #include "hardware/SimpleItems.h"
 
 namespace Calyxon::Hardware {
 namespace {
-
-constexpr uint32_t kWholeChannelBytesNeeded = 13;  // bytes 8-12
-
-// Channel flags byte of the whole-channel frames.
-constexpr uint8_t kFlagInputLineup = 0x01;
-constexpr uint8_t kFlagOutputLineup = 0x02;
-constexpr uint8_t kFlagClipsafe = 0x04;
-constexpr uint8_t kFlagMidSide = 0x08;
-constexpr uint8_t kFlagPhantom = 0x20;
-constexpr uint8_t kFlagPhase = 0x40;
 
 std::atomic<int8_t> headphoneSource{kHeadphoneMix};
 std::atomic<int8_t> lastHeadphonePair{0};
@@ -71,7 +62,8 @@ int Device::GetChannelItem(int item, int channel) {
       return c.phase;
     case ChannelItem::kWholeChannel: {
       Response response;
-      if (!Query(VendorStatus(Cmd::kWholeChannel, channel), response, kWholeChannelBytesNeeded)) {
+      if (!Query(VendorStatus(Cmd::kWholeChannel, channel), response,
+                 WholeChannelStatus::kBytesNeeded)) {
         return 0;
       }
       DecodeWholeChannel(channel, response.View());
@@ -120,43 +112,50 @@ bool Device::SetChannelItem(int channel, int item, int value) {
 }
 
 Frame Device::EncodeWholeChannel(int channel) const {
+  namespace L = WholeChannelControl;
   const ChannelRecord& c = channels_[static_cast<size_t>(channel)];
   uint8_t flags = 0;
-  if (c.inputLineup) flags |= kFlagInputLineup;
-  if (c.outputLineup) flags |= kFlagOutputLineup;
-  if (c.clipsafe) flags |= kFlagClipsafe;
-  if (c.midSide) flags |= kFlagMidSide;
-  if (c.phantom) flags |= kFlagPhantom;
-  if (c.phase) flags |= kFlagPhase;
-  std::array<uint8_t, 5> operands{static_cast<uint8_t>(channel), flags, 0, 0, 0};
-  size_t count = 2;
+  if (c.inputLineup) flags |= ChannelFlags::kInputLineup;
+  if (c.outputLineup) flags |= ChannelFlags::kOutputLineup;
+  if (c.clipsafe) flags |= ChannelFlags::kClipsafe;
+  if (c.midSide) flags |= ChannelFlags::kMidSide;
+  if (c.phantom) flags |= ChannelFlags::kPhantom;
+  if (c.phase) flags |= ChannelFlags::kPhase;
+  std::array<uint8_t, L::kMaxOperands> operands{};
+  const auto at = [](size_t position) { return position - Avc::kFirstOperand; };
+  operands[at(L::kChannel)] = static_cast<uint8_t>(channel);
+  operands[at(L::kFlags)] = flags;
+  size_t end = L::kFlags + 1;
   if (channel <= kLastMicChannel) {
-    operands[2] = c.filter;
-    operands[3] = c.micGain;
-    count = 4;
+    operands[at(L::kFilter)] = c.filter;
+    operands[at(L::kMicGain)] = c.micGain;
+    end = L::kMicGain + 1;
   }
   if (channel <= kLastInstChannel) {
-    operands[4] = c.instGain;
-    count = 5;
+    operands[at(L::kInstGain)] = c.instGain;
+    end = L::kInstGain + 1;
   }
-  return VendorControl(Cmd::kWholeChannel, std::span(operands).first(count));
+  return VendorControl(Cmd::kWholeChannel, std::span(operands).first(at(end)));
 }
 
 void Device::DecodeWholeChannel(int channel, std::span<const uint8_t> r) {
+  namespace L = WholeChannelStatus;
   ChannelRecord& c = channels_[static_cast<size_t>(channel)];
-  if (kInputTypeRange.Contains(r[8])) c.inputType.store(r[8]);
-  const uint8_t flags = r[9];
-  c.inputLineup = (flags & kFlagInputLineup) != 0;
-  c.outputLineup = (flags & kFlagOutputLineup) != 0;
-  c.clipsafe = (flags & kFlagClipsafe) != 0;
-  c.midSide = (flags & kFlagMidSide) != 0;
-  c.phantom = (flags & kFlagPhantom) != 0;
-  c.phase = (flags & kFlagPhase) != 0;
+  if (kInputTypeRange.Contains(r[L::kInputType])) c.inputType.store(r[L::kInputType]);
+  const uint8_t flags = r[L::kFlags];
+  c.inputLineup = (flags & ChannelFlags::kInputLineup) != 0;
+  c.outputLineup = (flags & ChannelFlags::kOutputLineup) != 0;
+  c.clipsafe = (flags & ChannelFlags::kClipsafe) != 0;
+  c.midSide = (flags & ChannelFlags::kMidSide) != 0;
+  c.phantom = (flags & ChannelFlags::kPhantom) != 0;
+  c.phase = (flags & ChannelFlags::kPhase) != 0;
   if (channel <= kLastMicChannel) {
-    if (kFilterRange.Contains(r[10])) c.filter = r[10];
-    if (kGainRange.Contains(r[11])) c.micGain = r[11];
+    if (kFilterRange.Contains(r[L::kFilter])) c.filter = r[L::kFilter];
+    if (kGainRange.Contains(r[L::kMicGain])) c.micGain = r[L::kMicGain];
   }
-  if (channel <= kLastInstChannel && kGainRange.Contains(r[12])) c.instGain = r[12];
+  if (channel <= kLastInstChannel && kGainRange.Contains(r[L::kInstGain])) {
+    c.instGain = r[L::kInstGain];
+  }
 }
 
 }  // namespace Calyxon::Hardware

@@ -6,6 +6,7 @@
 
 #include "config/UnitConfig.h"
 #include "hardware/Device.h"
+#include "hardware/Layouts.h"
 
 namespace Calyxon::Hardware {
 
@@ -123,8 +124,8 @@ class Device::ConfigSink final : public Config::UnitConfigSink {
   Config::UnitFileSnapshot Snapshot() const {
     Config::UnitFileSnapshot s;
     const std::array<uint8_t, 4> firmware = d_.Firmware();
-    s.firmwareMajor = firmware[0];
-    s.firmwareMinor = firmware[1];
+    s.firmwareMajor = firmware[FirmwareAnswer::kMajor];
+    s.firmwareMinor = firmware[FirmwareAnswer::kMinor];
     s.adat = d_.unit_.adatMode;
     s.sync = d_.unit_.syncRole;
     s.master = d_.unit_.clockMaster != 0;

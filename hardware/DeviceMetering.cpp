@@ -8,6 +8,7 @@
 #include "hardware/Device.h"
 #include "hardware/Devices.h"
 #include "hardware/Events.h"
+#include "hardware/Layouts.h"
 
 namespace Calyxon::Hardware {
 namespace {
@@ -20,19 +21,22 @@ constexpr uint16_t kClipsafeThreshold = 0xA186;     // where the soft limiter st
 constexpr uint32_t kDecayFactor = 57079;            // about 1.2 dB per read, over 65536
 constexpr int kUnitReadings = 22;                   // 0-21: inputs, digital, outputs, headphones
 constexpr uint8_t kFilterRiaa = 2;
-constexpr size_t kStatusWordOffset = 200;
 constexpr uint32_t kNotificationFetchSize = 12;
-constexpr uint32_t kNotifyBytesNeeded = 11;  // bytes 6-10 carry the state
 
+// The block request: two little-endian words, the rest zero.
 constexpr std::array<uint8_t, kBlockRequestSize> BlockRequest() {
+  constexpr size_t kWordSize = 4;
   std::array<uint8_t, kBlockRequestSize> request{};
-  for (size_t i = 0; i < 4; ++i) {
+  for (size_t i = 0; i < kWordSize; ++i) {
     request[i] = static_cast<uint8_t>(kBlockRequestWord0 >> (8 * i));
-    request[4 + i] = static_cast<uint8_t>(kBlockRequestWord1 >> (8 * i));
+    request[kWordSize + i] = static_cast<uint8_t>(kBlockRequestWord1 >> (8 * i));
   }
   return request;
 }
 constexpr std::array<uint8_t, kBlockRequestSize> kBlockRequest = BlockRequest();
+
+// A channel's two input-type bits in the status word read 3 when it reports no type.
+constexpr int kNoInputTypeReport = 3;
 
 uint8_t CountDown(uint8_t value) { return value > 0 ? static_cast<uint8_t>(value - 1) : 0; }
 
@@ -59,9 +63,9 @@ void Device::TakeMeterBlock(std::span<const uint8_t> b) {
   const int unitReadings = withStatus ? kMeterCount : kUnitReadings;
   for (int k = 0; k < kMeterCount; ++k) {
     MeterReading& m = meters_[static_cast<size_t>(k)];
-    const size_t slot = static_cast<size_t>(k) * 4;
+    const size_t slot = static_cast<size_t>(k) * LevelBlock::kSlotSize;
     if (k < unitReadings) {
-      const uint16_t v = ReadBE16(b, slot + 2);
+      const uint16_t v = ReadBE16(b, slot + LevelBlock::kUnitLevel);
       m.scale = 1;
       if (v != 0) m.level = v;
       m.overload = m.level >= kOverloadLevel ? kOverloadHold : CountDown(m.overload);
@@ -74,27 +78,30 @@ void Device::TakeMeterBlock(std::span<const uint8_t> b) {
     } else {
       // Older firmware's computer-playback and ADAT slots: 15-bit values that the host
       // lets fall back slowly.
-      const uint16_t v = ReadBE16(b, slot);
+      const uint16_t v = ReadBE16(b, slot + LevelBlock::kDecayedLevel);
       m.scale = 0;
       const auto decayed = static_cast<uint16_t>(uint32_t{m.level} * kDecayFactor / 65536);
       m.level = std::max(v, decayed);
       m.overload = m.level >= kOverloadLevelDecayed ? kOverloadHold : CountDown(m.overload);
     }
   }
-  if (withStatus) TakeStatusWord(b.subspan(kStatusWordOffset, 4));
+  if (withStatus) TakeStatusWord(b.subspan(LevelBlock::kStatusWord, StatusWord::kSize));
 }
 
 void Device::TakeStatusWord(std::span<const uint8_t> word) {
-  const uint8_t flags = word[3];
+  namespace L = StatusWord;
+  const uint8_t flags = word[L::kFlags];
   if (flags == 0) return;  // nothing taken from a word without its valid bits
-  TakeDigitalFlag(DigitalItem::kInputAsynchronous, (flags >> 1) & 1);
-  TakeDigitalFlag(DigitalItem::kInputUnlocked, (flags >> 2) & 1);
-  unit_.encoderPressed.store((flags >> 4) & 1);
-  for (int channel = 0; channel < 4; ++channel) {
-    const int type = (word[2] >> (2 * channel)) & 0x03;
-    if (type != 3) TakeInputType(channel, type);
+  TakeDigitalFlag(DigitalItem::kInputAsynchronous, L::kAsynchronous.Get(flags));
+  TakeDigitalFlag(DigitalItem::kInputUnlocked, L::kUnlocked.Get(flags));
+  unit_.encoderPressed.store(L::kEncoderPressed.Get(flags));
+  for (int channel = 0; channel < kMicChannelCount; ++channel) {
+    const BitField type{static_cast<uint8_t>(2 * channel), 2};
+    if (const int t = type.Get(word[L::kInputTypes]); t != kNoInputTypeReport) {
+      TakeInputType(channel, t);
+    }
   }
-  TakeMasterVolume(ReadBE16Signed(word, 0));
+  TakeMasterVolume(ReadBE16Signed(word, L::kVolume));
 }
 
 void Device::TakeMasterVolume(int value) {
@@ -104,7 +111,7 @@ void Device::TakeMasterVolume(int value) {
 }
 
 void Device::TakeInputType(int channel, int type) {
-  if (type < 0 || type > 2) return;
+  if (!kInputTypeRange.Contains(type)) return;
   ChannelRecord& c = channels_[static_cast<size_t>(channel)];
   if (c.inputType.exchange(static_cast<uint8_t>(type)) != type) {
     Report(WM_APP_CHANNEL_ITEM_CHANGED, ChannelItem::kInputType,
@@ -123,18 +130,19 @@ void Device::TakeDigitalFlag(int item, int value) {
 bool Device::ArmNotification() {
   if (HasNewFirmware()) return false;
   Response response;
-  if (!Query(NotifyFrame(), response, kNotifyBytesNeeded)) return false;
+  if (!Query(NotifyFrame(), response, NotifyAnswer::kBytesNeeded)) return false;
   const std::span<const uint8_t> r = response.View();
   for (size_t i = 0; i < kVendorCompanyId.size(); ++i) {
     if (r[Avc::kCompanyIdByte + i] != kVendorCompanyId[i]) return false;
   }
-  TakeMasterVolume(ReadBE16Signed(r, 6));
-  TakeInputType(0, r[8] & 0x0F);
-  TakeInputType(1, r[8] >> 4);
-  TakeInputType(2, r[9] & 0x0F);
-  TakeInputType(3, r[9] >> 4);
-  TakeDigitalFlag(DigitalItem::kInputUnlocked, r[10] & 1);
-  TakeDigitalFlag(DigitalItem::kInputAsynchronous, (r[10] >> 1) & 1);
+  namespace L = NotifyAnswer;
+  TakeMasterVolume(ReadBE16Signed(r, L::kVolume));
+  for (int channel = 0; channel < kMicChannelCount; ++channel) {
+    const uint8_t pair = r[L::kInputTypes + static_cast<size_t>(channel / 2)];
+    TakeInputType(channel, (channel % 2 == 0 ? kLowNibble : kHighNibble).Get(pair));
+  }
+  TakeDigitalFlag(DigitalItem::kInputUnlocked, L::kUnlocked.Get(r[L::kDigitalState]));
+  TakeDigitalFlag(DigitalItem::kInputAsynchronous, L::kAsynchronous.Get(r[L::kDigitalState]));
   return true;
 }
 

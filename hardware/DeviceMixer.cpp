@@ -8,15 +8,10 @@
 #include "hardware/Bytes.h"
 #include "hardware/Device.h"
 #include "hardware/Events.h"
+#include "hardware/Layouts.h"
 
 namespace Calyxon::Hardware {
 namespace {
-
-constexpr uint32_t kAllSourcesBytesNeeded = 14;  // bytes 8-13: the source of mixes 0-5
-constexpr size_t kWholeMixFirstInput = 14;
-constexpr size_t kWholeMixBytesPerInput = 5;
-static_assert(kWholeMixFirstInput + kWholeMixBytesPerInput * kMixInputCount ==
-              kWholeMixFrameLength);
 
 constexpr int kBusStrip = -1;  // the strip of bus events
 
@@ -45,10 +40,11 @@ int Device::GetMixItem(int item, int mix) {
   if (item == MixItem::kMixSource && mix == MixItem::kAllMixes) {
     Response response;
     if (!Query(VendorStatus(Cmd::kMixSource, MixItem::kAllMixes), response,
-               kAllSourcesBytesNeeded)) {
+               WholeMix::kAllSourcesBytesNeeded)) {
       return 0;
     }
-    for (size_t i = 0; i < kMixCount; ++i) mixes_[i].mixSource = response.bytes[8 + i] != 0;
+    for (size_t i = 0; i < kMixCount; ++i)
+      mixes_[i].mixSource = response.bytes[WholeMix::kAllSources + i] != 0;
     return 1;
   }
   if (mix < 0 || mix >= kMixCount) return 0;
@@ -229,46 +225,49 @@ bool Device::LinkInputs(int mix, int input, int value) {
 }
 
 Frame Device::EncodeWholeMix(int mix) const {
+  namespace L = WholeMix;
   const MixRecord& m = mixes_[static_cast<size_t>(mix)];
   Frame frame = VendorControl(Cmd::kWholeMix, {}, kWholeMixFrameLength);
   std::span<uint8_t> b(frame.bytes);
-  b[7] = Byte(mix);
-  WriteBE16(b, 8, static_cast<uint16_t>(m.busGain));
-  b[10] = m.busMute;
-  WriteBE16(b, 11, static_cast<uint16_t>(m.soloMask));
-  b[13] = m.mixSource;
+  b[L::kMix] = Byte(mix);
+  WriteBE16(b, L::kBusGain, static_cast<uint16_t>(m.busGain));
+  b[L::kBusMute] = m.busMute;
+  WriteBE16(b, L::kSolo, static_cast<uint16_t>(m.soloMask));
+  b[L::kSource] = m.mixSource;
   for (size_t i = 0; i < kMixInputCount; ++i) {
     const MixInput& in = m.inputs[i];
-    const size_t at = kWholeMixFirstInput + i * kWholeMixBytesPerInput;
-    WriteBE16(b, at, static_cast<uint16_t>(in.gain));
-    b[at + 2] = in.mute;
+    const size_t at = L::kFirstInput + i * L::kInputSize;
+    WriteBE16(b, at + L::kInputGain, static_cast<uint16_t>(in.gain));
+    b[at + L::kInputMute] = in.mute;
     // A linked input carries the balance command byte and its balance, an unlinked one
     // the pan command byte and its pan.
-    b[at + 3] = in.linked ? Cmd::kMixInputBalance : Cmd::kMixInputPan;
-    b[at + 4] = Byte(in.linked ? in.balance : in.pan);
+    b[at + L::kInputPlaceCommand] = in.linked ? Cmd::kMixInputBalance : Cmd::kMixInputPan;
+    b[at + L::kInputPlace] = Byte(in.linked ? in.balance : in.pan);
   }
   return frame;
 }
 
 void Device::DecodeWholeMix(int mix, std::span<const uint8_t> r) {
+  namespace L = WholeMix;
   MixRecord& m = mixes_[static_cast<size_t>(mix)];
-  m.busGain = ReadBE16Signed(r, 8);
-  m.busMute = r[10] != 0;
-  m.mixSource = r[13] != 0;
+  m.busGain = ReadBE16Signed(r, L::kBusGain);
+  m.busMute = r[L::kBusMute] != 0;
+  m.mixSource = r[L::kSource] != 0;
   for (size_t i = 0; i < kMixInputCount; ++i) {
     MixInput& in = m.inputs[i];
-    const size_t at = kWholeMixFirstInput + i * kWholeMixBytesPerInput;
-    in.gain = ReadBE16Signed(r, at);
-    in.mute = r[at + 2] != 0;
+    const size_t at = L::kFirstInput + i * L::kInputSize;
+    in.gain = ReadBE16Signed(r, at + L::kInputGain);
+    in.mute = r[at + L::kInputMute] != 0;
     // The unit answers in the layout of the CONTROL frame, where this byte is the
     // command that places the input: the balance command for a linked input, the pan
     // command for an unlinked one. Any other non-zero value also means linked.
-    in.linked = r[at + 3] != 0 && r[at + 3] != Cmd::kMixInputPan;
-    const int place = static_cast<int8_t>(r[at + 4]);
+    const uint8_t command = r[at + L::kInputPlaceCommand];
+    in.linked = command != 0 && command != Cmd::kMixInputPan;
+    const int place = static_cast<int8_t>(r[at + L::kInputPlace]);
     if (kPlaceRange.Contains(place)) (in.linked ? in.balance : in.pan) = static_cast<int8_t>(place);
   }
   // After the inputs, so the rule sees the links this answer carries.
-  m.soloMask = ApplySoloRule(mix, ReadBE16(r, 11));
+  m.soloMask = ApplySoloRule(mix, ReadBE16(r, L::kSolo));
 }
 
 }  // namespace Calyxon::Hardware

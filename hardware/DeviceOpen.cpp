@@ -8,6 +8,7 @@
 #include "hardware/Device.h"
 #include "hardware/Devices.h"
 #include "hardware/Events.h"
+#include "hardware/Layouts.h"
 #include "platform/ShowMessage.h"
 
 namespace Calyxon::Hardware {
@@ -25,8 +26,8 @@ Device::Device() {
       mix.inputs[i].pan = static_cast<int8_t>(i % 2 == 0 ? -kPanLimit : kPanLimit);
     }
     // The last two inputs are a stereo pair from the start.
-    mix.inputs[10].linked = 1;
-    mix.inputs[11].linked = 1;
+    mix.inputs[kMixInputCount - 2].linked = 1;
+    mix.inputs[kMixInputCount - 1].linked = 1;
   }
 }
 
@@ -127,7 +128,7 @@ std::string Device::Name() const {
 
 uint32_t Device::UnitKey() const {
   std::lock_guard lock(lock_);
-  return ReadLE32(info_, 0);
+  return ReadLE32(info_, UnitInfo::kKey);
 }
 
 bool Device::Rename(const std::string& name) {
@@ -158,13 +159,15 @@ std::array<uint8_t, 4> Device::Firmware() const {
 std::string Device::FirmwareText() const {
   const std::array<uint8_t, 4> firmware = Firmware();
   char text[16];
-  std::snprintf(text, sizeof text, "%d.%02x", firmware[0], firmware[1]);
+  std::snprintf(text, sizeof text, "%d.%02x", firmware[FirmwareAnswer::kMajor],
+                firmware[FirmwareAnswer::kMinor]);
   return text;
 }
 
 bool Device::HasNewFirmware() const {
   const std::array<uint8_t, 4> f = Firmware();
-  return f[0] > 1 || (f[0] == 1 && f[1] >= 3);
+  const uint8_t major = f[FirmwareAnswer::kMajor];
+  return major > 1 || (major == 1 && f[FirmwareAnswer::kMinor] >= 3);
 }
 
 }  // namespace Calyxon::Hardware

@@ -7,15 +7,11 @@
 #include "hardware/Bytes.h"
 #include "hardware/Device.h"
 #include "hardware/Events.h"
+#include "hardware/Layouts.h"
 #include "hardware/SimpleItems.h"
 
 namespace Calyxon::Hardware {
 namespace {
-
-constexpr uint32_t kFirmwareBytesNeeded = 11;      // bytes 7-10: major, minor, two more
-constexpr uint32_t kAdatStatusBytesNeeded = 8;     // byte 7: the mode
-constexpr uint32_t kWholeUnitBytesNeeded = 15;     // bytes 7-14
-constexpr uint32_t kWholeDigitalBytesNeeded = 13;  // bytes 7-12
 
 uint8_t Byte(int value) { return static_cast<uint8_t>(value & 0xFF); }
 
@@ -41,18 +37,20 @@ int Device::GetUnitItem(int item) {
       return unit_.adatMode;
     case UnitItem::kAdatModeFromUnit: {
       Response response;
-      if (!Query(VendorStatus(Cmd::kAdatMode), response, kAdatStatusBytesNeeded)) return -1;
-      const uint8_t mode = response.bytes[Avc::kFirstOperand];
-      if (mode <= kAdatModeRange.high) unit_.adatMode = mode;
+      if (!Query(VendorStatus(Cmd::kAdatMode), response, AdatAnswer::kBytesNeeded)) return -1;
+      const uint8_t mode = response.bytes[AdatAnswer::kMode];
+      if (kAdatModeRange.Contains(mode)) unit_.adatMode = mode;
       return 1;
     }
     case UnitItem::kIdentify:
       return unit_.identify;
     case UnitItem::kFirmwareVersion: {
       Response response;
-      if (!Query(VendorStatus(Cmd::kFirmwareVersion), response, kFirmwareBytesNeeded)) return 0;
+      if (!Query(VendorStatus(Cmd::kFirmwareVersion), response, FirmwareAnswer::kBytesNeeded))
+        return 0;
       uint32_t packed = 0;
-      for (size_t i = 0; i < 4; ++i) packed = packed << 8 | response.bytes[Avc::kFirstOperand + i];
+      for (size_t i = 0; i < 4; ++i)
+        packed = packed << 8 | response.bytes[FirmwareAnswer::kVersion + i];
       firmware_.store(packed);
       return 1;
     }
@@ -66,7 +64,7 @@ int Device::GetUnitItem(int item) {
       return unit_.encoderPressed.load();
     case UnitItem::kWholeUnit: {
       Response response;
-      if (!Query(VendorStatus(Cmd::kWholeUnit), response, kWholeUnitBytesNeeded)) return 0;
+      if (!Query(VendorStatus(Cmd::kWholeUnit), response, WholeUnitStatus::kSize)) return 0;
       DecodeWholeUnit(response.View());
       return 1;
     }
@@ -158,32 +156,39 @@ bool Device::SetUnitItem(int item, int value) {
 }
 
 void Device::DecodeWholeUnit(std::span<const uint8_t> r) {
-  unit_.masterVolume.store(ReadBE16Signed(r, 7));
-  unit_.volumeAssign = PairAssignBits(ReadBE16(r, 9));
-  const uint8_t flags = r[11];
-  unit_.masterMute = flags & 0x01;
-  unit_.volumeLock = (flags >> 1) & 0x01;
-  unit_.identify = (flags >> 2) & 0x01;
-  unit_.frontPanelMeters = flags >> 4;
-  if ((r[12] & 0x0F) <= kThreeWayRange.high) unit_.rateConverter = r[12] & 0x0F;
-  if ((r[12] >> 4) <= kThreeWayRange.high) unit_.wordclockOut = r[12] >> 4;
-  if (r[13] <= kAdatModeRange.high) unit_.adatMode = r[13];
-  ApplyHeadphoneRule(r[14] & 0x0F);
-  if (const int brightness = r[14] >> 4; brightness >= 1) unit_.ledBrightness = Byte(brightness);
+  namespace L = WholeUnitStatus;
+  unit_.masterVolume.store(ReadBE16Signed(r, L::kVolume));
+  unit_.volumeAssign = PairAssignBits(ReadBE16(r, L::kAssign));
+  const uint8_t flags = r[L::kFlags];
+  unit_.masterMute = L::kMute.Get(flags);
+  unit_.volumeLock = L::kLock.Get(flags);
+  unit_.identify = L::kIdentify.Get(flags);
+  unit_.frontPanelMeters = L::kMeterMode.Get(flags);
+  if (const uint8_t v = L::kRateConverter.Get(r[L::kClocks]); kThreeWayRange.Contains(v)) {
+    unit_.rateConverter = v;
+  }
+  if (const uint8_t v = L::kWordclock.Get(r[L::kClocks]); kThreeWayRange.Contains(v)) {
+    unit_.wordclockOut = v;
+  }
+  if (kAdatModeRange.Contains(r[L::kAdatMode])) unit_.adatMode = r[L::kAdatMode];
+  ApplyHeadphoneRule(L::kHeadphoneSource.Get(r[L::kPanel]));
+  if (const uint8_t v = L::kBrightness.Get(r[L::kPanel]); kLedBrightnessRange.Contains(v)) {
+    unit_.ledBrightness = v;
+  }
 }
 
 Frame Device::EncodeWholeUnit() const {
+  namespace L = WholeUnitControl;
   const int32_t gain = unit_.masterVolume.load();
-  // Item 3 (volume lock) has no place in this frame, and identify sits at bit 1 here
-  // where the status answer has the lock.
-  const std::array<uint8_t, 6> operands{
-      Byte(gain >> 8),
-      Byte(gain),
-      Byte(unit_.volumeAssign),
-      Byte(unit_.volumeAssign >> 8),
-      Byte(unit_.frontPanelMeters * 16 + unit_.identify * 2 + unit_.masterMute),
-      Byte(unit_.wordclockOut * 16 + unit_.rateConverter)};
-  return VendorControl(Cmd::kWholeUnit, operands, kVendorFrameLength, kWholeUnitControlTimeoutMs);
+  Frame frame = VendorControl(Cmd::kWholeUnit, {}, kVendorFrameLength, kWholeUnitControlTimeoutMs);
+  const std::span<uint8_t> b(frame.bytes);
+  WriteBE16(b, L::kVolume, static_cast<uint16_t>(gain));
+  WriteLE16(b, L::kAssign, static_cast<uint16_t>(unit_.volumeAssign));
+  b[L::kFlags] = L::kMeterMode.Put(unit_.frontPanelMeters) | L::kIdentify.Put(unit_.identify) |
+                 L::kMute.Put(unit_.masterMute);
+  b[L::kClocks] =
+      L::kWordclock.Put(unit_.wordclockOut) | L::kRateConverter.Put(unit_.rateConverter);
+  return frame;
 }
 
 int Device::GetDigitalItem(int item) {
@@ -204,7 +209,8 @@ int Device::GetDigitalItem(int item) {
       return digital_.channelStatus;
     case DigitalItem::kWholeInterface: {
       Response response;
-      if (!Query(VendorStatus(Cmd::kWholeDigital), response, kWholeDigitalBytesNeeded)) return 0;
+      if (!Query(VendorStatus(Cmd::kWholeDigital), response, WholeDigital::kStatusBytesNeeded))
+        return 0;
       DecodeWholeDigital(response.View());
       return 1;
     }
@@ -244,19 +250,25 @@ bool Device::SetDigitalItem(int item, int value) {
 }
 
 void Device::DecodeWholeDigital(std::span<const uint8_t> r) {
-  if (r[7] <= 1) digital_.inputType = r[7];
-  digital_.channelStatus = r[8] != 0;
-  if (ValidBitDepth(r[9])) digital_.bits = r[9];
-  if (const int32_t rate = DigitalRateOfCode(r[10]); rate != 0) digital_.rate = rate;
-  if (r[11] <= kThreeWayRange.high) digital_.sync = r[11];
-  digital_.unlocked.store(r[12] & 0x01);
-  digital_.asynchronous.store((r[12] >> 1) & 0x01);
+  namespace L = WholeDigital;
+  if (kDigitalInputRange.Contains(r[L::kInputType])) digital_.inputType = r[L::kInputType];
+  digital_.channelStatus = r[L::kChannelStatus] != 0;
+  if (ValidBitDepth(r[L::kBitDepth])) digital_.bits = r[L::kBitDepth];
+  if (const int32_t rate = DigitalRateOfCode(r[L::kRateCode]); rate != 0) digital_.rate = rate;
+  if (kThreeWayRange.Contains(r[L::kOutputSync])) digital_.sync = r[L::kOutputSync];
+  digital_.unlocked.store(L::kUnlocked.Get(r[L::kInputState]));
+  digital_.asynchronous.store(L::kAsynchronous.Get(r[L::kInputState]));
 }
 
 Frame Device::EncodeWholeDigital() const {
-  const std::array<uint8_t, 5> operands{digital_.inputType, digital_.channelStatus, digital_.bits,
-                                        Byte(DigitalRateCode(digital_.rate)), digital_.sync};
-  return VendorControl(Cmd::kWholeDigital, operands);
+  namespace L = WholeDigital;
+  Frame frame = VendorControl(Cmd::kWholeDigital, {});
+  frame.bytes[L::kInputType] = digital_.inputType;
+  frame.bytes[L::kChannelStatus] = digital_.channelStatus;
+  frame.bytes[L::kBitDepth] = digital_.bits;
+  frame.bytes[L::kRateCode] = Byte(DigitalRateCode(digital_.rate));
+  frame.bytes[L::kOutputSync] = digital_.sync;
+  return frame;
 }
 
 }  // namespace Calyxon::Hardware

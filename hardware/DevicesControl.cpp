@@ -10,6 +10,7 @@
 #include "hardware/Devices.h"
 #include "hardware/DriverCodes.h"
 #include "hardware/Events.h"
+#include "hardware/Layouts.h"
 #include "platform/WinError.h"
 
 namespace Calyxon::Hardware {
@@ -37,7 +38,8 @@ bool Devices::OpenControlChannel() {
   std::array<uint8_t, kDriverVersionSize> version{};
   if (!ControlRequest(ControlIoctl::kDriverVersion, nullptr, 0, version.data(),
                       kDriverVersionSize) ||
-      version[0] != kDriverMajor || version[1] < kDriverMinorMin) {
+      version[DriverVersion::kMajor] != kDriverMajor ||
+      version[DriverVersion::kMinor] < kDriverMinorMin) {
     Close();
     return false;
   }
@@ -71,7 +73,7 @@ uint32_t Devices::GetSampleRate() {
   if (!ControlRequest(ControlIoctl::kGetSampleRate, nullptr, 0, info.data(), kSampleRateInfoSize)) {
     return 0;
   }
-  return ReadLE32(info, 4);
+  return ReadLE32(info, SampleRateInfo::kCurrent);
 }
 
 uint32_t Devices::GetAvailableSampleRates(std::vector<uint32_t>& rates) {
@@ -82,21 +84,21 @@ uint32_t Devices::GetAvailableSampleRates(std::vector<uint32_t>& rates) {
     return 0;
   }
   // The record has room for eight rates; a larger count is cut there.
-  const uint32_t count = std::min(ReadLE32(info, 8), kMaxSampleRates);
+  const uint32_t count = std::min(ReadLE32(info, SampleRateInfo::kCount), kMaxSampleRates);
   const int units = static_cast<int>(units_.size());
   for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t rate = ReadLE32(info, 12 + 4 * i);
+    const uint32_t rate = ReadLE32(info, SampleRateInfo::kRates + SampleRateInfo::kRateSize * i);
     if ((rate <= kMaxRateForThreeUnits || units <= kMaxUnitsAtQuadRate) &&
         (rate <= kMaxRateForFourUnits || units <= kMaxUnitsAtDoubleRate)) {
       rates.push_back(rate);
     }
   }
-  return ReadLE32(info, 4);
+  return ReadLE32(info, SampleRateInfo::kCurrent);
 }
 
 bool Devices::SetSampleRate(uint32_t rate) {
   std::array<uint8_t, kSampleRateRequestSize> request{};
-  WriteLE32(request, 4, rate);
+  WriteLE32(request, SampleRateRequest::kRate, rate);
   return ControlRequest(ControlIoctl::kSetSampleRate, request.data(), kSampleRateRequestSize,
                         nullptr, 0);
 }
@@ -106,7 +108,7 @@ uint32_t Devices::GetBufferSize() {
   if (!ControlRequest(ControlIoctl::kGetBufferSize, nullptr, 0, info.data(), kBufferSizeInfoSize)) {
     return 0;
   }
-  return ReadLE32(info, 12);
+  return ReadLE32(info, BufferSizeInfo::kCurrent);
 }
 
 bool Devices::SetBufferSize(uint32_t& value) {
@@ -115,9 +117,9 @@ bool Devices::SetBufferSize(uint32_t& value) {
   if (!ControlRequest(ControlIoctl::kGetBufferSize, nullptr, 0, info.data(), kBufferSizeInfoSize)) {
     return false;  // without the limits there is nothing to round to
   }
-  const uint32_t minimum = ReadLE32(info, 0);
-  const uint32_t maximum = ReadLE32(info, 4);
-  const uint32_t step = ReadLE32(info, 8);
+  const uint32_t minimum = ReadLE32(info, BufferSizeInfo::kMinimum);
+  const uint32_t maximum = ReadLE32(info, BufferSizeInfo::kMaximum);
+  const uint32_t step = ReadLE32(info, BufferSizeInfo::kStep);
   if (step == 0) return false;  // a driver without a step cannot be rounded to
   if (value < minimum) {
     value = minimum;
@@ -128,8 +130,8 @@ bool Devices::SetBufferSize(uint32_t& value) {
     // A minimum off the step's grid: rounding down must not go below it.
     if (value < minimum) value = minimum;
   }
-  if (value == ReadLE32(info, 12)) return true;
-  WriteLE32(info, 12, value);
+  if (value == ReadLE32(info, BufferSizeInfo::kCurrent)) return true;
+  WriteLE32(info, BufferSizeInfo::kCurrent, value);
   return ControlRequest(ControlIoctl::kSetBufferSize, info.data(), kBufferSizeInfoSize, nullptr,
                         0) &&
          ControlRequest(ControlIoctl::kSetBufferSizeCommit, info.data(), kBufferSizeInfoSize,
@@ -142,7 +144,7 @@ uint32_t Devices::GetLatency() {
   std::array<uint8_t, kLatencyInfoSize> info{};
   if (!ControlRequest(ControlIoctl::kGetLatency, nullptr, 0, info.data(), kLatencyInfoSize))
     return 0;
-  return ReadLE32(info, 0);
+  return ReadLE32(info, LatencyInfo::kCurrent);
 }
 
 bool Devices::SetLatency(uint32_t& value) {
@@ -150,11 +152,11 @@ bool Devices::SetLatency(uint32_t& value) {
   std::array<uint8_t, kLatencyInfoSize> info{};
   if (!ControlRequest(ControlIoctl::kGetLatency, nullptr, 0, info.data(), kLatencyInfoSize))
     return false;
-  const uint32_t step = ReadLE32(info, 8);
+  const uint32_t step = ReadLE32(info, LatencyInfo::kStep);
   if (step == 0) return false;  // a driver without a step cannot be rounded to
   value = value < 2 * step ? 2 * step : value - value % step;
-  if (value == ReadLE32(info, 0)) return true;
-  WriteLE32(info, 0, value);
+  if (value == ReadLE32(info, LatencyInfo::kCurrent)) return true;
+  WriteLE32(info, LatencyInfo::kCurrent, value);
   return ControlRequest(ControlIoctl::kSetLatency, info.data(), kLatencyInfoSize, nullptr, 0) &&
          ControlRequest(ControlIoctl::kSetLatencyCommit, info.data(), kLatencyInfoSize, nullptr, 0);
 }
@@ -168,7 +170,7 @@ bool Devices::Process() {
                         kDriverNotificationSize)) {
       break;  // the queue is empty
     }
-    switch (ReadLE32(notification, 0)) {
+    switch (ReadLE32(notification, DriverNotification::kKind)) {
       case kNotifyUnitsChanged:
         // The rescan leaves no unit selected; the event lets the listener choose one.
         (void)Rescan();

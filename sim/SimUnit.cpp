@@ -81,6 +81,10 @@ void SimUnit::ChangeState(Change&& change) {
   if (signal != 0) (void)platform::SignalHandle(signal);
 }
 
+void SimUnit::EditState(const std::function<void(UnitState&)>& edit) {
+  ChangeState([&] { edit(state_); });
+}
+
 uint32_t SimUnit::Request(uint32_t code, std::span<const uint8_t> in, std::span<uint8_t> out,
                           uint32_t* bytes) {
   *bytes = 0;

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -79,6 +80,9 @@ class SimUnit {
   [[nodiscard]] bool SetTestSignal(SignalSource source, int index, std::optional<double> dbfs);
 
   [[nodiscard]] UnitState State() const;
+  // Changes the unit's state directly, as if its own controls had (tests that walk the
+  // fields of a status answer). The notification works as for any other change.
+  void EditState(const std::function<void(UnitState&)>& edit);
   [[nodiscard]] std::array<uint8_t, 432> InfoRecord() const;
   // The name in the information record (cut to 39 characters), as the driver stores it
   // when the host renames the unit (SimUnitName.cpp).
