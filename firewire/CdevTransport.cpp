@@ -39,7 +39,9 @@ template <class Event>
 
 std::unique_ptr<CdevTransport> CdevTransport::Open(std::shared_ptr<Syscalls> calls,
                                                    const std::string& devnode, uint32_t* result) {
-  const int fd = calls->Open(devnode.c_str(), O_RDWR);
+  // Non-blocking reads: the reader thread and a waiting caller may both try to take the
+  // next event, and the one that finds none must not block.
+  const int fd = calls->Open(devnode.c_str(), O_RDWR | O_NONBLOCK);
   if (fd < 0) {
     *result = ResultOfErrno(fd);
     return nullptr;
@@ -121,26 +123,45 @@ uint32_t CdevTransport::Generation() const {
 }
 
 void CdevTransport::ReaderLoop() {
-  // Aligned for the event structures, and large enough for the longest one we ask for.
-  std::array<uint64_t, 1024> buffer{};
   for (;;) {
     std::array<pollfd, 2> fds{{{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}}};
     const int n = calls_->Poll(fds.data(), fds.size(), -1);
     if (n == -EINTR) continue;
-    if (n < 0 || (fds[1].revents & POLLIN) != 0) break;
+    if (n < 0 || (fds[1].revents & POLLIN) != 0) return;
     if (fds[0].revents == 0) continue;
-    const ssize_t length = calls_->Read(fd_, buffer.data(), sizeof buffer);
-    if (length == -EINTR || length == -EAGAIN) continue;
-    if (length <= 0) {
-      // ENODEV: the node has left the bus; every waiter learns it now.
-      std::lock_guard lock(mutex_);
-      gone_ = true;
-      changed_.notify_all();
-      break;
-    }
-    Dispatch(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(buffer.data()),
-                                      static_cast<size_t>(length)));
+    if (TakeEvent() == Taken::Gone) return;
   }
+}
+
+CdevTransport::Taken CdevTransport::TakeEvent() {
+  // Aligned for the event structures, and large enough for the longest one we ask for.
+  alignas(uint64_t) std::array<uint8_t, 8192> buffer;
+  const ssize_t length = calls_->Read(fd_, buffer.data(), buffer.size());
+  if (length == -EINTR || length == -EAGAIN) return Taken::None;
+  if (length <= 0) {
+    // ENODEV: the node has left the bus; every waiter learns it now.
+    std::lock_guard lock(mutex_);
+    gone_ = true;
+    changed_.notify_all();
+    return Taken::Gone;
+  }
+  Dispatch(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(length)));
+  return Taken::Event;
+}
+
+template <class Ready>
+bool CdevTransport::Await(std::unique_lock<std::mutex>& lock,
+                          std::chrono::steady_clock::time_point deadline, Ready ready) {
+  // An answer already queued is taken on this thread, which spares the switch to the
+  // reader thread and back; anything later arrives through the reader thread.
+  while (!ready()) {
+    lock.unlock();
+    const Taken taken = TakeEvent();
+    lock.lock();
+    if (taken != Taken::None) continue;
+    return changed_.wait_until(lock, deadline, ready);
+  }
+  return true;
 }
 
 void CdevTransport::Dispatch(std::span<const uint8_t> event) {
@@ -275,8 +296,8 @@ uint32_t CdevTransport::Send(uint32_t tcode, uint64_t offset, std::span<const ui
     if (r == -ENODEV) gone_ = true;
     return ResultOfErrno(r);
   }
-  (void)changed_.wait_for(lock, kTransactionLimit,
-                          [&] { return gone_ || transactions_[closure].done; });
+  (void)Await(lock, std::chrono::steady_clock::now() + kTransactionLimit,
+              [&] { return gone_ || transactions_[closure].done; });
   Transaction done = std::move(transactions_[closure]);
   transactions_.erase(closure);
   if (!done.done) return gone_ ? platform::kErrorDeviceNotConnected : kErrorSemTimeout;
@@ -287,8 +308,8 @@ uint32_t CdevTransport::Send(uint32_t tcode, uint64_t offset, std::span<const ui
 
 bool CdevTransport::WaitForNewGeneration(uint32_t generation) {
   std::unique_lock lock(mutex_);
-  (void)changed_.wait_for(lock, kBusResetSettle,
-                          [&] { return gone_ || generation_ != generation; });
+  (void)Await(lock, std::chrono::steady_clock::now() + kBusResetSettle,
+              [&] { return gone_ || generation_ != generation; });
   return !gone_;
 }
 
@@ -309,8 +330,8 @@ uint32_t CdevTransport::SendCommandOnce(std::span<const uint8_t> command, uint32
 CdevTransport::Wait CdevTransport::WaitForResponse(std::unique_lock<std::mutex>& lock,
                                                    uint32_t generation,
                                                    std::chrono::steady_clock::time_point deadline) {
-  (void)changed_.wait_until(
-      lock, deadline, [&] { return gone_ || generation_ != generation || !responses_.empty(); });
+  (void)Await(lock, deadline,
+              [&] { return gone_ || generation_ != generation || !responses_.empty(); });
   if (gone_) return Wait::Gone;
   if (!responses_.empty()) return Wait::Answered;
   if (generation_ != generation) return Wait::Reset;

@@ -1,7 +1,7 @@
 // One unit reached through its node's firewire-cdev character device (/dev/fw*): AV/C
 // commands over FCP, block reads, bus resets and the node vanishing. A reader thread takes
-// every event the kernel queues on the descriptor; callers wait on a condition variable
-// for the events their transaction needs.
+// the events the kernel queues on the descriptor; a caller waiting for its transaction
+// takes an event already queued itself, and otherwise waits on a condition variable.
 #pragma once
 
 #include <condition_variable>
@@ -51,7 +51,15 @@ class CdevTransport final : public UnitTransport {
   };
   enum class Wait { Answered, Reset, Gone, TimedOut };
 
+  enum class Taken { None, Event, Gone };
+
   void ReaderLoop();
+  // Reads and handles one queued event, if there is one.
+  Taken TakeEvent();
+  // Waits with mutex_ held (through lock) until ready() or the deadline.
+  template <class Ready>
+  [[nodiscard]] bool Await(std::unique_lock<std::mutex>& lock,
+                           std::chrono::steady_clock::time_point deadline, Ready ready);
   void Dispatch(std::span<const uint8_t> event);
   void OnRequest(std::span<const uint8_t> event);
   // One asynchronous request to the unit in the given generation; waits for its

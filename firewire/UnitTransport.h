@@ -31,8 +31,10 @@ class UnitTransport {
   // The node's configuration ROM, quadlets in host order.
   [[nodiscard]] virtual std::vector<uint32_t> ConfigRom() const = 0;
 
-  // Called on the transport's own thread with the final response to an armed NOTIFY, or
-  // with an empty frame when a bus reset has made the unit forget the NOTIFY.
+  // Called on whichever thread takes the event (the transport's own, or a caller waiting
+  // for its own answer; never with the caller's locks held by the transport) with the final
+  // response to an armed NOTIFY, or with an empty frame when a bus reset has made the unit forget
+  // the NOTIFY.
   using NotificationHandler = std::function<void(std::span<const uint8_t> response)>;
   virtual void SetNotificationHandler(NotificationHandler handler) = 0;
 

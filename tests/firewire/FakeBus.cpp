@@ -28,6 +28,11 @@ std::vector<uint8_t> Bytes(const Event& event, std::span<const uint8_t> data = {
 
 }  // namespace
 
+void FakeBus::SetRecording(bool on) {
+  std::lock_guard lock(mutex_);
+  recording_ = on;
+}
+
 FakeBus::FakeBus() {
   notifier_ = std::thread([this] { NotifierLoop(); });
 }
@@ -351,7 +356,7 @@ int FakeBus::Ioctl(int fd, unsigned long request, void* argument) {
         const auto* data = reinterpret_cast<const uint8_t*>(send->data);
         sent.payload.assign(data, data + send->length);
       }
-      sent_.push_back(sent);
+      if (recording_) sent_.push_back(sent);
       Script script = script_;
       lock.unlock();
       if (!script || !script(sent)) Answer(sent);

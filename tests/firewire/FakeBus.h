@@ -76,6 +76,9 @@ class FakeBus final : public Syscalls, public UnitWatcher {
   [[nodiscard]] size_t AnsweredRequests();
   [[nodiscard]] size_t OpenDescriptors();
 
+  // Off: sent requests are not kept (benchmarks).
+  void SetRecording(bool on);
+
   // Syscalls
   int Open(const char* path, int flags) override;
   int Close(int fd) override;
@@ -117,6 +120,7 @@ class FakeBus final : public Syscalls, public UnitWatcher {
   std::vector<SentRequest> sent_;
   Script script_;
   std::function<void()> changed_;
+  bool recording_ = true;
 
   // The units' change notifications: every unit signals this one event, and the
   // notifier thread hands each unit's final NOTIFY response to the bus as an FCP write.

@@ -1,0 +1,125 @@
+// The FireWire transport's own cost per command frame, beside the simulated driver's
+// per-frame overhead in the same run. Both go through the host's channel (CBcoCtrl) with
+// the same frame; the simulated unit's frame handler answers in both.
+//   simulated driver's overhead = SimulatedDriverFrame - SimulatedUnitHandlerAlone
+//   transport's own cost        = FirewireTransportFrame - ScriptedBusAloneFrame
+// (the scripted kernel's calls and the unit's answer are timed alone, in the same
+// sequence the transport makes them).
+#include <benchmark/benchmark.h>
+#include <linux/firewire-cdev.h>
+#include <linux/firewire-constants.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+
+#include "firewire/FirewireDriver.h"
+#include "hardware/BcoCtrl.h"
+#include "hardware/DriverCodes.h"
+#include "hardware/VendorFrame.h"
+#include "sim/SimDriver.h"
+#include "tests/firewire/FakeBus.h"
+
+namespace {
+
+using namespace Calyxon::Hardware;
+
+const Frame kMute = VendorControl(Cmd::kMasterMute, std::array<uint8_t, 1>{0});
+
+// The simulated driver's whole frame, and its unit's handler alone: the difference is
+// the driver's per-frame overhead.
+void SimulatedDriverFrame(benchmark::State& state) {
+  sim::Options options;
+  options.signals = sim::SignalMode::Off;
+  auto driver = sim::SimDriver::Create(options);
+  driver->SetLogging(false);
+  platform::InstallDriver(driver);
+  uint32_t error = 0;
+  auto set = driver->GetClassDevs(kUnitInterfaceClass, &error);
+  CBcoCtrl channel;
+  (void)channel.Open(set.get(), 0);
+  std::array<uint8_t, 512> response{};
+  uint32_t length = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        channel.SendFrame(kMute.bytes.data(), kMute.length, 200, response.data(), 512, &length));
+  }
+  channel.Close();
+  platform::InstallDriver(nullptr);
+}
+BENCHMARK(SimulatedDriverFrame);
+
+void SimulatedUnitHandlerAlone(benchmark::State& state) {
+  sim::SimUnit unit(0, sim::UnitSetup{});
+  std::array<uint8_t, 512> response{};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        unit.HandleFrame(std::span(kMute.bytes).first(kMute.length), response));
+  }
+}
+BENCHMARK(SimulatedUnitHandlerAlone);
+
+// The transport's whole frame over the scripted bus, through the same channel.
+void FirewireTransportFrame(benchmark::State& state) {
+  auto bus = std::make_shared<firewire::test::FakeBus>();
+  (void)bus->Plug(0x0019A75A00000001);
+  bus->SetRecording(false);
+  firewire::DriverSetup setup;
+  setup.calls = bus;
+  setup.units = bus;
+  setup.namesFile = "/nonexistent/firewire-units";
+  auto driver = firewire::FirewireDriver::Create(std::move(setup));
+  platform::InstallDriver(driver);
+  uint32_t error = 0;
+  auto set = driver->GetClassDevs(kUnitInterfaceClass, &error);
+  CBcoCtrl channel;
+  (void)channel.Open(set.get(), 0);
+  std::array<uint8_t, 512> response{};
+  uint32_t length = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        channel.SendFrame(kMute.bytes.data(), kMute.length, 200, response.data(), 512, &length));
+  }
+  channel.Close();
+  platform::InstallDriver(nullptr);
+}
+BENCHMARK(FirewireTransportFrame);
+
+// The scripted kernel's and unit's share of that frame, driven directly: the command's
+// block write (which builds the firmware's answer and queues both events), reading the
+// two events and releasing the incoming request. The transport's own cost is the
+// difference between the two.
+void ScriptedBusAloneFrame(benchmark::State& state) {
+  auto bus = std::make_shared<firewire::test::FakeBus>();
+  const std::string devnode = bus->Plug(0x0019A75A00000001);
+  bus->SetRecording(false);
+  const int fd = bus->Open(devnode.c_str(), 0);
+  fw_cdev_get_info info{};
+  (void)bus->Ioctl(fd, FW_CDEV_IOC_GET_INFO, &info);
+  fw_cdev_allocate region{};
+  region.offset = 0xFFFFF0000D00;
+  region.length = 0x200;
+  (void)bus->Ioctl(fd, FW_CDEV_IOC_ALLOCATE, &region);
+  alignas(uint64_t) std::array<uint8_t, 8192> event;
+  for (auto _ : state) {
+    fw_cdev_send_request request{};
+    request.tcode = TCODE_WRITE_BLOCK_REQUEST;
+    request.length = kMute.length;
+    request.offset = 0xFFFFF0000B00;
+    request.data = reinterpret_cast<uintptr_t>(kMute.bytes.data());
+    request.generation = bus->Generation();
+    (void)bus->Ioctl(fd, FW_CDEV_IOC_SEND_REQUEST, &request);
+    benchmark::DoNotOptimize(bus->Read(fd, event.data(), event.size()));
+    benchmark::DoNotOptimize(bus->Read(fd, event.data(), event.size()));
+    fw_cdev_event_request2 incoming;
+    std::memcpy(&incoming, event.data(), sizeof incoming);
+    fw_cdev_send_response answer{};
+    answer.handle = incoming.handle;
+    (void)bus->Ioctl(fd, FW_CDEV_IOC_SEND_RESPONSE, &answer);
+  }
+  (void)bus->Close(fd);
+}
+BENCHMARK(ScriptedBusAloneFrame);
+
+}  // namespace
