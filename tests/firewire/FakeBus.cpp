@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "sim/AvcCodes.h"
+#include "platform/WinError.h"
 #include "sim/DriverCodes.h"
 
 namespace firewire::test {
@@ -33,75 +33,148 @@ void FakeBus::SetRecording(bool on) {
   recording_ = on;
 }
 
-FakeBus::FakeBus() {
+uint64_t GuidOf(const sim::SimUnit& unit) {
+  const std::array<uint8_t, 432> info = unit.InfoRecord();
+  uint64_t guid = 0;
+  for (size_t i = 0; i < 8; ++i) guid = guid << 8 | info[sim::kUnitInfoIdentifierOffset + i];
+  return guid;
+}
+
+FakeBus::FakeBus(std::shared_ptr<sim::SimDriver> driver) : driver_(std::move(driver)) {
+  if (!driver_) {
+    sim::Options options;
+    options.units = 0;
+    options.signals = sim::SignalMode::Steady;
+    driver_ = sim::SimDriver::Create(options);
+  }
+  {
+    std::lock_guard lock(mutex_);
+    for (uint32_t index : driver_->PresentUnits()) (void)AddNode(index);
+  }
+  // Units the simulator's own test API plugs or unplugs come and go on the bus too.
+  subscription_ = driver_->Subscribe(
+      sim::kUnitInterfaceClass, [this](platform::InterfaceChange change, const std::string& path) {
+        std::function<void()> changed;
+        {
+          std::lock_guard lock(mutex_);
+          for (uint32_t index : driver_->PresentUnits()) {
+            if (change == platform::InterfaceChange::Arrival &&
+                sim::UnitInterfacePath(index) == path && AddNode(index)) {
+              changed = changed_;
+            }
+          }
+          for (auto& [guid, node] : nodes_) {
+            if (change == platform::InterfaceChange::Removal && node.present &&
+                sim::UnitInterfacePath(node.index) == path) {
+              RemoveNode(node.index);
+              changed = changed_;
+            }
+          }
+        }
+        if (changed) changed();
+      });
   notifier_ = std::thread([this] { NotifierLoop(); });
 }
 
 FakeBus::~FakeBus() {
+  driver_->Unsubscribe(subscription_);
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   unitEvent_.Set();
   notifier_.join();
+  {
+    std::lock_guard lock(threadsMutex_);
+    for (std::thread& thread : threads_) thread.join();
+  }
+  for (auto& [guid, node] : nodes_) {
+    if (node.handle != platform::kInvalidFile) driver_->Close(node.handle);
+  }
   for (auto& [fd, file] : files_) ::close(fd);
+}
+
+bool FakeBus::AddNode(uint32_t index) {
+  const std::shared_ptr<sim::SimUnit> unit = driver_->Unit(index);
+  if (!unit) return false;
+  const uint64_t guid = GuidOf(*unit);
+  Node& node = nodes_[guid];
+  if (node.present && node.handle != platform::kInvalidFile && node.index == index) return false;
+  node.guid = guid;
+  node.index = index;
+  node.present = true;
+  node.nodeId = kLocalNodeId + nextNode_++;
+  node.devnode = "/dev/fw" + std::to_string(nextDevice_++);
+  uint32_t error = 0;
+  node.handle = driver_->Open(unit->Path(), true, &error);
+  // The unit signals our event when it queues the final answer to an armed NOTIFY.
+  const uint32_t value = unitEvent_.HandleValue();
+  uint32_t bytes = 0;
+  (void)driver_->Ioctl(node.handle, sim::kIoctlRegisterNotifyEvent, &value, sizeof value, nullptr,
+                       0, &bytes, nullptr);
+  return true;
+}
+
+void FakeBus::RemoveNode(uint32_t index) {
+  for (auto& [guid, node] : nodes_) {
+    if (!node.present || node.index != index) continue;
+    node.present = false;
+    if (node.handle != platform::kInvalidFile) driver_->Close(node.handle);
+    node.handle = platform::kInvalidFile;
+    // Its descriptors wake up and find the node gone.
+    const uint64_t wake = 1;
+    for (auto& [fd, file] : files_) {
+      if (file.devnode == node.devnode) (void)!::write(fd, &wake, sizeof wake);
+    }
+  }
 }
 
 void FakeBus::NotifierLoop() {
   for (;;) {
     (void)unitEvent_.Wait();
-    std::lock_guard lock(mutex_);
-    if (stopping_) return;
-    for (auto& [guid, node] : nodes_) {
+    std::vector<std::pair<platform::FileHandle, std::string>> handles;
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) return;
+      for (const auto& [guid, node] : nodes_) {
+        if (node.present) handles.emplace_back(node.handle, node.devnode);
+      }
+    }
+    for (const auto& [handle, devnode] : handles) {
       std::array<uint8_t, sim::kFrameResponseSize> out{};
       uint32_t bytes = 0;
-      if (!node.present || node.unit->Request(sim::kIoctlFetchNotification, {}, out, &bytes) != 0) {
+      if (driver_->Ioctl(handle, sim::kIoctlFetchNotification, nullptr, 0, out.data(),
+                         sim::kFrameResponseSize, &bytes, nullptr) != 0) {
         continue;
       }
-      const uint32_t length = out[0] | out[1] << 8;
+      const uint32_t length = std::min<uint32_t>(out[0] | out[1] << 8, sim::kFrameAreaSize);
       const std::span<const uint8_t> frame(out.data() + 4, length);
+      std::lock_guard lock(mutex_);
+      Node* node = FindNode(devnode);
+      if (node == nullptr) continue;
       for (auto& [fd, file] : files_) {
-        if (file.devnode != node.devnode) continue;
-        fw_cdev_event_request2 event{};
-        event.type = FW_CDEV_EVENT_REQUEST2;
-        event.tcode = TCODE_WRITE_BLOCK_REQUEST;
-        event.offset = kFcpResponse;
-        event.source_node_id = node.nodeId;
-        event.destination_node_id = kLocalNodeId;
-        event.generation = generation_;
-        event.handle = nextHandle_++;
-        event.length = length;
-        openHandles_.push_back(event.handle);
-        ++incoming_;
-        Queue(fd, Bytes(event, frame));
+        if (file.devnode == devnode) {
+          QueueFcpWriteLocked(fd, frame, node->nodeId, generation_, kFcpResponse);
+        }
       }
     }
   }
 }
 
 std::string FakeBus::Plug(uint64_t guid, sim::FirmwareVersion firmware) {
+  sim::UnitSetup setup;
+  setup.firmware = firmware;
+  setup.signals = sim::SignalMode::Steady;
+  std::array<uint8_t, 8> identifier{};
+  for (size_t i = 0; i < 8; ++i) identifier[i] = static_cast<uint8_t>(guid >> (56 - 8 * i));
+  setup.identifier = identifier;
+  const uint32_t index = driver_->PlugUnit(setup);
   std::function<void()> changed;
   std::string devnode;
   {
     std::lock_guard lock(mutex_);
-    Node& node = nodes_[guid];
-    if (!node.unit) {
-      sim::UnitSetup setup;
-      setup.firmware = firmware;
-      setup.signals = sim::SignalMode::Steady;
-      node.unit = std::make_shared<sim::SimUnit>(static_cast<uint32_t>(nodes_.size() - 1), setup);
-      const uint32_t handle = unitEvent_.HandleValue();
-      std::array<uint8_t, 4> value{static_cast<uint8_t>(handle), static_cast<uint8_t>(handle >> 8),
-                                   static_cast<uint8_t>(handle >> 16),
-                                   static_cast<uint8_t>(handle >> 24)};
-      uint32_t bytes = 0;
-      (void)node.unit->Request(sim::kIoctlRegisterNotifyEvent, value, {}, &bytes);
-    }
-    node.guid = guid;
-    node.present = true;
-    node.nodeId = kLocalNodeId + nextNode_++;
-    node.devnode = "/dev/fw" + std::to_string(nextDevice_++);
-    devnode = node.devnode;
+    (void)AddNode(index);
+    devnode = nodes_[guid].devnode;
     changed = changed_;
   }
   if (changed) changed();
@@ -109,15 +182,16 @@ std::string FakeBus::Plug(uint64_t guid, sim::FirmwareVersion firmware) {
 }
 
 void FakeBus::Unplug(uint64_t guid) {
+  uint32_t index = 0;
+  {
+    std::lock_guard lock(mutex_);
+    index = nodes_[guid].index;
+  }
+  (void)driver_->UnplugUnit(index);
   std::function<void()> changed;
   {
     std::lock_guard lock(mutex_);
-    Node& node = nodes_[guid];
-    node.present = false;
-    const uint64_t wake = 1;
-    for (auto& [fd, file] : files_) {
-      if (file.devnode == node.devnode) (void)!::write(fd, &wake, sizeof wake);
-    }
+    RemoveNode(index);
     changed = changed_;
   }
   if (changed) changed();
@@ -129,8 +203,12 @@ void FakeBus::DenyAccess(uint64_t guid, bool denied) {
 }
 
 std::shared_ptr<sim::SimUnit> FakeBus::Unit(uint64_t guid) {
-  std::lock_guard lock(mutex_);
-  return nodes_[guid].unit;
+  uint32_t index = 0;
+  {
+    std::lock_guard lock(mutex_);
+    index = nodes_[guid].index;
+  }
+  return driver_->Unit(index);
 }
 
 uint32_t FakeBus::NodeId(uint64_t guid) {
@@ -177,6 +255,11 @@ void FakeBus::QueueTransactionResponse(int fd, uint64_t closure, uint32_t rcode,
 void FakeBus::QueueFcpWrite(int fd, std::span<const uint8_t> frame, uint32_t sourceNode,
                             uint32_t generation, uint64_t offset) {
   std::lock_guard lock(mutex_);
+  QueueFcpWriteLocked(fd, frame, sourceNode, generation, offset);
+}
+
+void FakeBus::QueueFcpWriteLocked(int fd, std::span<const uint8_t> frame, uint32_t sourceNode,
+                                  uint32_t generation, uint64_t offset) {
   fw_cdev_event_request2 event{};
   event.type = FW_CDEV_EVENT_REQUEST2;
   event.tcode = TCODE_WRITE_BLOCK_REQUEST;
@@ -191,64 +274,127 @@ void FakeBus::QueueFcpWrite(int fd, std::span<const uint8_t> frame, uint32_t sou
   Queue(fd, Bytes(event, frame));
 }
 
+namespace {
+
+std::vector<uint8_t> FrameRequest(std::span<const uint8_t> command) {
+  std::vector<uint8_t> in(sim::kFrameRequestSize, 0);
+  const uint32_t length =
+      static_cast<uint32_t>(std::min<size_t>(command.size(), sim::kFrameAreaSize));
+  in[0] = 200;  // the request's time-out word: the bus has its own
+  for (size_t b = 0; b < 4; ++b) in[4 + b] = static_cast<uint8_t>(length >> (8 * b));
+  std::copy_n(command.begin(), length, in.begin() + sim::kFrameRequestFrameOffset);
+  return in;
+}
+
+std::span<const uint8_t> FrameOfReply(std::span<const uint8_t> out) {
+  if (out.size() < sim::kFrameResponseSize) return {};
+  const uint32_t length =
+      std::min<uint32_t>(out[0] | out[1] << 8 | out[2] << 16 | static_cast<uint32_t>(out[3]) << 24,
+                         sim::kFrameAreaSize);
+  return out.subspan(sim::kFrameResponseFrameOffset, length);
+}
+
+struct Call {
+  std::vector<uint8_t> in;
+  std::vector<uint8_t> out;
+  platform::Event event{platform::ResetMode::Manual};
+  platform::Overlapped overlapped;
+};
+
+}  // namespace
+
+void FakeBus::Forward(platform::FileHandle handle, uint32_t code, std::vector<uint8_t> in,
+                      uint32_t outLength, Done done) {
+  auto call = std::make_shared<Call>();
+  call->in = std::move(in);
+  call->out.assign(outLength, 0);
+  call->overlapped.event = &call->event;
+  uint32_t bytes = 0;
+  const uint32_t result =
+      driver_->Ioctl(handle, code, call->in.data(), static_cast<uint32_t>(call->in.size()),
+                     call->out.data(), outLength, &bytes, &call->overlapped);
+  if (result == platform::kErrorIoPending) {
+    std::lock_guard lock(threadsMutex_);
+    threads_.emplace_back([call, done = std::move(done)] {
+      uint32_t completed = 0;
+      const uint32_t r = platform::GetOverlappedResult(call->overlapped, &completed, true);
+      done(r, std::span<const uint8_t>(call->out).first(r == 0 ? completed : 0));
+    });
+    return;
+  }
+  done(result, std::span<const uint8_t>(call->out).first(result == 0 ? bytes : 0));
+}
+
 std::vector<uint8_t> FakeBus::FirmwareAnswer(const std::string& devnode,
                                              std::span<const uint8_t> command) {
-  std::shared_ptr<sim::SimUnit> unit;
+  platform::FileHandle handle = platform::kInvalidFile;
   {
     std::lock_guard lock(mutex_);
     Node* node = FindNode(devnode);
     if (node == nullptr) return {};
-    unit = node->unit;
+    handle = node->handle;
   }
-  std::vector<uint8_t> response(sim::kFrameAreaSize);
-  response.resize(unit->HandleFrame(command, response));
-  return response;
+  const std::vector<uint8_t> in = FrameRequest(command);
+  std::vector<uint8_t> out(sim::kFrameResponseSize);
+  uint32_t bytes = 0;
+  if (driver_->Ioctl(handle, sim::kIoctlCommandFrame, in.data(), sim::kFrameRequestSize, out.data(),
+                     sim::kFrameResponseSize, &bytes, nullptr) != 0) {
+    return {};
+  }
+  const std::span<const uint8_t> frame = FrameOfReply(out);
+  return std::vector<uint8_t>(frame.begin(), frame.end());
 }
 
 void FakeBus::Answer(const SentRequest& request) {
   uint32_t node = 0;
   uint32_t generation = 0;
-  std::shared_ptr<sim::SimUnit> unit;
+  platform::FileHandle handle = platform::kInvalidFile;
   {
     std::lock_guard lock(mutex_);
     Node* n = FindNode(request.devnode);
     if (n == nullptr) return;
     node = n->nodeId;
     generation = generation_;
-    unit = n->unit;
+    handle = n->handle;
   }
   if (request.generation != generation) {
     QueueTransactionResponse(request.fd, request.closure, RCODE_GENERATION);
     return;
   }
+  const int fd = request.fd;
+  const uint64_t closure = request.closure;
   if (request.tcode == TCODE_READ_BLOCK_REQUEST) {
     if (request.offset != kLevelBlockAddress) {
-      QueueTransactionResponse(request.fd, request.closure, RCODE_ADDRESS_ERROR);
+      QueueTransactionResponse(fd, closure, RCODE_ADDRESS_ERROR);
       return;
     }
-    std::array<uint8_t, sim::kLevelRequestSize> words{};
+    std::vector<uint8_t> words(sim::kLevelRequestSize);
     for (size_t w = 0; w < 4; ++w) {
       for (size_t b = 0; b < 4; ++b) {
         words[4 * w + b] = static_cast<uint8_t>(sim::kLevelRequestWords[w] >> (8 * b));
       }
     }
-    std::vector<uint8_t> block(request.length);
-    uint32_t bytes = 0;
-    if (unit->Request(sim::kIoctlReadLevels, words, block, &bytes) != 0) {
-      QueueTransactionResponse(request.fd, request.closure, RCODE_DATA_ERROR);
-      return;
-    }
-    block.resize(bytes);
-    QueueTransactionResponse(request.fd, request.closure, RCODE_COMPLETE, block);
+    Forward(handle, sim::kIoctlReadLevels, std::move(words), request.length,
+            [this, fd, closure](uint32_t result, std::span<const uint8_t> block) {
+              // A unit that left answers nothing; any other failure is an error answer.
+              const uint32_t rcode = result == 0 ? RCODE_COMPLETE
+                                     : result == platform::kErrorDeviceNotConnected
+                                         ? RCODE_NO_ACK
+                                         : RCODE_DATA_ERROR;
+              QueueTransactionResponse(fd, closure, rcode, block);
+            });
     return;
   }
   if (request.offset != kFcpCommand) {
-    QueueTransactionResponse(request.fd, request.closure, RCODE_ADDRESS_ERROR);
+    QueueTransactionResponse(fd, closure, RCODE_ADDRESS_ERROR);
     return;
   }
-  QueueTransactionResponse(request.fd, request.closure, RCODE_COMPLETE);
-  const std::vector<uint8_t> response = FirmwareAnswer(request.devnode, request.payload);
-  QueueFcpWrite(request.fd, response, node, generation);
+  // The unit's register takes the frame at once; its answer follows when it has one.
+  QueueTransactionResponse(fd, closure, RCODE_COMPLETE);
+  Forward(handle, sim::kIoctlCommandFrame, FrameRequest(request.payload), sim::kFrameResponseSize,
+          [this, fd, node, generation](uint32_t result, std::span<const uint8_t> out) {
+            if (result == 0) QueueFcpWrite(fd, FrameOfReply(out), node, generation);
+          });
 }
 
 std::vector<SentRequest> FakeBus::Sent() {

@@ -1,10 +1,12 @@
 // A scripted FireWire bus for the transport's tests: the kernel's side of firewire-cdev
 // (open, the ioctls, events read from a descriptor, poll) and udev's list of nodes. Each
-// node is a unit whose firmware is the simulator's: a command written to its FCP command
-// register is answered by a write of the simulated firmware's response to our FCP
-// response register, and block reads of its level block return the simulated levels.
-// The events handed to the transport are real fw_cdev_event_* structures. A test can
-// take over any request with a script and queue the events it wants instead.
+// node is a unit of a simulated driver (sim/): a command written to its FCP command
+// register goes to that unit as a command frame request, and its answer comes back as a
+// write to our FCP response register; a block read of its level block is the unit's
+// level request. So the simulator's log, faults and hot-plug apply on the bus as they do
+// to the simulated driver itself. The events handed to the transport are real
+// fw_cdev_event_* structures. A test can take over any request with a script and queue
+// the events it wants instead.
 #pragma once
 
 #include <linux/firewire-cdev.h>
@@ -23,7 +25,7 @@
 #include "firewire/Syscalls.h"
 #include "firewire/UnitWatcher.h"
 #include "platform/Event.h"
-#include "sim/SimUnit.h"
+#include "sim/SimDriver.h"
 
 namespace firewire::test {
 
@@ -42,9 +44,14 @@ struct SentRequest {
   std::vector<uint8_t> payload;
 };
 
+// A unit's GUID as its information record carries it (bytes 424-431, high byte first).
+[[nodiscard]] uint64_t GuidOf(const sim::SimUnit& unit);
+
 class FakeBus final : public Syscalls, public UnitWatcher {
  public:
-  FakeBus();
+  // The nodes are the simulated driver's units, now and as they come and go. Null: a
+  // driver of its own with no unit.
+  explicit FakeBus(std::shared_ptr<sim::SimDriver> driver = nullptr);
   ~FakeBus() override;
 
   // Nodes. A plugged node gets the next /dev/fw<n> and node id; listeners are told.
@@ -53,6 +60,7 @@ class FakeBus final : public Syscalls, public UnitWatcher {
   void DenyAccess(uint64_t guid, bool denied);
   [[nodiscard]] std::shared_ptr<sim::SimUnit> Unit(uint64_t guid);
   [[nodiscard]] uint32_t NodeId(uint64_t guid);
+  [[nodiscard]] sim::SimDriver& Simulator() { return *driver_; }
   // Every open descriptor gets a bus-reset event of the next generation; node ids stay.
   void BusReset();
   [[nodiscard]] uint32_t Generation();
@@ -60,14 +68,14 @@ class FakeBus final : public Syscalls, public UnitWatcher {
   // A script sees each request first; returning true means it took care of it.
   using Script = std::function<bool(const SentRequest&)>;
   void SetScript(Script script);
-  // The default handling (a COMPLETE write response, then the firmware's answer).
+  // The default handling: the unit's answer, through the simulated driver.
   void Answer(const SentRequest& request);
   // Events the script may queue.
   void QueueTransactionResponse(int fd, uint64_t closure, uint32_t rcode,
                                 std::span<const uint8_t> data = {});
   void QueueFcpWrite(int fd, std::span<const uint8_t> frame, uint32_t sourceNode,
                      uint32_t generation, uint64_t offset = 0xFFFFF0000D00);
-  // The simulated firmware's answer to a command frame.
+  // The unit's answer to a command frame (empty when the request failed).
   [[nodiscard]] std::vector<uint8_t> FirmwareAnswer(const std::string& devnode,
                                                     std::span<const uint8_t> command);
 
@@ -75,7 +83,6 @@ class FakeBus final : public Syscalls, public UnitWatcher {
   [[nodiscard]] size_t IncomingRequests();
   [[nodiscard]] size_t AnsweredRequests();
   [[nodiscard]] size_t OpenDescriptors();
-
   // Off: sent requests are not kept (benchmarks).
   void SetRecording(bool on);
 
@@ -93,23 +100,39 @@ class FakeBus final : public Syscalls, public UnitWatcher {
  private:
   struct Node {
     uint64_t guid = 0;
+    uint32_t index = 0;  // the simulated unit
     std::string devnode;
     uint32_t nodeId = 0;
     bool present = true;
     bool denied = false;
-    std::shared_ptr<sim::SimUnit> unit;
+    platform::FileHandle handle = platform::kInvalidFile;  // on the simulated driver
   };
   struct File {
     std::string devnode;
     std::deque<std::vector<uint8_t>> events;
     uint64_t busResetClosure = 0;
   };
+  using Done = std::function<void(uint32_t result, std::span<const uint8_t> out)>;
+
+  // Adds a node for a simulated unit (mutex_ held); false when it has one.
+  bool AddNode(uint32_t index);
+  void RemoveNode(uint32_t index);
+  // One request on the node's simulated interface; done runs when it completes (at once,
+  // or later from a thread of its own when the driver holds it).
+  void Forward(platform::FileHandle handle, uint32_t code, std::vector<uint8_t> in,
+               uint32_t outLength, Done done);
+  void NotifierLoop();
   void Queue(int fd, std::vector<uint8_t> event);  // mutex_ held
-  Node* FindNode(const std::string& devnode);      // mutex_ held
+  void QueueFcpWriteLocked(int fd, std::span<const uint8_t> frame, uint32_t sourceNode,
+                           uint32_t generation, uint64_t offset);
+  Node* FindNode(const std::string& devnode);  // mutex_ held
+
+  std::shared_ptr<sim::SimDriver> driver_;
+  uint64_t subscription_ = 0;
 
   std::mutex mutex_;
-  std::map<uint64_t, Node> nodes_;
-  std::map<int, File> files_;  // by the eventfd that stands for the descriptor
+  std::map<uint64_t, Node> nodes_;  // by GUID
+  std::map<int, File> files_;       // by the eventfd that stands for the descriptor
   uint32_t generation_ = 1;
   uint32_t nextNode_ = 1;
   uint32_t nextDevice_ = 1;
@@ -118,13 +141,16 @@ class FakeBus final : public Syscalls, public UnitWatcher {
   size_t incoming_ = 0;
   size_t answered_ = 0;
   std::vector<SentRequest> sent_;
+  bool recording_ = true;
   Script script_;
   std::function<void()> changed_;
-  bool recording_ = true;
+
+  // Completions of requests the simulated driver held back.
+  std::mutex threadsMutex_;
+  std::vector<std::thread> threads_;
 
   // The units' change notifications: every unit signals this one event, and the
   // notifier thread hands each unit's final NOTIFY response to the bus as an FCP write.
-  void NotifierLoop();
   platform::Event unitEvent_{platform::ResetMode::Auto};
   bool stopping_ = false;
   std::thread notifier_;

@@ -169,6 +169,7 @@ TEST_P(Metering, NotifyInputTypeThreeKeepsTheStoredType) {
 }
 
 TEST_P(Metering, FailedNotificationFetchEndsTheWorkerUntilTheNextOpen) {
+  if (variant->keepsNotifications) GTEST_SKIP() << "the driver's fetch cannot fail here";
   ASSERT_TRUE(Open({1, 2}));
   driver->FailRequest(UnitIoctl::kFetchNotification, platform::kErrorGenFailure);
   ASSERT_TRUE(unit->ArmNotification());

@@ -27,6 +27,9 @@ namespace Calyxon::Testing {
 struct DriverVariant {
   std::string name;
   std::shared_ptr<sim::SimDriver> (*start)(const sim::Options& options);
+  // The driver keeps a unit's notification answers itself, so a fault injected into the
+  // simulator's notification fetch never reaches the host.
+  bool keepsNotifications = false;
 };
 
 inline void PrintTo(const DriverVariant& variant, std::ostream* os) { *os << variant.name; }
