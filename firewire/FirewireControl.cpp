@@ -46,8 +46,9 @@ std::vector<std::shared_ptr<FirewireDriver::UnitFile>> FirewireDriver::OpenUnitF
   std::vector<std::shared_ptr<UnitFile>> files;
   for (const auto& [handle, file] : files_) {
     if (!file || !units_[file->guid].present) continue;
-    const bool seen = std::any_of(files.begin(), files.end(),
-                                  [&](const auto& f) { return f->guid == file->guid; });
+    const uint64_t guid = file->guid;
+    const bool seen =
+        std::any_of(files.begin(), files.end(), [&](const auto& f) { return f->guid == guid; });
     if (!seen) files.push_back(file);
   }
   return files;

@@ -89,7 +89,8 @@ void FirewireDriver::Refresh() {
   std::vector<Subscription> subscribers;
   {
     std::lock_guard lock(mutex_);
-    for (auto& [guid, unit] : units_) {
+    for (auto& [key, unit] : units_) {
+      const uint64_t guid = key;
       const bool here = std::any_of(nodes.begin(), nodes.end(),
                                     [&](const UnitNode& n) { return n.guid == guid; });
       if (unit.present && !here) {
