@@ -167,19 +167,34 @@ int main(int argc, char** argv) {
   blitWindow.show();
   Flush();
 
-  const double viewMs = MedianMs(switches, [&] {
+  // The three programs take turns, round by round, so that a busy moment of the machine
+  // falls on all of them alike.
+  const auto viewCycle = [&] {
     for (int page : cycle) {
       view->SelectPage(page);
       Flush();
     }
-  });
-  const double floorMs = MedianMs(switches, [&] {
-    for (std::size_t i = 0; i < plain.size(); ++i) {
-      plain[i]->show();
-      plain[(i + plain.size() - 1) % plain.size()]->hide();
+  };
+  const auto containerCycle = [&](std::array<PlainPage*, 3>& pages) {
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      pages[i]->show();
+      pages[(i + pages.size() - 1) % pages.size()]->hide();
       Flush();
     }
-  });
+  };
+  std::vector<double> viewTimes, floorTimes, blitTimes;
+  for (int r = 0; r < switches; ++r) {
+    viewTimes.push_back(MedianMs(1, viewCycle));
+    floorTimes.push_back(MedianMs(1, [&] { containerCycle(plain); }));
+    blitTimes.push_back(MedianMs(1, [&] { containerCycle(blits); }));
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const double viewMs = median(viewTimes);
+  const double floorMs = median(floorTimes);
+  const double blitMs = median(blitTimes);
   double selectMs = 0;
   for (int i = 0; i < 20; ++i) {
     for (int page : cycle) {
@@ -190,19 +205,12 @@ int main(int argc, char** argv) {
       Flush();
     }
   }
-  std::printf("  (of which the page shows themselves: %.3f ms per cycle)\n", selectMs / 20);
   floorWindow.hide();
-  const double blitMs = MedianMs(switches, [&] {
-    for (std::size_t i = 0; i < blits.size(); ++i) {
-      blits[i]->show();
-      blits[(i + blits.size() - 1) % blits.size()]->hide();
-      Flush();
-    }
-  });
   blitWindow.hide();
   std::printf("page switch input->mix->output: view %.3f ms, floor %.3f ms, ratio %.2f\n", viewMs,
               floorMs, viewMs / floorMs);
   std::printf("  (plain widgets that each copy an image instead of filling: %.3f ms)\n", blitMs);
+  std::printf("  (of which the page shows themselves: %.3f ms per cycle)\n", selectMs / 20);
 
   // Metering: the view's own timer on mix page 0 with live signals.
   view->SelectPage(2);
