@@ -1,6 +1,7 @@
 // Building the view: every control of the table exists with its class, rectangle, skin and
 // tooltip; the view's set-up values; destruction closes the directory.
-#include <QToolTip>
+#include <QImage>
+#include <QPainter>
 
 #include "ViewTestSupport.h"
 #include "gui/view/ViewControls.h"
@@ -10,8 +11,11 @@
 #include "gui/widgets/Meter.h"
 #include "gui/widgets/NumberDisplay.h"
 #include "gui/widgets/Pot.h"
+#include "gui/widgets/SkinBitmapCache.h"
 #include "gui/widgets/Slider.h"
 #include "gui/widgets/UnitCombos.h"
+#include "res/ResourceIds.h"
+#include "res/Skin.h"
 
 namespace Calyxon::GUI::Testing {
 namespace {
@@ -129,6 +133,29 @@ TEST_F(MainViewBuild, ControlsStartWithTheirSetUp) {
   EXPECT_FALSE(Get<Button>(Member::InputOverloads, 0)->isEnabled());
   EXPECT_EQ(Get<Pot>(Member::MixKnobs, 0)->Sweep(), 26.0 / 18.0);
   EXPECT_EQ(Get<MasterVolKnob>(Member::MasterKnob)->Sweep(), 1.75);
+}
+
+TEST_F(MainViewBuild, PagesPaintTheirBitmapAndTheFrameColourInTheRowsBelowIt) {
+  StartView();
+  const int backgrounds[] = {Res::kBitmapInputPage, Res::kBitmapOutputPage, Res::kBitmapMixPage,
+                             Res::kBitmapAdatPage, Res::kBitmapDiagramPage};
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    QWidget* page = view->PageContainer(k);
+    ASSERT_EQ(page->geometry(), QRect(0, Res::kHeaderHeight, 640, 483 - Res::kHeaderHeight));
+    QImage shot(page->size(), QImage::Format_RGB32);
+    shot.fill(Qt::magenta);
+    page->render(&shot, QPoint(), QRegion(), QWidget::DrawWindowBackground);  // not its controls
+    const QImage& bitmap = *SkinBitmapCache::Instance().LoadSkinBitmap(backgrounds[k]);
+    ASSERT_EQ(bitmap.height(), Res::kPageBackgroundHeight);
+    int wrong = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); x += 7) {
+        const QRgb expected = y < bitmap.height() ? bitmap.pixel(x, y) : Res::kFrameFillColour;
+        wrong += (shot.pixel(x, y) & 0xFFFFFF) != (expected & 0xFFFFFF);
+      }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 TEST_F(MainViewBuild, WithoutADirectoryNothingIsBuilt) {
