@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev libminizip-dev zlib1g-dev libudev-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus-daemon dbus-bin xvfb xauth fonts-dejavu-core fonts-liberation
-  systemd libglib2.0-bin python3-dbus python3-gi libdbus-1-dev
+  systemd libglib2.0-bin python3-dbus python3-gi libdbus-1-dev python3-xlib
 )
 # Sanitizer and fuzzer runs need clang's runtime; they are optional for a user build.
 if [ "${CALYXON_BOOTSTRAP_CI:-0}" = 1 ]; then

@@ -83,7 +83,7 @@ class PanelProcess : public ::testing::Test {
   // false takes every display away, so that a window would fail the start.
   void Start(QProcess& process, const QStringList& arguments, bool display = true) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("CALYXON_CONFIG_DIR", QString::fromStdString(config.Path().string()));
+    env.insert("CALYXON_CONFIG_DIR", QString::fromStdString(configDir));
     env.insert("XDG_DATA_HOME", QString::fromStdString(data.Path().string()));
     env.insert("CALYXON_DRIVER", "sim");
     if (display) {
@@ -114,9 +114,10 @@ class PanelProcess : public ::testing::Test {
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   }
 
-  std::string SettingsFile() const { return config.File("calyxon-panel.xml"); }
+  std::string SettingsFile() const { return configDir + "/calyxon-panel.xml"; }
 
   TempDir config;
+  std::string configDir = config.Path().string();
   TempDir data;
   bool reportFirstFrame = true;  // a panel that shows its window prints and ends
   std::string output;
@@ -180,6 +181,12 @@ TEST_F(PanelProcess, HideWithoutAnInstanceInitialisesTheUnitsWithoutAWindow) {
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Devices><FpMeters>0</FpMeters>"
             "</Devices>");
   EXPECT_TRUE(FilesUnder(data.Path()).empty());  // nothing registered either
+}
+
+TEST_F(PanelProcess, AFreshUsersConfigurationFolderIsMadeSoTheSettingsAreKept) {
+  configDir = config.File("fresh/calyxon");
+  EXPECT_EQ(Run({"-hide"}, false), 0) << errors;
+  EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
 }
 
 TEST_F(PanelProcess, HideWithAnInstanceRaisesItAndStillInitialisesTheUnits) {
