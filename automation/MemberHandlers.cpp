@@ -178,7 +178,7 @@ Value CalibrateInst(const Call& c) {
 Value WriteCalibrationData(const Call& c) {
   UnitLease unit = Selected();
   if (!unit) return c.NoUnit();
-  return Device::WriteCalibration(c.self.Calibration());
+  return Devices::Instance().WriteCalibration(c.self.Calibration());
 }
 
 Value GetSamplerate(const Call&) { return Devices::Instance().GetSampleRate(); }

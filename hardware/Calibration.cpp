@@ -46,16 +46,19 @@ std::vector<uint8_t> CalibrationBlock(const CalibrationTable& table, int block) 
   return bytes;
 }
 
-bool Device::WriteCalibration(const CalibrationTable& table) {
+bool Devices::WriteCalibration(const CalibrationTable& table) {
   // Held for the whole write, so a rescan cannot release the unit between blocks.
-  UnitLease unit = Devices::Instance().LeaseSelectedUnit();
-  if (!unit) return false;
+  UnitLease unit = LeaseSelectedUnit();
+  return unit && unit->SendCalibration(table);
+}
+
+bool Device::SendCalibration(const CalibrationTable& table) {
   for (int block = 0; block <= kLineBlockNumber; ++block) {
     const std::vector<uint8_t> bytes = CalibrationBlock(table, block);
     // The rest of the operand area after the block carries nothing.
     const Frame frame =
         VendorControl(Cmd::kCalibration, bytes, kCalibrationFrameLength, kCalibrationTimeoutMs);
-    if (!unit->Send(frame)) return false;  // later blocks are not sent
+    if (!Send(frame)) return false;  // later blocks are not sent
   }
   return true;
 }

@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -24,6 +25,7 @@
 #include "hardware/DriverCodes.h"
 #include "hardware/EventSource.h"
 #include "hardware/EventThread.h"
+#include "hardware/UnitHost.h"
 #include "hardware/UnitRecords.h"
 #include "hardware/UnitRules.h"
 #include "hardware/VendorFrame.h"
@@ -54,7 +56,8 @@ struct CalibrationTable {
 
 class Device : public EventSource, public EventThread {
  public:
-  Device();
+  // host: the directory that holds the unit; none for a unit opened on its own.
+  explicit Device(UnitHost* host = nullptr);
   ~Device() override;
 
   // Open and release.
@@ -94,8 +97,8 @@ class Device : public EventSource, public EventThread {
   [[nodiscard]] MeterReading Meter(int index) const;
   [[nodiscard]] bool ArmNotification();
 
-  // Writes the calibration table to the directory's selected unit.
-  [[nodiscard]] static bool WriteCalibration(const CalibrationTable& table);
+  // Sends the calibration table in its blocks; stops at the first block refused.
+  [[nodiscard]] bool SendCalibration(const CalibrationTable& table);
 
   // The unit name from the information record, its identifier as 16 lowercase hex
   // digits, and the firmware version as "%d.%02x".
@@ -113,11 +116,6 @@ class Device : public EventSource, public EventThread {
 
   [[nodiscard]] CBcoCtrl& Channel() { return channel_; }
   [[nodiscard]] std::recursive_mutex& UnitLock() const { return lock_; }
-
-  // The process-wide headphone source (0-4 an output pair, 5 the headphone mix).
-  [[nodiscard]] static int HeadphoneSource();
-  // Resets the process-wide values to their start state (tests).
-  static void ResetProcessState();
 
  protected:
   bool Process() override;  // the notification worker's step (older firmware)
@@ -153,7 +151,7 @@ class Device : public EventSource, public EventThread {
   [[nodiscard]] uint8_t& SimpleField(const SimpleItem& row, int channel);
   [[nodiscard]] bool StoreSimple(const SimpleItem& row, int channel, int value);
   [[nodiscard]] bool SetSimple(const SimpleItem& row, int channel, int value);
-  static void ApplyHeadphoneRule(int value);
+  void ApplyHeadphoneRule(int value);
 
   // Change reports from the unit (status word, NOTIFY answers).
   void TakeMasterVolume(int value);
@@ -165,6 +163,10 @@ class Device : public EventSource, public EventThread {
   [[nodiscard]] bool ReadAllFromUnit();
   void SendHostSettings();
   [[nodiscard]] bool RestoreSettings();
+
+  // The directory (or the unit's own host when it has none); never null.
+  std::unique_ptr<UnitHost> ownHost_;
+  UnitHost* host_ = nullptr;
 
   // The four firmware version bytes, major first. Atomic so that metering, which takes
   // no lock, can tell the generation without waiting for a command in progress.

@@ -1,6 +1,6 @@
 // The eight analogue channels: line-up switches, microphone and instrument gains,
 // mid + side, Clipsafe, phantom power, filter, phase, the whole-channel frames, and the
-// process-wide headphone source.
+// headphone source the unit shares with its directory.
 #include <array>
 #include <atomic>
 
@@ -10,31 +10,26 @@
 #include "hardware/SimpleItems.h"
 
 namespace Calyxon::Hardware {
-namespace {
 
-std::atomic<int8_t> headphoneSource{kHeadphoneMix};
-std::atomic<int8_t> lastHeadphonePair{0};
-
-}  // namespace
-
-int Device::HeadphoneSource() { return headphoneSource.load(); }
-
-void Device::ResetProcessState() {
-  headphoneSource.store(kHeadphoneMix);
-  lastHeadphonePair.store(0);
-}
-
-void Device::ApplyHeadphoneRule(int value) {
+int HeadphoneSource::Apply(int value) {
   if (value >= 0 && value < kHeadphoneMix) {
-    headphoneSource.store(static_cast<int8_t>(value));
-    lastHeadphonePair.store(static_cast<int8_t>(value));
+    source_.store(static_cast<int8_t>(value));
+    lastPair_.store(static_cast<int8_t>(value));
   } else if (value == kHeadphoneMix) {
-    headphoneSource.store(kHeadphoneMix);
+    source_.store(kHeadphoneMix);
   } else {
     // Negative asks for the last output pair; anything above the mix is taken as that too.
-    headphoneSource.store(lastHeadphonePair.load());
+    source_.store(lastPair_.load());
   }
+  return source_.load();
 }
+
+void HeadphoneSource::Reset() {
+  source_.store(kHeadphoneMix);
+  lastPair_.store(0);
+}
+
+void Device::ApplyHeadphoneRule(int value) { (void)host_->Headphone().Apply(value); }
 
 int Device::GetChannelItem(int item, int channel) {
   if (channel < 0 || channel >= kChannelCount) return 0;
@@ -72,7 +67,7 @@ int Device::GetChannelItem(int item, int channel) {
     case ChannelItem::kClipsafeActive:
       return c.clipsafe != 0 && c.clipsafeActive.load() != 0;
     case ChannelItem::kHeadphoneSource:
-      return headphoneSource.load();
+      return host_->Headphone().Get();
     default:
       return 0;
   }
@@ -96,8 +91,7 @@ bool Device::SetChannelItem(int channel, int item, int value) {
              EncodeChannelChange(channel, value));
       return true;
     case ChannelItem::kHeadphoneSource: {
-      ApplyHeadphoneRule(value);
-      const int source = headphoneSource.load();
+      const int source = host_->Headphone().Apply(value);
       if (!Send(VendorControl(Cmd::kHeadphoneSource,
                               std::array<uint8_t, 1>{static_cast<uint8_t>(source)}))) {
         return false;

@@ -147,7 +147,7 @@ class Device::ConfigSink final : public Config::UnitConfigSink {
     s.volumeAssign = d_.unit_.volumeAssign;
     s.volumeMute = d_.unit_.masterMute != 0;
     s.volumeLock = d_.unit_.volumeLock != 0;
-    s.headphone = Device::HeadphoneSource();
+    s.headphone = d_.host_->Headphone().Get();
     for (size_t m = 0; m < kMixCount; ++m) {
       const int mix = static_cast<int>(m);
       Config::UnitFileSnapshot::Mix& out = s.mixes[m];

@@ -6,7 +6,6 @@
 
 #include "hardware/Bytes.h"
 #include "hardware/Device.h"
-#include "hardware/Devices.h"
 #include "hardware/Events.h"
 #include "hardware/Layouts.h"
 
@@ -157,7 +156,7 @@ bool Device::Process() {
   return fetched;
 }
 
-bool Device::IsSelected() const { return Devices::Instance().IsSelected(this); }
+bool Device::IsSelected() const { return host_->IsSelected(this); }
 
 void Device::Report(uint32_t event, uintptr_t wParam, intptr_t lParam) {
   if (IsSelected()) SendEvent(event, wParam, lParam);

@@ -6,7 +6,6 @@
 
 #include "hardware/Bytes.h"
 #include "hardware/Device.h"
-#include "hardware/Devices.h"
 #include "hardware/Events.h"
 #include "hardware/Layouts.h"
 #include "platform/ShowMessage.h"
@@ -18,9 +17,23 @@ namespace {
 constexpr const char* kCannotConnect = "Error: Cannot connect to Calyxon. ";
 constexpr int kWorkerPriorityAboveNormal = 1;
 
+// The host of a unit opened outside any directory: never selected, no driver record to
+// store into, a headphone source of its own.
+class LoneHost final : public UnitHost {
+ public:
+  bool IsSelected(const Device*) const override { return false; }
+  bool StoreUnitInfo(const std::array<uint8_t, kUnitInfoSize>&) override { return false; }
+  HeadphoneSource& Headphone() override { return headphone_; }
+
+ private:
+  HeadphoneSource headphone_;
+};
+
 }  // namespace
 
-Device::Device() {
+Device::Device(UnitHost* host)
+    : ownHost_(host == nullptr ? std::make_unique<LoneHost>() : nullptr),
+      host_(host == nullptr ? ownHost_.get() : host) {
   for (MixRecord& mix : mixes_) {
     for (size_t i = 0; i < kMixInputCount; ++i) {
       mix.inputs[i].pan = static_cast<int8_t>(i % 2 == 0 ? -kPanLimit : kPanLimit);
@@ -142,7 +155,7 @@ bool Device::Rename(const std::string& name) {
     copy = info_;
   }
   // Released first: storing takes the directory lock, which comes before the unit lock.
-  return Devices::Instance().StoreUnitInfo(copy);
+  return host_->StoreUnitInfo(copy);
 }
 
 std::string Device::GuidText() const {

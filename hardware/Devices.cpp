@@ -96,7 +96,7 @@ bool Devices::RescanLocked() {
   if (!set) return false;
 
   for (int index = 0; index < kMaxUnits; ++index) {
-    auto unit = std::make_unique<Device>();
+    auto unit = std::make_unique<Device>(this);
     if (!unit->Open(set.get(), static_cast<uint32_t>(index))) break;
     units_.push_back(std::move(unit));
     unitCount_.store(units_.size());
@@ -136,6 +136,7 @@ void Devices::Close() {
   ReleaseUnits();
   if (!IsWorkerThread()) retired_.clear();
   controlChannel_.Close();
+  headphone_.Reset();
 }
 
 bool Devices::IsControlChannelOpen() {

@@ -28,6 +28,7 @@
 #include "hardware/EventThread.h"
 #include "hardware/Handle.h"
 #include "hardware/SyncManager.h"
+#include "hardware/UnitHost.h"
 
 namespace Calyxon::Hardware {
 
@@ -49,7 +50,7 @@ class UnitLease {
   Device* unit_ = nullptr;
 };
 
-class Devices : public EventThread, public EventSource {
+class Devices : public EventThread, public EventSource, public UnitHost {
  public:
   // The single directory, made on first use and destroyed at process exit.
   static Devices& Instance();
@@ -66,7 +67,7 @@ class Devices : public EventThread, public EventSource {
   // Whether a unit is the selected one. Reads the selection without the directory lock,
   // so a unit may ask while it holds its own lock (the lock order forbids taking the
   // directory lock then).
-  [[nodiscard]] bool IsSelected(const Device* unit) const {
+  [[nodiscard]] bool IsSelected(const Device* unit) const override {
     return unit != nullptr && selected_.load() == unit;
   }
 
@@ -86,7 +87,14 @@ class Devices : public EventThread, public EventSource {
   [[nodiscard]] bool OpenControlChannel();
   [[nodiscard]] bool ControlRequest(uint32_t code, const void* in, uint32_t inLength, void* out,
                                     uint32_t outLength, uint32_t* error = nullptr);
-  [[nodiscard]] bool StoreUnitInfo(const std::array<uint8_t, kUnitInfoSize>& info);
+  [[nodiscard]] bool StoreUnitInfo(const std::array<uint8_t, kUnitInfoSize>& info) override;
+
+  // The headphone source every unit of the directory shares; back to the headphone mix
+  // when the directory closes.
+  [[nodiscard]] HeadphoneSource& Headphone() override { return headphone_; }
+  // Writes the calibration table to the selected unit; false without one or when the
+  // unit refuses a block.
+  [[nodiscard]] bool WriteCalibration(const CalibrationTable& table);
 
   // Driver-wide settings.
   [[nodiscard]] uint32_t GetSampleRate();
@@ -129,6 +137,7 @@ class Devices : public EventThread, public EventSource {
   std::vector<std::unique_ptr<Device>> retired_;  // released on the worker, not yet freed
   std::atomic<size_t> unitCount_{0};
   int8_t frontPanelMeterDefault_ = 0;
+  HeadphoneSource headphone_;
   // The rescan generation, with its own lock so that waiting never needs the directory's.
   mutable std::mutex generationLock_;
   mutable std::condition_variable generationChanged_;

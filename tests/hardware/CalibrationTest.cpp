@@ -49,15 +49,16 @@ class CalibrationWrite : public SimTest {};
 
 TEST_F(CalibrationWrite, NeedsASelectedUnitAndStopsAtTheFirstRefusedBlock) {
   Start();
-  EXPECT_FALSE(Device::WriteCalibration(SomeTable())) << "no unit selected";
+  EXPECT_FALSE(Devices::Instance().WriteCalibration(SomeTable())) << "no unit selected";
   ASSERT_TRUE(Devices::Instance().Rescan());
-  EXPECT_FALSE(Device::WriteCalibration(SomeTable()));
+  EXPECT_FALSE(Devices::Instance().WriteCalibration(SomeTable()));
   const std::vector<uint8_t> sent = CommandsSent();
   EXPECT_EQ(std::count(sent.begin(), sent.end(), Cmd::kCalibration), 0);
 
   ASSERT_TRUE(Devices::Instance().SelectUnit(0));
   (void)driver->TakeLog();
-  EXPECT_TRUE(Device::WriteCalibration(SomeTable())) << "the unit checks every block's check word";
+  EXPECT_TRUE(Devices::Instance().WriteCalibration(SomeTable()))
+      << "the unit checks every block's check word";
   auto frames = FramesSent();
   ASSERT_EQ(frames.size(), 5u);
   for (size_t i = 0; i < frames.size(); ++i) {
@@ -67,7 +68,7 @@ TEST_F(CalibrationWrite, NeedsASelectedUnitAndStopsAtTheFirstRefusedBlock) {
   EXPECT_EQ(driver->Unit(0)->State().calibration.mic[3][55], SomeTable().mic[3][55]);
 
   driver->Unit(0)->AddCommandFault(sim::CommandFault::Refuse(Cmd::kCalibration).When(7, 2));
-  EXPECT_FALSE(Device::WriteCalibration(SomeTable()));
+  EXPECT_FALSE(Devices::Instance().WriteCalibration(SomeTable()));
   frames = FramesSent();
   ASSERT_EQ(frames.size(), 3u) << "blocks 0-2 are sent, 3 and 4 are not";
   EXPECT_EQ(frames.back()[7], 2);

@@ -127,7 +127,6 @@ TEST_P(UnitItems, WholeUnitReadsBackWhatTheSettersSent) {
   ASSERT_TRUE(unit->SetChannelItem(0, ChannelItem::kHeadphoneSource, 2));
 
   Devices::Instance().ReleaseUnits();
-  Device::ResetProcessState();
   auto fresh = OpenDevice(0);  // newer firmware: everything is read at open
   EXPECT_EQ(fresh->GetUnitItem(UnitItem::kMasterVolume), -1234);
   EXPECT_EQ(fresh->GetUnitItem(UnitItem::kVolumeAssign), 0x0305);
@@ -138,7 +137,7 @@ TEST_P(UnitItems, WholeUnitReadsBackWhatTheSettersSent) {
   EXPECT_EQ(fresh->GetUnitItem(UnitItem::kWordclockOut), 1);
   EXPECT_EQ(fresh->GetUnitItem(UnitItem::kAdatMode), 4);
   EXPECT_EQ(fresh->GetUnitItem(UnitItem::kLedBrightness), 8);
-  EXPECT_EQ(Device::HeadphoneSource(), 2);
+  EXPECT_EQ(fresh->GetChannelItem(ChannelItem::kHeadphoneSource, 0), 2);
 
   // And the whole-unit CONTROL frame carries the host's copy back.
   ASSERT_TRUE(fresh->SetUnitItem(UnitItem::kMasterVolume, 77));

@@ -245,6 +245,22 @@ TEST_F(Directory, HotPlugEndsWithAUnitSelectedWhicheverRescanRunsFirst) {
   }
 }
 
+// The headphone source belongs to the directory: every unit reads the one its last
+// setter left, a unit opened on its own keeps its own, and a closed directory starts over.
+TEST_F(Directory, UnitsShareTheDirectorysHeadphoneSource) {
+  Start(Units(2));
+  Devices& devices = Devices::Instance();
+  ASSERT_TRUE(devices.Rescan());
+  ASSERT_TRUE(devices.GetUnit(0)->SetChannelItem(0, ChannelItem::kHeadphoneSource, 3));
+  EXPECT_EQ(devices.GetUnit(1)->GetChannelItem(ChannelItem::kHeadphoneSource, 0), 3);
+  EXPECT_EQ(devices.Headphone().Get(), 3);
+  auto alone = OpenDevice(1);
+  ASSERT_TRUE(alone->SetChannelItem(0, ChannelItem::kHeadphoneSource, kHeadphoneMix));
+  EXPECT_EQ(devices.Headphone().Get(), 3);
+  devices.Close();
+  EXPECT_EQ(devices.Headphone().Get(), kHeadphoneMix);
+}
+
 TEST_F(Directory, RenameGoesThroughTheDriverAndLaterScansSeeIt) {
   Start(Units(1));
   Devices& devices = Devices::Instance();

@@ -26,10 +26,7 @@ namespace Calyxon::Testing {
 
 class SimTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("CALYXON_CONFIG_DIR", config.Path().c_str(), 1);
-    Hardware::Device::ResetProcessState();
-  }
+  void SetUp() override { setenv("CALYXON_CONFIG_DIR", config.Path().c_str(), 1); }
   void TearDown() override {
     Hardware::Devices::Instance().RemoveAllListeners();
     Hardware::Devices::Instance().Close();
