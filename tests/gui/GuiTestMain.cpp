@@ -16,8 +16,12 @@
 // Qt's libraries are not built with ThreadSanitizer, so the locks inside them (QMutex on
 // futexes) are invisible to it: QCoreApplication::postEvent from a worker thread, which
 // Qt serialises with the posted-event list's mutex, shows up as a race inside Qt's own
-// containers. Races within Qt Core are left to Qt.
-extern "C" const char* __tsan_default_suppressions() { return "race:libQt6Core.so\n"; }
+// containers. Races within Qt Core are left to Qt. Qt Gui paints large image copies on its
+// own thread pool, handing the work over with a semaphore that is just as invisible, so
+// races within Qt Gui are left to Qt too.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:libQt6Core.so\nrace:libQt6Gui.so\n";
+}
 #endif
 
 int main(int argc, char** argv) {
