@@ -10,6 +10,7 @@
 
 #include "app/BusNames.h"
 #include "app/CalyxonDlg.h"
+#include "app/EndSignals.h"
 #include "app/InstanceService.h"
 #include "app/MessageBoxes.h"
 #include "app/PositionFile.h"
@@ -92,6 +93,12 @@ int RunMainWindow(int argc, char** argv) {
   CCalyxonDlg dialog(PositionFilePath(), MainViewFactory());
   dialog.SetEndHandler([] { QCoreApplication::quit(); });
   ReportFirstFrame(dialog);
+  // The session ending: the window's Close, then the end even while clients hold objects.
+  // Installed before the name is taken, so that whoever sees the panel can end it.
+  EndSignals endSignals([&dialog] {
+    dialog.SavePosition();
+    QCoreApplication::quit();
+  });
 
   // Automation objects keep the panel: a closed window only hides while any exists.
   Automation::Server server(bus);

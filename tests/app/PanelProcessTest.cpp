@@ -327,6 +327,23 @@ TEST_F(PanelProcess, AClientsObjectKeepsAClosedPanelUntilReleased) {
   EXPECT_EQ(first.exitCode(), 0);
 }
 
+TEST_F(PanelProcess, TheSessionEndingClosesThePanelInOrder) {
+  QDBusServiceWatcher watcher(kServiceName, Bus(), QDBusServiceWatcher::WatchForRegistration);
+  QSignalSpy registered(&watcher, &QDBusServiceWatcher::serviceRegistered);
+  reportFirstFrame = false;
+  QProcess first;
+  QSignalSpy ended(&first, &QProcess::finished);
+  Start(first, {});
+  ASSERT_TRUE(registered.wait(kProcessLimitMs));
+  ASSERT_FALSE(std::filesystem::exists(SettingsFile()));
+  first.terminate();  // SIGTERM, as at logout
+  ASSERT_TRUE(ended.wait(kProcessLimitMs));
+  EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first.exitCode(), 0);
+  EXPECT_TRUE(std::filesystem::exists(config.File("Calyxon Control Panel.xml")));
+  EXPECT_TRUE(std::filesystem::exists(SettingsFile()));  // the directory was closed
+}
+
 TEST_F(PanelProcess, WithoutASessionBusThePanelSaysSoAndFails) {
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
