@@ -54,11 +54,14 @@ std::string PermissionHint(const std::string& devnode) {
 
 std::shared_ptr<FirewireDriver> FirewireDriver::Create(DriverSetup setup) {
   std::shared_ptr<FirewireDriver> driver(new FirewireDriver(std::move(setup)));
-  driver->Refresh();
+  // Watching starts first, so no change between the listing and the watch is missed.
   std::weak_ptr<FirewireDriver> weak = driver;
   driver->watcher_->Watch([weak] {
-    if (const std::shared_ptr<FirewireDriver> self = weak.lock()) self->Refresh();
+    if (const std::shared_ptr<FirewireDriver> self = weak.lock()) self->Refresh(true);
   });
+  // The units present at the start are the driver's first state, not arrivals: nobody
+  // is told, and no units-changed notification waits for the first reader.
+  driver->Refresh(false);
   return driver;
 }
 
@@ -83,7 +86,7 @@ std::string FirewireDriver::UnitPath(uint64_t guid) {
          platform::GuidRegistryText(kUnitInterfaceClass);
 }
 
-void FirewireDriver::Refresh() {
+void FirewireDriver::Refresh(bool report) {
   std::vector<UnitNode> nodes = watcher_->Units();
   std::vector<std::pair<platform::InterfaceChange, uint64_t>> changes;
   std::vector<Subscription> subscribers;
@@ -117,7 +120,7 @@ void FirewireDriver::Refresh() {
     }
     for (const auto& [id, s] : subscriptions_) subscribers.push_back(s);
   }
-  if (changes.empty()) return;
+  if (changes.empty() || !report) return;
   {
     std::lock_guard callbacks(callbackMutex_);
     for (const auto& [change, guid] : changes) {

@@ -80,7 +80,9 @@ class FirewireDriver final : public platform::Driver,
     platform::InterfaceCallback callback;
   };
 
-  void Refresh();  // lists the units again; reports arrivals and removals
+  // Lists the units again; with report, tells subscribers of arrivals and removals and
+  // queues the units-changed notification.
+  void Refresh(bool report);
   [[nodiscard]] std::shared_ptr<UnitFile> FindFile(platform::FileHandle file, bool* control);
   [[nodiscard]] uint32_t UnitRequest(UnitFile& file, uint32_t code, std::span<const uint8_t> in,
                                      std::span<uint8_t> out, uint32_t* bytes);
