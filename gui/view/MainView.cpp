@@ -7,9 +7,11 @@
 
 #include "gui/view/PageBatch.h"
 #include "gui/view/PagePanel.h"
+#include "gui/view/UnitAdapters.h"
 #include "gui/view/ViewAccessible.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/SkinBitmapCache.h"
+#include "gui/widgets/UnitCombos.h"
 #include "hardware/Devices.h"
 #include "res/ResourceIds.h"
 #include "res/Skin.h"
@@ -98,6 +100,10 @@ bool MainView::Initialise(Hardware::Devices* devices) {
                                           Res::kBitmapDiagramPage};
   for (std::size_t i = 0; i < pages_.size(); ++i) pages_[i] = new PagePanel(this, backgrounds[i]);
   setupFailures_ = controls_.Build(this, {pages_[0], pages_[1], pages_[2], pages_[3]}, font_);
+  directoryAccess_ = std::make_unique<DevicesAccess>(*devices_);
+  Get<SamplerateCombo>(Member::SampleRate)->SetDirectory(directoryAccess_.get());
+  Get<FpMetersCombo>(Member::FpMetersAll)->SetDirectory(directoryAccess_.get());
+  Get<FpMetersCombo>(Member::FpMetersUnit)->SetDirectory(directoryAccess_.get());
   built_ = true;
   FillUnitList(true);
   return true;

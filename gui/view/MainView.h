@@ -12,6 +12,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "gui/MessageTarget.h"
@@ -29,6 +30,7 @@ class UnitLease;
 namespace Calyxon::GUI {
 
 class Button;
+class DevicesAccess;
 class PageBatch;
 class PagePanel;
 
@@ -150,6 +152,8 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   bool built_ = false;
   // The timer stopped while the view was hidden, started again when it shows.
   int pausedTimer_ = kNoTimer;
+  // What the rate and front-panel meter selectors read from the directory.
+  std::unique_ptr<DevicesAccess> directoryAccess_;
 };
 
 }  // namespace Calyxon::GUI

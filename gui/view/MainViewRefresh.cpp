@@ -2,6 +2,7 @@
 // through OnEvent, which posts each event to the view's own window, so every update runs
 // on the user-interface thread in the order the events were raised.
 #include "gui/view/MainView.h"
+#include "gui/view/UnitAdapters.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/Combos.h"
 #include "gui/widgets/NumberDisplay.h"
@@ -33,29 +34,49 @@ void MainView::FillUnitList(bool rescan) {
 }
 
 void MainView::RefreshHeader() {
-  // TODO(view handlers): the sample-rate, sync source and ADAT mode selectors, the
-  // buffer and latency read-outs and the front-panel meter default are filled here once
-  // the directory adaptors of the selectors exist; the pages do not depend on them.
+  Get<SamplerateCombo>(Member::SampleRate)->Fill(0);
+  auto* meterDefault = Get<FpMetersCombo>(Member::FpMetersAll);
+  (void)meterDefault->SetMode(devices_->FrontPanelMeterDefault());
+  const std::uint32_t buffer = devices_->GetBufferSize();
+  (void)Get<NumberDisplay>(Member::BufferTime)->SetValue(static_cast<std::int32_t>(buffer));
+  Get<LatencyCombo>(Member::Latency)
+      ->Fill(static_cast<std::int32_t>(buffer), static_cast<std::int32_t>(devices_->GetLatency()));
+
   Hardware::UnitLease unit = devices_->LeaseSelectedUnit();
   if (!unit) return;
-  const auto firmware = unit->Firmware();
+  using Hardware::UnitItem::kAdatMode;
+  const int brightness = unit->GetUnitItem(Hardware::UnitItem::kLedBrightness);
+  auto* meterUnit = Get<FpMetersCombo>(Member::FpMetersUnit);
+  meterDefault->SetLedBrightness(brightness);
+  meterUnit->SetLedBrightness(brightness);
+
   auto* units = Get<DeviceCombo>(Member::UnitSelector);
   if (units->TextPart()) {
     // The pattern is the program's own string ("%s, Hardware version: %d.%02x"); the
     // unit's name only ever travels as an argument.
     const QByteArray pattern = Res::String(Res::kStrUnitTooltip).toUtf8();
     const std::string name = unit->Name();
+    const auto firmware = unit->Firmware();
     units->TextPart()->setToolTip(
         QString::asprintf(pattern.constData(), name.c_str(), firmware[0], firmware[1]));
   }
   unit->AddListener(this);
+
+  DeviceAccess access(*unit);
+  Get<AdatCombo>(Member::AdatMode)->Fill(devices_->GetSampleRate(), &access);
   (void)Get<Combo>(Member::SrcSelector)
       ->SelectValue(unit->GetUnitItem(Hardware::UnitItem::kRateConverter));
-  (void)Get<FpMetersCombo>(Member::FpMetersUnit)
-      ->SetMode(unit->GetUnitItem(Hardware::UnitItem::kFrontPanelMeters));
+  (void)meterUnit->SetMode(unit->GetUnitItem(Hardware::UnitItem::kFrontPanelMeters));
   (void)Get<Combo>(Member::ClockOut)
       ->SelectValue(unit->GetUnitItem(Hardware::UnitItem::kWordclockOut));
   Get<Button>(Member::Identify)->SetOn(unit->GetUnitItem(Hardware::UnitItem::kIdentify) != 0);
+
+  // While the computer's audio program is the clock master, the rate is its to choose.
+  constexpr std::uint32_t kRoleDawMaster = 1;
+  const std::uint32_t role = devices_->Sync().RoleOf(devices_->SelectedIndex());
+  (void)Get<SyncSourceCombo>(Member::SyncSource)
+      ->Fill(static_cast<int>(role), unit->GetUnitItem(kAdatMode));
+  Get(Member::SampleRate)->setEnabled(role != kRoleDawMaster);
   Post(*this, Message{WM_APP_SELECT_PAGE, static_cast<WPARAM>(currentPage_), 0});
 }
 

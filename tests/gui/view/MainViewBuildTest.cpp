@@ -158,6 +158,32 @@ TEST_F(MainViewBuild, PagesPaintTheirBitmapAndTheFrameColourInTheRowsBelowIt) {
   }
 }
 
+TEST_F(MainViewBuild, TheHeaderIsFilledFromTheDirectoryAndTheSelectedUnit) {
+  sim::Options options;
+  options.names = {"Studio A"};
+  StartView(options);
+  auto& devices = Hardware::Devices::Instance();
+  auto* units = Get<DeviceCombo>(Member::UnitSelector);
+  ASSERT_EQ(units->GetCount(), 1);
+  EXPECT_EQ(units->GetSelection(), 0);
+  EXPECT_EQ(units->TextPart()->toolTip(), QStringLiteral("Studio A, Hardware version: 1.04"));
+  EXPECT_EQ(Get<SamplerateCombo>(Member::SampleRate)->GetSelectedValue(),
+            static_cast<int>(devices.GetSampleRate()));
+  EXPECT_EQ(Get<NumberDisplay>(Member::BufferTime)->GetValue(),
+            static_cast<int>(devices.GetBufferSize()));
+  auto* latency = Get<LatencyCombo>(Member::Latency);
+  ASSERT_EQ(latency->GetCount(), 9);
+  EXPECT_EQ(latency->GetValueAt(0), 2 * static_cast<int>(devices.GetBufferSize()));
+  EXPECT_GT(Get<SyncSourceCombo>(Member::SyncSource)->GetCount(), 0);
+  EXPECT_GT(Get<AdatCombo>(Member::AdatMode)->GetCount(), 0);
+  EXPECT_EQ(Get<Combo>(Member::ClockOut)->GetSelectedValue(),
+            Unit()->GetUnitItem(Hardware::UnitItem::kWordclockOut));
+  // The view hears the selected unit, and shows the page it was on.
+  EXPECT_EQ(view->CurrentPage(), 0);
+  EXPECT_TRUE(Get<Button>(Member::Tabs, 0)->IsOn());
+  EXPECT_TRUE(At(Member::Clipsafe, 0)->isVisible());
+}
+
 TEST_F(MainViewBuild, WithoutADirectoryNothingIsBuilt) {
   MainView bare(nullptr);
   EXPECT_FALSE(bare.Initialise(nullptr));
