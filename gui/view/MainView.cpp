@@ -49,6 +49,8 @@ std::span<const MessageRoute> MessageMap::Routes() {
       {WM_APP_UNIT_SELECTED, MessageRoute::kAnyCode, kNoId, kNoId, &M::OnUnitSelected},
       {Hardware::WM_APP_UNITS_RESCANNED, MessageRoute::kAnyCode, kNoId, kNoId,
        &M::OnUnitsRescanned},
+      {WM_APP_CHANNEL_ITEM_CHANGED, MessageRoute::kAnyCode, kNoId, kNoId, &M::OnChannelItemChanged},
+      {WM_APP_MIX_CHANGED, MessageRoute::kAnyCode, kNoId, kNoId, &M::OnMixChanged},
   };
   return kRoutes;
 }
@@ -116,19 +118,6 @@ QWidget* MainView::PageContainer(int index) const {
 }
 
 Button* MainView::Tab(int page) const { return Get<Button>(Member::Tabs, page); }
-
-template <class F>
-void MainView::Batched(F&& body) {
-  if (deferHandle_) {
-    body();
-    return;
-  }
-  PageBatch batch(this);
-  deferHandle_ = &batch;
-  body();
-  batch.Apply();
-  deferHandle_ = nullptr;
-}
 
 int MainView::SelectPage(int page) {
   if (!built_) return currentPage_;

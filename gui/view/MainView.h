@@ -121,6 +121,8 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   LRESULT OnTimerMessage(const Message& m, int id);
   LRESULT OnUnitSelected(const Message& m, int id);
   LRESULT OnUnitsRescanned(const Message& m, int id);
+  LRESULT OnChannelItemChanged(const Message& m, int id);
+  LRESULT OnMixChanged(const Message& m, int id);
 
   // Batch helpers: requests go to the batch of the page change being made.
   void Show(Window* control);

@@ -16,6 +16,7 @@
 #include "gui/widgets/Slider.h"
 #include "gui/widgets/UnitCombos.h"
 #include "hardware/Devices.h"
+#include "hardware/Events.h"
 #include "res/ResourceIds.h"
 
 namespace Calyxon::GUI {
@@ -57,6 +58,19 @@ void SetTipIfChanged(Window* w, const QString& text) {
 }
 
 }  // namespace
+
+template <class F>
+void MainView::Batched(F&& body) {
+  if (deferHandle_) {
+    body();
+    return;
+  }
+  PageBatch batch(this);
+  deferHandle_ = &batch;
+  body();
+  batch.Apply();
+  deferHandle_ = nullptr;
+}
 
 void MainView::Show(Window* control) {
   if (!control) return;
@@ -587,6 +601,42 @@ LRESULT MainView::OnAdatSource(const Message&, int id) {
     (void)meter->SetValue(0);
     Get<Button>(Member::AdatOverloads, k)->SetOn(false);
   }
+  return 0;
+}
+
+}  // namespace Calyxon::GUI
+
+namespace Calyxon::GUI {
+
+// Changes that alter a page's arrangement: a channel's input type (the front-panel jacks)
+// and a stereo link. Each re-lays out only what it touches, in one batch.
+// TODO(view handlers): the other channel and mix items update single controls; they join
+// these two handlers with the rest of the refresh from the unit.
+LRESULT MainView::OnChannelItemChanged(const Message& m, int) {
+  if (m.wParam != static_cast<WPARAM>(Hardware::ChannelItem::kInputType) ||
+      currentPage_ != kInputPage)
+    return 0;
+  const Hardware::ChannelChange change = Hardware::DecodeChannelChange(m.lParam);
+  if (change.channel < 0 || change.channel >= Hardware::kChannelCount) return 0;
+  Hardware::UnitLease unit = devices_->LeaseSelectedUnit();
+  if (!unit) return 0;
+  Batched([&] {
+    LayoutInputChannel(unit, change.channel, change.value);
+    LayoutMidSide(unit, change.channel / 2);
+  });
+  return 0;
+}
+
+LRESULT MainView::OnMixChanged(const Message& m, int) {
+  const Hardware::MixTarget target = Hardware::DecodeMixTarget(m.wParam);
+  if (currentPage_ < kFirstMixPage || currentPage_ > kLastMixPage ||
+      target.mix != currentPage_ - kFirstMixPage || target.kind != Hardware::MixElement::kLink)
+    return 0;
+  const Hardware::MixChange change = Hardware::DecodeMixChange(m.lParam);
+  if (change.strip < 0 || change.strip >= Hardware::kMixInputCount) return 0;
+  Hardware::UnitLease unit = devices_->LeaseSelectedUnit();
+  if (!unit) return 0;
+  Batched([&] { LayoutMixPair(unit, target.mix, change.strip / 2); });
   return 0;
 }
 

@@ -233,6 +233,39 @@ TEST_F(MainViewPages, ALinkedPairShowsOneCentredSetAndUnlinkingShowsTwo) {
   EXPECT_EQ(At(Member::MixMeters, 9)->toolTip(), QStringLiteral("Digital input 2 meter"));
 }
 
+TEST_F(MainViewPages, AJackOrALinkChangedAtTheUnitReArrangesOnlyItsStrip) {
+  StartView();
+  view->show();
+  view->SelectPage(0);
+  // A microphone plugged into input 3 reaches the model with the next meter read, and the
+  // view re-lays out that channel from the event.
+  ASSERT_TRUE(driver->Unit(0)->PlugInput(2, sim::InputType::Mic));
+  Send(*view, Message{WM_TIMER, 0, 0});
+  Settle();
+  EXPECT_EQ(view->InputTypes()[2], 1);
+  EXPECT_TRUE(At(Member::MicFader, 2)->isVisible());
+  EXPECT_TRUE(At(Member::Phantom, 2)->isVisible());
+  EXPECT_FALSE(At(Member::InputPlus4, 2)->isVisible());
+  EXPECT_TRUE(At(Member::MidSide, 1)->isVisible());  // microphone and line
+  EXPECT_FALSE(At(Member::MicFader, 3)->isVisible());
+
+  ASSERT_TRUE(driver->Unit(0)->PlugInput(2, sim::InputType::Line));
+  Send(*view, Message{WM_TIMER, 0, 0});
+  Settle();
+  EXPECT_FALSE(At(Member::MicFader, 2)->isVisible());
+  EXPECT_TRUE(At(Member::InputPlus4, 2)->isVisible());
+
+  view->SelectPage(3);
+  ASSERT_TRUE(Unit()->SetMixElement(1, 4, MixElement::kLink, 1));
+  Settle();
+  EXPECT_FALSE(At(Member::MixFaders, 5)->isVisible());
+  EXPECT_EQ(ViewRect(At(Member::MixFaders, 4)), QRect(8 + 92 * 2 + 13, 232, 20, 199));
+  // A link in a mix that is not shown changes nothing here.
+  ASSERT_TRUE(Unit()->SetMixElement(2, 0, MixElement::kLink, 1));
+  Settle();
+  EXPECT_TRUE(At(Member::MixFaders, 1)->isVisible());
+}
+
 TEST_F(MainViewPages, HeadphoneSelectorsShowBusUnlessTheHeadphonesListenToTheirMix) {
   StartView();
   constexpr int kBus = 2;
