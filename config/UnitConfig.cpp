@@ -207,18 +207,8 @@ LoadOutcome ApplyUnitDocument(const HapiXml& root, UnitConfigSink& sink) {
   return LoadOutcome::Applied;
 }
 
-std::string ProgramPathFromCommandLine(std::string_view line) {
-  if (line.empty()) return {};
-  if (line.front() == '"') {
-    const size_t end = line.find('"', 1);
-    if (end == std::string_view::npos || end == 1) return {};
-    return std::string(line.substr(1, end - 1));
-  }
-  return std::string(line.substr(0, line.find(' ')));
-}
-
 std::string UnitFilePathFromCommandLine(std::string_view commandLine, std::string_view unitName) {
-  const std::string program = ProgramPathFromCommandLine(commandLine);
+  const std::string program = platform::ProgramPathFromCommandLine(commandLine);
   if (program.empty()) return {};
   return program + "." + std::string(unitName) + ".xml";
 }

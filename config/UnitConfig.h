@@ -94,9 +94,6 @@ enum class LoadOutcome { Refused, Applied, StoppedAtAdat };
 // Walks a parsed document; Refused (nothing applied) when the root is not "Calyxon".
 [[nodiscard]] LoadOutcome ApplyUnitDocument(const HapiXml& root, UnitConfigSink& sink);
 
-// The program path in a command-line text: the quoted first token, or the text up to
-// the first blank. Empty when there is none.
-[[nodiscard]] std::string ProgramPathFromCommandLine(std::string_view commandLine);
 // A unit's own file: the program path, ".", the unit name and ".xml"; empty when the
 // command line gives no program path.
 [[nodiscard]] std::string UnitFilePathFromCommandLine(std::string_view commandLine,

@@ -1,37 +1,16 @@
-// Reading and writing multi-byte values in driver records and command frames. Records
-// are little-endian, frame operands big-endian; every access goes through these helpers,
-// never through a cast of a packed struct.
+// The byte-order helpers (platform/Bytes.h) under the unit model's names.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <span>
+#include "platform/Bytes.h"
 
 namespace Calyxon::Hardware {
 
-inline uint16_t ReadBE16(std::span<const uint8_t> b, size_t at) {
-  return static_cast<uint16_t>((b[at] << 8) | b[at + 1]);
-}
-inline int16_t ReadBE16Signed(std::span<const uint8_t> b, size_t at) {
-  return static_cast<int16_t>(ReadBE16(b, at));
-}
-inline uint16_t ReadLE16(std::span<const uint8_t> b, size_t at) {
-  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
-inline uint32_t ReadLE32(std::span<const uint8_t> b, size_t at) {
-  return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
-         (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
-inline void WriteBE16(std::span<uint8_t> b, size_t at, uint16_t v) {
-  b[at] = static_cast<uint8_t>(v >> 8);
-  b[at + 1] = static_cast<uint8_t>(v);
-}
-inline void WriteLE16(std::span<uint8_t> b, size_t at, uint16_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-inline void WriteLE32(std::span<uint8_t> b, size_t at, uint32_t v) {
-  for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
+using platform::ReadBE16;
+using platform::ReadBE16Signed;
+using platform::ReadLE16;
+using platform::ReadLE32;
+using platform::WriteBE16;
+using platform::WriteLE16;
+using platform::WriteLE32;
 
 }  // namespace Calyxon::Hardware

@@ -17,7 +17,6 @@ inline constexpr uint16_t kCalibrationCheckConstant = 0x5A17;
 inline constexpr size_t kMicBlockSize = 117;
 inline constexpr size_t kLineBlockSize = 67;
 inline constexpr int kLineBlockNumber = 4;
-inline constexpr size_t kCalibrationOperandArea = 130;
 
 // Block 0-3 (microphone channel c) or 4 (line), check word included.
 [[nodiscard]] std::vector<uint8_t> CalibrationBlock(const CalibrationTable& table, int block);

@@ -18,15 +18,7 @@ constexpr const char* kFpMeters = "FpMeters";
 }  // namespace
 
 std::string SettingsFilePathFromCommandLine(std::string_view line) {
-  if (line.empty()) return {};
-  std::string path;
-  if (line.front() == '"') {
-    const size_t end = line.find('"', 1);
-    if (end == std::string_view::npos) return {};
-    path = std::string(line.substr(1, end - 1));
-  } else {
-    path = std::string(line.substr(0, line.find(' ', 1)));
-  }
+  std::string path = platform::ProgramPathFromCommandLine(line);
   for (size_t at = path.find(".exe"); at != std::string::npos; at = path.find(".exe", at + 4)) {
     path.replace(at, 4, ".xml");
   }

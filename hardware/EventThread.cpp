@@ -48,7 +48,9 @@ void EventThread::Run() {
   workerId_.store(std::this_thread::get_id());
   running_.store(1);
   if (OnStart()) {
-    std::array<platform::Event*, 3> events{&wakeEvent_, &stopEvent_, &stoppedEvent_};
+    // The stopped event is the worker's own signal to its owner, not something to wait
+    // for: once set (it is manual-reset) a wait on it would return at once, forever.
+    std::array<platform::Event*, 2> events{&wakeEvent_, &stopEvent_};
     for (;;) {
       const uint32_t which = platform::WaitAny(events, platform::kInfinite);
       if (which == 0) {
@@ -58,7 +60,7 @@ void EventThread::Run() {
           OnStop();
           break;
         }
-      } else if (which == 1) {
+      } else {
         OnStop();
         break;
       }

@@ -53,7 +53,6 @@ class SyncManager {
   [[nodiscard]] uint32_t CurrentMode() const { return mode_; }
   // The name of a unit's current source ("" for an unknown unit).
   [[nodiscard]] std::string_view CurrentSource(int unit) const;
-  [[nodiscard]] size_t RecordCount() const { return records_.size(); }
 
  private:
   [[nodiscard]] bool Refresh(int round);

@@ -22,7 +22,6 @@ inline constexpr int kLastMicChannel = 3;
 inline constexpr int kLastInstChannel = 1;
 inline constexpr int kLastMidSidePair = 2;
 inline constexpr int kMicChannelCount = kLastMicChannel + 1;
-inline constexpr int kInstChannelCount = kLastInstChannel + 1;
 
 namespace UnitItem {
 inline constexpr int kMasterVolume = 0;

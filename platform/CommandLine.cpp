@@ -29,6 +29,16 @@ std::string JoinCommandLine(std::span<const std::string> arguments) {
   return text;
 }
 
+std::string ProgramPathFromCommandLine(std::string_view line) {
+  if (line.empty()) return {};
+  if (line.front() == '"') {
+    const size_t end = line.find('"', 1);
+    if (end == std::string_view::npos || end == 1) return {};
+    return std::string(line.substr(1, end - 1));
+  }
+  return std::string(line.substr(0, line.find(' ', 1)));
+}
+
 void SetCommandLine(int argc, const char* const* argv) {
   std::vector<std::string> arguments;
   for (int i = 0; i < argc; ++i) arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");

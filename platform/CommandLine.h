@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -12,5 +13,11 @@ namespace platform {
 void SetCommandLine(int argc, const char* const* argv);
 [[nodiscard]] std::string CommandLineText();
 [[nodiscard]] std::string JoinCommandLine(std::span<const std::string> arguments);
+
+// The program path of a command-line text, the one rule every file path built from it
+// uses: the text between a leading double quote and the next one, or else the text up
+// to the first blank after the first character (the whole text without a blank). No
+// path (empty) for an empty text, a quote that is not closed, or nothing between quotes.
+[[nodiscard]] std::string ProgramPathFromCommandLine(std::string_view commandLine);
 
 }  // namespace platform

@@ -28,4 +28,22 @@ TEST(CommandLine, RecordsTheProcessArguments) {
 }
 
 }  // namespace
+// One rule for the program path, shared by the settings file and the units' own files.
+TEST(ProgramPath, IsTheQuotedOrFirstBlankSeparatedToken) {
+  const struct {
+    const char* line;
+    const char* path;
+  } rows[] = {
+      {"/opt/panel/calyxon -hide", "/opt/panel/calyxon"},
+      {"\"/opt/my panel/calyxon\" -hide", "/opt/my panel/calyxon"},
+      {"/opt/panel/calyxon", "/opt/panel/calyxon"},
+      {" calyxon -hide", " calyxon"},  // the blank is looked for after the first character
+      {"\"/opt/panel/calyxon", ""},    // no closing quote
+      {"\"\" -hide", ""},              // nothing between the quotes
+      {"", ""},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(ProgramPathFromCommandLine(row.line), row.path) << row.line;
+}
+
 }  // namespace platform
