@@ -2,6 +2,10 @@
 // requests, command frames, the block read's time limit, and failures.
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "SimFixture.h"
@@ -157,8 +161,27 @@ TEST_F(ChannelOpen, OneChannelNeverHasTwoFramesInFlight) {
       if (unit->SetChannelItem(channel, ChannelItem::kMicGain, kGainMin + i)) ++accepted;
     }
   };
-  std::thread first(setGains, 0);
-  std::thread second(setGains, 1);
+  // Two requests sharing one channel's record unguarded can leave a thread waiting for a
+  // completion that went to the other: report that as a failure, not a hung test.
+  std::mutex mutex;
+  std::condition_variable done;
+  int finished = 0;
+  auto run = [&](int channel) {
+    setGains(channel);
+    std::lock_guard lock(mutex);
+    ++finished;
+    done.notify_all();
+  };
+  std::thread first(run, 0);
+  std::thread second(run, 1);
+  {
+    std::unique_lock lock(mutex);
+    if (!done.wait_for(lock, Testing::kEventWait, [&] { return finished == 2; })) {
+      ADD_FAILURE() << "the frames of two threads never completed";
+      std::fflush(nullptr);
+      std::_Exit(1);
+    }
+  }
   first.join();
   second.join();
   EXPECT_EQ(accepted.load(), 2 * kRounds);
