@@ -7,6 +7,7 @@
 
 #include "hardware/Bytes.h"
 #include "hardware/DriverCodes.h"
+#include "hardware/Layouts.h"
 #include "platform/WinError.h"
 
 namespace Calyxon::Hardware {
@@ -55,7 +56,8 @@ uint32_t CBcoCtrl::Open(const platform::DeviceInfoSet* set, uint32_t memberIndex
     Close();
     return r;
   }
-  if (version[0] != kDriverMajor || version[1] < kDriverMinorMin) {
+  if (version[DriverVersion::kMajor] != kDriverMajor ||
+      version[DriverVersion::kMinor] < kDriverMinorMin) {
     Close();
     return kErrDriverVersion;
   }
@@ -113,18 +115,18 @@ uint32_t CBcoCtrl::SendFrame(const uint8_t* frame, uint32_t length, uint32_t tim
   // Only the header and the frame are filled; the rest of the area is zeroed so the
   // driver never sees stale stack bytes. (memset beats the compiler's zero-fill here.)
   std::array<uint8_t, kFrameRequestSize> input;
-  WriteLE32(input, 0, timeoutMs);
-  WriteLE32(input, 4, length);
-  if (length != 0) std::memcpy(input.data() + 8, frame, length);
-  std::memset(input.data() + 8 + length, 0, kFrameAreaSize - length);
+  WriteLE32(input, FrameRequest::kTimeout, timeoutMs);
+  WriteLE32(input, FrameRequest::kLength, length);
+  if (length != 0) std::memcpy(input.data() + FrameRequest::kFrame, frame, length);
+  std::memset(input.data() + FrameRequest::kFrame + length, 0, kFrameAreaSize - length);
   std::array<uint8_t, kFrameReplySize> output;  // zeroed by Request
   const uint32_t r = Request(UnitIoctl::kSendFrame, input.data(), kFrameRequestSize, output.data(),
                              kFrameReplySize);
   if (r != kOk) return r;
 
-  const uint32_t reported = ReadLE32(output, 0);
+  const uint32_t reported = ReadLE32(output, FrameReply::kLength);
   const uint32_t copied = std::min({reported, capacity, kFrameAreaSize});
-  if (copied != 0) std::memcpy(response, output.data() + 4, copied);
+  if (copied != 0) std::memcpy(response, output.data() + FrameReply::kFrame, copied);
   *responseLength = reported;
   return kOk;
 }
@@ -135,9 +137,9 @@ uint32_t CBcoCtrl::FetchNotification(uint8_t* buffer, uint32_t capacity, uint32_
   const uint32_t r =
       Request(UnitIoctl::kFetchNotification, nullptr, 0, output.data(), kFrameReplySize);
   if (r != kOk) return r;
-  const uint32_t reported = ReadLE32(output, 0);
+  const uint32_t reported = ReadLE32(output, FrameReply::kLength);
   const uint32_t copied = std::min({reported, capacity, kFrameAreaSize});
-  if (copied != 0) std::memcpy(buffer, output.data() + 4, copied);
+  if (copied != 0) std::memcpy(buffer, output.data() + FrameReply::kFrame, copied);
   *length = reported;
   return kOk;
 }

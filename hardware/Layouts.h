@@ -175,6 +175,19 @@ inline constexpr size_t kSize = 4;
 static_assert(kFlags + 1 == kSize);
 }  // namespace StatusWord
 
+// The frame request and its reply on a unit's channel.
+namespace FrameRequest {
+inline constexpr size_t kTimeout = 0;  // milliseconds, for the bus transaction
+inline constexpr size_t kLength = 4;
+inline constexpr size_t kFrame = 8;
+static_assert(kFrame + kFrameAreaSize == kFrameRequestSize);
+}  // namespace FrameRequest
+namespace FrameReply {
+inline constexpr size_t kLength = 0;  // the length of the answer, which may exceed the area
+inline constexpr size_t kFrame = 4;
+static_assert(kFrame + kFrameAreaSize == kFrameReplySize);
+}  // namespace FrameReply
+
 // Control-device records, little-endian 32-bit words.
 namespace DriverNotification {
 inline constexpr size_t kKind = 0;
