@@ -187,5 +187,61 @@ TEST_F(DecodeWalk, NotifyAnswerSetsOneItemPerField) {
        [](Device& d) { return d.ArmNotification(); });
 }
 
+// The control device's records, walked the same way over what the directory reads.
+TEST_F(DecodeWalk, ControlRecordsSetOneValuePerField) {
+  const auto take = [] {
+    Devices& devices = Devices::Instance();
+    std::vector<uint32_t> rates;
+    const uint32_t current = devices.GetAvailableSampleRates(rates);
+    std::string offered;
+    for (uint32_t rate : rates) offered += std::to_string(rate) + " ";
+    return std::map<std::string, std::string>{
+        {"rate", std::to_string(devices.GetSampleRate())},
+        {"rate with the list", std::to_string(current)},
+        {"offered", offered},
+        {"buffer", std::to_string(devices.GetBufferSize())},
+        {"latency", std::to_string(devices.GetLatency())},
+    };
+  };
+  const struct {
+    const char* field;
+    std::function<void(sim::ControlDevice&)> edit;
+    std::vector<const char*> changed;
+  } rows[] = {
+      {"current rate",
+       [](auto& c) { c.SetCurrentSampleRate(44100); },
+       {"rate", "rate with the list"}},
+      {"rate list",
+       [](auto& c) {
+         c.SetSampleRates({44100, 88200});
+       },
+       {"offered"}},
+      {"buffer",
+       [](auto& c) {
+         c.SetBufferSizeInfo({125, 10000, 125, 2500});
+       },
+       {"buffer"}},
+      {"latency",
+       [](auto& c) {
+         c.SetLatencyInfo({3000, 0x1A7E0001, 250, 0x1A7E0003});
+       },
+       {"latency"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.field);
+    Start();
+    ASSERT_TRUE(Devices::Instance().Rescan());
+    const auto before = take();
+    row.edit(driver->Control());
+    const auto after = take();
+    std::vector<std::string> changed;
+    for (const auto& [name, value] : after) {
+      if (before.at(name) != value) changed.push_back(name);
+    }
+    EXPECT_EQ(changed, std::vector<std::string>(row.changed.begin(), row.changed.end()));
+    Devices::Instance().Close();
+  }
+}
+
 }  // namespace
 }  // namespace Calyxon::Hardware
