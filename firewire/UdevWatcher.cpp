@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -68,7 +69,10 @@ class UdevWatcher final : public UnitWatcher {
       const int monitorFd = udev_monitor_get_fd(monitor_);
       for (;;) {
         std::array<pollfd, 2> fds{{{monitorFd, POLLIN, 0}, {stopFd_, POLLIN, 0}}};
-        if (::poll(fds.data(), fds.size(), -1) < 0) continue;
+        if (::poll(fds.data(), fds.size(), -1) < 0) {
+          if (errno == EINTR) continue;
+          return;  // the monitor is broken: units are still listed, only not watched
+        }
         if ((fds[1].revents & POLLIN) != 0) return;
         udev_device* device = udev_monitor_receive_device(monitor_);
         if (device == nullptr) continue;

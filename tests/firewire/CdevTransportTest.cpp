@@ -129,6 +129,15 @@ TEST_F(TransportTest, CommandOutcomes) {
          return true;
        },
        platform::kErrorSuccess, true, 1},
+      {"the answer to another vendor command is not this one's",
+       [&](FakeBus& b, const SentRequest& r, int) {
+         b.QueueTransactionResponse(r.fd, r.closure, RCODE_COMPLETE);
+         b.QueueFcpWrite(r.fd, WithCode(kAdatStatus, kResponseStable), b.NodeId(kGuid),
+                         r.generation);
+         b.QueueFcpWrite(r.fd, firmwareAnswer(b, r), b.NodeId(kGuid), r.generation);
+         return true;
+       },
+       platform::kErrorSuccess, true, 1},
       {"a duplicated response is taken once",
        [&](FakeBus& b, const SentRequest& r, int) {
          b.QueueTransactionResponse(r.fd, r.closure, RCODE_COMPLETE);

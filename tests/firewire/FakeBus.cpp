@@ -397,6 +397,12 @@ void FakeBus::Answer(const SentRequest& request) {
           });
 }
 
+bool FakeBus::WaitForSent(const std::function<bool(const std::vector<SentRequest>&)>& done,
+                          std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return sentChanged_.wait_for(lock, timeout, [&] { return done(sent_); });
+}
+
 std::vector<SentRequest> FakeBus::Sent() {
   std::lock_guard lock(mutex_);
   return sent_;
@@ -503,6 +509,7 @@ int FakeBus::Ioctl(int fd, unsigned long request, void* argument) {
         sent.payload.assign(data, data + send->length);
       }
       if (recording_) sent_.push_back(sent);
+      sentChanged_.notify_all();
       Script script = script_;
       lock.unlock();
       if (!script || !script(sent)) Answer(sent);

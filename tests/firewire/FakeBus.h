@@ -11,6 +11,8 @@
 
 #include <linux/firewire-cdev.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -80,6 +82,9 @@ class FakeBus final : public Syscalls, public UnitWatcher {
                                                     std::span<const uint8_t> command);
 
   [[nodiscard]] std::vector<SentRequest> Sent();
+  // Waits until the requests sent so far satisfy done, or the time-out passes.
+  [[nodiscard]] bool WaitForSent(const std::function<bool(const std::vector<SentRequest>&)>& done,
+                                 std::chrono::milliseconds timeout);
   [[nodiscard]] size_t IncomingRequests();
   [[nodiscard]] size_t AnsweredRequests();
   [[nodiscard]] size_t OpenDescriptors();
@@ -141,6 +146,7 @@ class FakeBus final : public Syscalls, public UnitWatcher {
   size_t incoming_ = 0;
   size_t answered_ = 0;
   std::vector<SentRequest> sent_;
+  std::condition_variable sentChanged_;
   bool recording_ = true;
   Script script_;
   std::function<void()> changed_;

@@ -2,7 +2,9 @@
 // found by GUID, settings and meters through FCP and block reads, a name kept by GUID,
 // replugging, the permission hint, and the requests Linux leaves to the audio server.
 #include <gtest/gtest.h>
+#include <linux/firewire-constants.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -194,6 +196,95 @@ TEST_F(FirewireDriverTest, UnitRequestsCheckTheirSizes) {
             platform::kErrorNoMoreItems);
   driver->Close(file);
   EXPECT_EQ(bus->OpenDescriptors(), 0u);
+}
+
+// A unit that answers the plug signal format commands: 48 kHz now, 44.1 to 96 kHz offered.
+class PlugFormats {
+ public:
+  explicit PlugFormats(FakeBus& bus) : bus_(bus) {}
+  bool operator()(const SentRequest& r) {
+    const auto& f = r.payload;
+    if (r.offset != 0xFFFFF0000B00 || f.size() < 8 || f[1] != 0xFF ||
+        (f[2] != 0x18 && f[2] != 0x19)) {
+      return false;
+    }
+    std::vector<uint8_t> answer = f;
+    std::lock_guard lock(mutex_);
+    switch (f[0]) {
+      case 0x01:  // STATUS: the current format
+        answer[0] = 0x0C;
+        answer[4] = 0x90;
+        answer[5] = code_;
+        break;
+      case 0x02:  // SPECIFIC INQUIRY: 44.1 to 96 kHz
+        answer[0] = f[4] == 0x90 && f[5] >= 1 && f[5] <= 4 ? 0x0C : 0x0A;
+        break;
+      case 0x00:  // CONTROL: takes the rate
+        answer[0] = 0x09;
+        code_ = f[5];
+        controls_.push_back(f);
+        break;
+      default:
+        answer[0] = 0x08;
+    }
+    bus_.QueueTransactionResponse(r.fd, r.closure, RCODE_COMPLETE);
+    bus_.QueueFcpWrite(r.fd, answer, bus_.NodeId(kGuidA), r.generation);
+    return true;
+  }
+  std::vector<std::vector<uint8_t>> Controls() {
+    std::lock_guard lock(mutex_);
+    return controls_;
+  }
+
+ private:
+  FakeBus& bus_;
+  std::mutex mutex_;
+  uint8_t code_ = 2;  // 48 kHz
+  std::vector<std::vector<uint8_t>> controls_;
+};
+
+TEST_F(FirewireDriverTest, TheSampleRateIsTheUnitsPlugFormat) {
+  (void)bus->Plug(kGuidA);
+  auto formats = std::make_shared<PlugFormats>(*bus);
+  bus->SetScript([formats](const SentRequest& r) { return (*formats)(r); });
+  Start();
+  Devices& devices = Devices::Instance();
+  ASSERT_TRUE(devices.Rescan());
+  EXPECT_EQ(devices.GetSampleRate(), 48000u);
+  std::vector<uint32_t> rates;
+  EXPECT_EQ(devices.GetAvailableSampleRates(rates), 48000u);
+  EXPECT_EQ(rates, (std::vector<uint32_t>{44100, 48000, 88200, 96000}));
+
+  ASSERT_TRUE(devices.SetSampleRate(44100));
+  const auto controls = formats->Controls();
+  ASSERT_EQ(controls.size(), 2u);  // the unit's input plug, then its output plug
+  EXPECT_EQ(controls[0], (std::vector<uint8_t>{0x00, 0xFF, 0x19, 0x00, 0x90, 0x01, 0xFF, 0xFF}));
+  EXPECT_EQ(controls[1], (std::vector<uint8_t>{0x00, 0xFF, 0x18, 0x00, 0x90, 0x01, 0xFF, 0xFF}));
+  EXPECT_EQ(devices.GetSampleRate(), 44100u);
+  EXPECT_FALSE(devices.SetSampleRate(44000));  // no stream format carries it
+  EXPECT_EQ(formats->Controls().size(), 2u);
+}
+
+TEST_F(FirewireDriverTest, ABusResetMakesTheHostArmItsNotifyAgain) {
+  (void)bus->Plug(kGuidA, {1, 2, 0, 0});  // reports changes through an armed NOTIFY
+  Start();
+  Devices& devices = Devices::Instance();
+  ASSERT_TRUE(devices.Rescan());
+  ASSERT_TRUE(devices.SelectUnit(0));
+  ASSERT_TRUE(devices.GetUnit(0)->ArmNotification());
+  const auto notifies = [](const std::vector<SentRequest>& sent, uint32_t generation) {
+    return std::count_if(sent.begin(), sent.end(), [&](const SentRequest& r) {
+      return !r.payload.empty() && r.payload[0] == 0x03 && r.generation == generation;
+    });
+  };
+  const uint32_t before = bus->Generation();
+  ASSERT_GE(notifies(bus->Sent(), before), 1);
+  // The unit forgets its NOTIFY with the reset; the host learns of it as of an answer and
+  // arms it again in the new generation.
+  bus->BusReset();
+  EXPECT_TRUE(bus->WaitForSent(
+      [&](const std::vector<SentRequest>& sent) { return notifies(sent, before + 1) >= 1; },
+      kRescanWait));
 }
 
 }  // namespace
