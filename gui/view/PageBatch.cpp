@@ -40,15 +40,18 @@ void PageBatch::AddPage(QWidget* page, bool visible) {
 }
 
 void PageBatch::Apply() {
+  // Nothing is painted before the event loop runs again, so the order only decides how much
+  // bookkeeping the changes cost: a page that goes is hidden first, so that the controls
+  // inside it change without invalidating anything, and a page that comes is shown last,
+  // once its controls are in place.
+  for (const Request& r : pages_)
+    if (!r.visible && !r.widget->isHidden()) r.widget->hide();
   for (const Request& r : controls_) {
     if (r.moves && r.widget->geometry() != r.rect) r.widget->setGeometry(r.rect);
     if (r.widget->isHidden() == r.visible) r.widget->setVisible(r.visible);
   }
-  // Pages appear before the old one goes, so the area beneath is never uncovered.
   for (const Request& r : pages_)
     if (r.visible && r.widget->isHidden()) r.widget->show();
-  for (const Request& r : pages_)
-    if (!r.visible && !r.widget->isHidden()) r.widget->hide();
   controls_.clear();
   pages_.clear();
 }

@@ -1,7 +1,7 @@
 // One batch of show, hide and move requests for a page change. The requests are
 // collected while a page is laid out and applied together: each control ends in its last
 // requested state, controls inside a page that is about to appear change while it is
-// still hidden, and the pages themselves are shown and hidden last. All of it happens
+// still hidden, and the pages themselves are hidden first and shown last. All of it happens
 // before the event loop paints again, so a switch paints every visible control once and
 // never shows a half-switched page.
 #pragma once
