@@ -14,7 +14,8 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 std::string TemporaryName() {
   static std::atomic<unsigned> counter{0};
-  return ".calyxon-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".part";
+  static const std::string prefix = ".calyxon-" + std::to_string(getpid()) + "-";
+  return prefix + std::to_string(counter++) + ".part";
 }
 
 }  // namespace
@@ -51,20 +52,26 @@ FolderHandle OpenContainedFolder(const FolderHandle& base, std::string_view rela
     start = end + 1;
     if (component.empty() || component == ".") continue;
     if (component == "..") return {};
-    if (create && mkdirat(current.Fd(), component.c_str(), 0777) != 0 && errno != EEXIST) {
-      return {};
-    }
     // O_NOFOLLOW: a link in place of a folder is refused, never followed.
-    current = FolderHandle(openat(current.Fd(), component.c_str(), kFolderFlags | O_NOFOLLOW));
+    int next = openat(current.Fd(), component.c_str(), kFolderFlags | O_NOFOLLOW);
+    if (next < 0 && errno == ENOENT && create) {
+      if (mkdirat(current.Fd(), component.c_str(), 0777) != 0 && errno != EEXIST) return {};
+      next = openat(current.Fd(), component.c_str(), kFolderFlags | O_NOFOLLOW);
+    }
+    current = FolderHandle(next);
   }
   return current;
 }
 
-PendingFile::PendingFile(const FolderHandle& folder, std::string name)
+PendingFile::PendingFile(const FolderHandle& folder, std::string name, unsigned mode)
     : folder_(folder.Fd()), name_(std::move(name)), temporary_(TemporaryName()) {
-  if (folder_ >= 0) {
+  // A name left by another unpack (another process, or a crash) is passed over.
+  constexpr int kAttempts = 8;
+  for (int attempt = 0; folder_ >= 0 && attempt < kAttempts; ++attempt) {
+    if (attempt > 0) temporary_ = TemporaryName();
     fd_ = openat(folder_, temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                 0600);
+                 static_cast<mode_t>(mode));
+    if (fd_ >= 0 || errno != EEXIST) break;
   }
 }
 
@@ -87,11 +94,10 @@ bool PendingFile::Write(std::span<const uint8_t> bytes) {
   return true;
 }
 
-bool PendingFile::Commit(unsigned mode, timespec access, timespec modification) {
+bool PendingFile::Commit(timespec access, timespec modification) {
   if (fd_ < 0) return false;
   const timespec times[2] = {access, modification};
-  bool ok = fchmod(fd_, static_cast<mode_t>(mode)) == 0;
-  ok = futimens(fd_, times) == 0 && ok;
+  bool ok = futimens(fd_, times) == 0;
   const int fd = fd_;
   fd_ = -1;
   ok = close(fd) == 0 && ok;

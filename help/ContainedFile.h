@@ -43,8 +43,9 @@ class FolderHandle {
 // A file being written under a temporary name in `folder`.
 class PendingFile {
  public:
-  // Creates the temporary file; Valid() is false when that failed.
-  PendingFile(const FolderHandle& folder, std::string name);
+  // Creates the temporary file with its final permissions; Valid() is false when that
+  // failed.
+  PendingFile(const FolderHandle& folder, std::string name, unsigned mode);
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
   // Removes the temporary file unless it was committed.
@@ -52,9 +53,9 @@ class PendingFile {
 
   [[nodiscard]] bool Valid() const { return fd_ >= 0; }
   [[nodiscard]] bool Write(std::span<const uint8_t> bytes);
-  // Gives the file its permissions and times, then renames it over `name` (a file or a
-  // link of that name is replaced; a folder is not).
-  [[nodiscard]] bool Commit(unsigned mode, timespec access, timespec modification);
+  // Gives the file its times, then renames it over `name` (a file or a link of that name
+  // is replaced; a folder is not).
+  [[nodiscard]] bool Commit(timespec access, timespec modification);
 
  private:
   int folder_;

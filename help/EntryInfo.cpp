@@ -67,9 +67,8 @@ FileTime DosTimeToFileTime(uint32_t dosDateTime) {
   return UnixTimeToFileTime(seconds);
 }
 
-EntryTimes EntryTimesFrom(uint32_t dosDateTime, std::span<const uint8_t> localExtra) {
-  const FileTime dos = DosTimeToFileTime(dosDateTime);
-  EntryTimes times{dos, dos, dos};
+EntryTimes EntryTimesFrom(FileTime dosTime, std::span<const uint8_t> localExtra) {
+  EntryTimes times{dosTime, dosTime, dosTime};
   constexpr std::size_t kBlockHeader = 4;
   for (std::size_t offset = 0; offset + kBlockHeader <= localExtra.size();) {
     const uint32_t id = ReadLE16(localExtra, offset);

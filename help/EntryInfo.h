@@ -58,9 +58,9 @@ struct EntryTimes {
 [[nodiscard]] FileTime UnixTimeToFileTime(int64_t seconds);
 [[nodiscard]] timespec FileTimeToTimespec(FileTime time);
 
-// All three times from the DOS time, then replaced by what the first extended timestamp
-// block of the local extra field holds. A block cut short by the field's end gives only
-// the times it holds in full.
-[[nodiscard]] EntryTimes EntryTimesFrom(uint32_t dosDateTime, std::span<const uint8_t> localExtra);
+// All three times from the entry's DOS time (as DosTimeToFileTime gives it), then replaced
+// by what the first extended timestamp block of the local extra field holds. A block cut
+// short by the field's end gives only the times it holds in full.
+[[nodiscard]] EntryTimes EntryTimesFrom(FileTime dosTime, std::span<const uint8_t> localExtra);
 
 }  // namespace Calyxon::Help

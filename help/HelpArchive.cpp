@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "help/ArchiveSource.h"
 #include "help/EntryName.h"
 
 namespace Calyxon::Help {
@@ -36,23 +37,21 @@ std::unique_ptr<HelpArchive> HelpArchive::Open(const std::string& path,
                                                ArchiveLimits limits) {
   FolderHandle folder = OpenFolder(destination);
   if (!folder.Valid()) return nullptr;
-  unzFile zip = unzOpen64(path.c_str());
-  if (zip == nullptr) return nullptr;
+  std::unique_ptr<ArchiveSource> source = ArchiveSource::Open(path, limits.inMemoryBytes);
+  if (!source) return nullptr;
+  unzFile zip = Zip(source->Zip());
   unz_global_info64 global{};
-  if (unzGetGlobalInfo64(zip, &global) != UNZ_OK || global.number_entry > INT_MAX) {
-    unzClose(zip);
-    return nullptr;
-  }
+  if (unzGetGlobalInfo64(zip, &global) != UNZ_OK || global.number_entry > INT_MAX) return nullptr;
   const int count = static_cast<int>(global.number_entry);
-  if (count > 0 && unzGoToFirstFile(zip) != UNZ_OK) {
-    unzClose(zip);
-    return nullptr;
-  }
-  return std::unique_ptr<HelpArchive>(new HelpArchive(zip, count, std::move(folder), limits));
+  if (count > 0 && unzGoToFirstFile(zip) != UNZ_OK) return nullptr;
+  return std::unique_ptr<HelpArchive>(
+      new HelpArchive(std::move(source), count, std::move(folder), limits));
 }
 
-HelpArchive::HelpArchive(void* zip, int count, FolderHandle destination, ArchiveLimits limits)
-    : zip_(zip),
+HelpArchive::HelpArchive(std::unique_ptr<ArchiveSource> source, int count, FolderHandle destination,
+                         ArchiveLimits limits)
+    : source_(std::move(source)),
+      zip_(source_->Zip()),
       count_(count),
       destination_(std::move(destination)),
       limits_(limits),
@@ -63,7 +62,7 @@ HelpArchive::~HelpArchive() { Close(); }
 void HelpArchive::Close() {
   if (zip_ == nullptr) return;
   CloseCurrent();
-  unzClose(Zip(zip_));
+  source_.reset();
   zip_ = nullptr;
   count_ = 0;
   lastIndex_ = -2;
@@ -91,20 +90,17 @@ ArchiveResult HelpArchive::Describe(int index) {
   lastIndex_ = -2;
   if (!Position(index)) return ArchiveResult::BadArchive;
   unz_file_info64 info{};
-  if (unzGetCurrentFileInfo64(Zip(zip_), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+  char stored[kMaxStoredNameBytes + 1];
+  if (unzGetCurrentFileInfo64(Zip(zip_), &info, stored, sizeof stored, nullptr, 0, nullptr, 0) !=
+      UNZ_OK) {
     return ArchiveResult::BadArchive;
   }
   ArchiveEntry entry;
   entry.index = index;
+  // A longer name is cut short in the buffer: such an entry gets no name and is skipped.
   if (info.size_filename <= kMaxStoredNameBytes) {
-    std::string stored(info.size_filename + 1, '\0');
-    if (unzGetCurrentFileInfo64(Zip(zip_), nullptr, stored.data(), info.size_filename + 1, nullptr,
-                                0, nullptr, 0) != UNZ_OK) {
-      return ArchiveResult::BadArchive;
-    }
-    stored.resize(info.size_filename);
-    entry.name = SafeEntryName(stored).value_or(std::string());
-    entry.storedName = std::move(stored);
+    entry.storedName.assign(stored, info.size_filename);
+    entry.name = SafeEntryName(entry.storedName).value_or(std::string());
   }
   const auto made = static_cast<uint32_t>(info.version);
   const auto external = static_cast<uint32_t>(info.external_fa);
@@ -114,6 +110,7 @@ ArchiveResult HelpArchive::Describe(int index) {
   entry.compressedSize = info.compressed_size;
   entry.uncompressedSize = info.uncompressed_size;
   entry.crc = static_cast<uint32_t>(info.crc);
+  entry.method = static_cast<int>(info.compression_method);
 
   // The extended timestamp sits in the local header's extra field, which minizip reads
   // once the entry is open; the entry stays open for an extraction that follows.
@@ -127,7 +124,14 @@ ArchiveResult HelpArchive::Describe(int index) {
       extra.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     }
   }
-  const EntryTimes times = EntryTimesFrom(static_cast<uint32_t>(info.dosDate), extra);
+  // Archives carry few distinct DOS times, and converting one consults the time zone.
+  const auto dos = static_cast<uint32_t>(info.dosDate);
+  if (!dosKnown_ || dos != dosKey_) {
+    dosTime_ = DosTimeToFileTime(dos);
+    dosKey_ = dos;
+    dosKnown_ = true;
+  }
+  const EntryTimes times = EntryTimesFrom(dosTime_, extra);
   entry.creation = times.creation;
   entry.lastAccess = times.lastAccess;
   entry.lastWrite = times.lastWrite;
@@ -173,18 +177,61 @@ ArchiveResult HelpArchive::WriteFile(const std::string& target) {
   const std::string folderPart =
       slash == std::string::npos ? std::string() : target.substr(0, slash);
   const std::string fileName = slash == std::string::npos ? target : target.substr(slash + 1);
-  const FolderHandle folder = OpenContainedFolder(destination_, folderPart, true);
-  if (!folder.Valid() || fileName == ".") return ArchiveResult::CreateFailed;
-  PendingFile file(folder, fileName);
+  // Entries come folder by folder: the last folder stays open for the next entry.
+  if (!lastFolder_.Valid() || folderPart != lastFolderName_) {
+    lastFolder_ = OpenContainedFolder(destination_, folderPart, true);
+    lastFolderName_ = folderPart;
+  }
+  if (!lastFolder_.Valid() || fileName == ".") return ArchiveResult::CreateFailed;
+  unsigned mode = fileMode_;
+  if ((last_.attributes & kAttributeReadOnly) != 0) mode &= ~0222U;
+  PendingFile file(lastFolder_, fileName, mode);
   if (!file.Valid()) return ArchiveResult::CreateFailed;
 
   if (!currentOpen_) {
     if (unzOpenCurrentFile(Zip(zip_)) != UNZ_OK) return ArchiveResult::BadArchive;
     currentOpen_ = true;
   }
+  const ArchiveResult result = StoredInMemory() ? CopyStored(file) : Inflate(file);
+  if (result != ArchiveResult::Ok) return result;
+  if (!file.Commit(FileTimeToTimespec(last_.lastAccess), FileTimeToTimespec(last_.lastWrite))) {
+    return ArchiveResult::WriteFailed;
+  }
+  written_ += last_.uncompressedSize;
+  return ArchiveResult::Ok;
+}
+
+bool HelpArchive::StoredInMemory() const {
+  return last_.method == kMethodStored && !source_->Bytes().empty() &&
+         last_.compressedSize == last_.uncompressedSize;
+}
+
+// A stored entry of an archive held in memory is written straight from the archive's
+// bytes, chunk by chunk, and checked against its CRC here.
+ArchiveResult HelpArchive::CopyStored(PendingFile& file) {
+  const std::span<const unsigned char> bytes = source_->Bytes();
+  const uint64_t start = unzGetCurrentFileZStreamPos64(Zip(zip_));
+  const int closed = unzCloseCurrentFile(Zip(zip_));
+  currentOpen_ = false;
+  if (closed != UNZ_OK || start > bytes.size() || bytes.size() - start < last_.uncompressedSize) {
+    return ArchiveResult::ReadFailed;
+  }
+  uLong crc = crc32(0L, Z_NULL, 0);
+  for (uint64_t done = 0; done < last_.uncompressedSize;) {
+    const uint64_t left = last_.uncompressedSize - done;
+    const std::size_t chunk = left < kChunkSize ? static_cast<std::size_t>(left) : kChunkSize;
+    const std::span<const uint8_t> part =
+        bytes.subspan(static_cast<std::size_t>(start + done), chunk);
+    crc = crc32(crc, part.data(), static_cast<uInt>(part.size()));
+    if (!file.Write(part)) return ArchiveResult::WriteFailed;
+    done += chunk;
+  }
+  return crc == last_.crc ? ArchiveResult::Ok : ArchiveResult::BadData;
+}
+
+ArchiveResult HelpArchive::Inflate(PendingFile& file) {
   if (buffer_.empty()) buffer_.resize(kChunkSize);
   uint64_t total = 0;
-  uLong crc = crc32(0L, Z_NULL, 0);
   ArchiveResult result = ArchiveResult::Ok;
   for (;;) {
     const int n = unzReadCurrentFile(Zip(zip_), buffer_.data(), kChunkSize);
@@ -200,7 +247,6 @@ ArchiveResult HelpArchive::WriteFile(const std::string& target) {
       result = ArchiveResult::BadData;
       break;
     }
-    crc = crc32(crc, buffer_.data(), static_cast<uInt>(got));
     if (!file.Write(std::span<const uint8_t>(buffer_.data(), got))) {
       result = ArchiveResult::WriteFailed;
       break;
@@ -210,16 +256,8 @@ ArchiveResult HelpArchive::WriteFile(const std::string& target) {
   currentOpen_ = false;
   if (result != ArchiveResult::Ok) return result;
   if (total != last_.uncompressedSize) return ArchiveResult::ReadFailed;
-  if (closed == UNZ_CRCERROR || crc != last_.crc) return ArchiveResult::BadData;
-
-  unsigned mode = fileMode_;
-  if ((last_.attributes & kAttributeReadOnly) != 0) mode &= ~0222U;
-  if (!file.Commit(mode, FileTimeToTimespec(last_.lastAccess),
-                   FileTimeToTimespec(last_.lastWrite))) {
-    return ArchiveResult::WriteFailed;
-  }
-  written_ += total;
-  return ArchiveResult::Ok;
+  // With the whole recorded size read, minizip has checked the data against its CRC.
+  return closed == UNZ_OK ? ArchiveResult::Ok : ArchiveResult::BadData;
 }
 
 bool CreateDirectoryPath(const std::string& base, const std::string& path) {

@@ -14,6 +14,8 @@
 
 namespace Calyxon::Help {
 
+class ArchiveSource;
+
 // One entry's description.
 struct ArchiveEntry {
   int index = 0;     // position in the archive; for GetEntry(-1), the number of entries
@@ -26,6 +28,7 @@ struct ArchiveEntry {
   uint64_t compressedSize = 0;
   uint64_t uncompressedSize = 0;
   uint32_t crc = 0;
+  int method = 0;  // 0 stored, 8 deflated
   bool encrypted = false;
   bool symbolicLink = false;
 
@@ -46,10 +49,14 @@ enum class ArchiveResult {
   WriteFailed,
 };
 
+inline constexpr int kMethodStored = 0;
+
 // Bounds on what one archive may write: a manual of a few megabytes never comes near.
 struct ArchiveLimits {
   uint64_t entryBytes = 64ULL << 20;
   uint64_t totalBytes = 256ULL << 20;
+  // Archives up to this size are read into memory whole; larger ones from the file.
+  uint64_t inMemoryBytes = 64ULL << 20;
 };
 
 class HelpArchive {
@@ -78,16 +85,26 @@ class HelpArchive {
   [[nodiscard]] uint64_t BytesWritten() const { return written_; }
 
  private:
-  HelpArchive(void* zip, int count, FolderHandle destination, ArchiveLimits limits);
+  HelpArchive(std::unique_ptr<ArchiveSource> source, int count, FolderHandle destination,
+              ArchiveLimits limits);
   [[nodiscard]] bool Position(int index);
   [[nodiscard]] ArchiveResult Describe(int index);
   [[nodiscard]] ArchiveResult WriteFile(const std::string& target);
+  [[nodiscard]] bool StoredInMemory() const;
+  [[nodiscard]] ArchiveResult CopyStored(PendingFile& file);
+  [[nodiscard]] ArchiveResult Inflate(PendingFile& file);
   void CloseCurrent();
 
-  void* zip_;  // unzFile
+  std::unique_ptr<ArchiveSource> source_;
+  void* zip_;  // the source's unzFile
   int count_;
   int position_ = 0;  // entry minizip is positioned on
   FolderHandle destination_;
+  FolderHandle lastFolder_;
+  bool dosKnown_ = false;
+  uint32_t dosKey_ = 0;
+  FileTime dosTime_ = 0;
+  std::string lastFolderName_;
   ArchiveLimits limits_;
   unsigned fileMode_;
   ArchiveEntry last_;

@@ -36,8 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream out(archive, std::ios::binary);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  // Small limits keep each run quick; the checks are the same as at full size.
-  const Calyxon::Help::ArchiveLimits limits{1 << 20, 4 << 20};
+  // Small limits keep each run quick; the checks are the same as at full size. Inputs of
+  // odd length are read from the file, the others from memory.
+  Calyxon::Help::ArchiveLimits limits;
+  limits.entryBytes = 1 << 20;
+  limits.totalBytes = 4 << 20;
+  if (size % 2 == 1) limits.inMemoryBytes = 0;
   (void)Calyxon::Help::UnpackHelp(archive.string(), help.string() + "/", limits);
 
   std::error_code error;

@@ -58,15 +58,15 @@ TEST(EntryTimes, ExtendedTimestampReplacesTheDosTimes) {
                            0x00, 0xE1, 0xF5, 0x05,                        // 100000000
                            0x80, 0x00, 0x00, 0x00,                        // 128
                            0x55, 0x54, 0x05, 0x00, 0x01, 1,    2, 3, 4};  // a second block
-  const EntryTimes times = EntryTimesFrom(kDos, extra);
+  const EntryTimes times = EntryTimesFrom(dos, extra);
   EXPECT_EQ(times.lastWrite, FromUnix(100000000));
   EXPECT_EQ(times.creation, FromUnix(128));
   EXPECT_EQ(times.lastAccess, dos);
 
   // No block, or a block cut short: the DOS time stands where nothing whole replaces it.
-  EXPECT_EQ(EntryTimesFrom(kDos, {}).lastWrite, dos);
+  EXPECT_EQ(EntryTimesFrom(dos, {}).lastWrite, dos);
   const uint8_t cut[] = {0x55, 0x54, 0x09, 0x00, 0x03, 0x00, 0xE1, 0xF5};
-  const EntryTimes partial = EntryTimesFrom(kDos, cut);
+  const EntryTimes partial = EntryTimesFrom(dos, cut);
   EXPECT_EQ(partial.lastWrite, dos);
   EXPECT_EQ(partial.lastAccess, dos);
 }

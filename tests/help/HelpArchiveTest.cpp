@@ -167,13 +167,24 @@ std::vector<HostileCase> HostileCases() {
   return cases;
 }
 
-TEST(HostileArchives, NothingLeavesTheFolderAndNothingIsHalfWritten) {
+// The archive is read from memory, or from its file when it is larger than the memory limit:
+// every case runs both ways.
+class HostileArchives : public testing::TestWithParam<uint64_t> {
+ protected:
+  ArchiveLimits Limits() const {
+    ArchiveLimits limits;
+    limits.inMemoryBytes = GetParam();
+    return limits;
+  }
+};
+
+TEST_P(HostileArchives, NothingLeavesTheFolderAndNothingIsHalfWritten) {
   for (HostileCase& row : HostileCases()) {
     SCOPED_TRACE(row.what);
     Sandbox box;
     if (row.before) row.before(box);
     ASSERT_TRUE(WriteZip(box.archive, row.entries));
-    const UnpackReport report = UnpackHelp(box.archive, box.Help());
+    const UnpackReport report = UnpackHelp(box.archive, box.Help(), Limits());
     EXPECT_TRUE(report.opened);
     EXPECT_EQ(report.written, row.written);
     EXPECT_EQ(report.failed, row.failed);
@@ -195,23 +206,29 @@ TEST(HostileArchives, NothingLeavesTheFolderAndNothingIsHalfWritten) {
   }
 }
 
-TEST(HostileArchives, TruncatedArchiveIsNotAnArchive) {
+TEST_P(HostileArchives, TruncatedArchiveIsNotAnArchive) {
   Sandbox box;
   ASSERT_TRUE(WriteZip(box.archive, {File("a.txt", std::string(5000, 'a')), File("b.txt", "b")}));
   fs::resize_file(box.archive, fs::file_size(box.archive) / 2);
-  EXPECT_EQ(HelpArchive::Open(box.archive, box.Help()), nullptr);
-  const UnpackReport report = UnpackHelp(box.archive, box.Help());
+  EXPECT_EQ(HelpArchive::Open(box.archive, box.Help(), Limits()), nullptr);
+  const UnpackReport report = UnpackHelp(box.archive, box.Help(), Limits());
   EXPECT_FALSE(report.opened);
   EXPECT_TRUE(ListTree(box.help).empty());
+  WriteFile(box.archive, "");
+  EXPECT_FALSE(UnpackHelp(box.archive, box.Help(), Limits()).opened);
+  WriteFile(box.archive, "PK\x05\x06");
+  EXPECT_FALSE(UnpackHelp(box.archive, box.Help(), Limits()).opened);
 }
 
-TEST(HostileArchives, ExpansionLimitsEndTheEntryThenTheUnpack) {
+TEST_P(HostileArchives, ExpansionLimitsEndTheEntryThenTheUnpack) {
   Sandbox box;
   const std::string zeros(2 << 20, '\0');  // 2 MiB that deflates to a few kilobytes
   const std::string part(400 << 10, 'p');
   ASSERT_TRUE(WriteZip(box.archive, {File("bomb.bin", zeros), File("p1", part), File("p2", part),
                                      File("p3", part), File("p4", part)}));
-  const ArchiveLimits limits{1 << 20, 1 << 20};
+  ArchiveLimits limits = Limits();
+  limits.entryBytes = 1 << 20;
+  limits.totalBytes = 1 << 20;
   const UnpackReport report = UnpackHelp(box.archive, box.Help(), limits);
   EXPECT_EQ(report.written, 2);  // p1 and p2; p3 would pass the archive's limit
   EXPECT_EQ(report.failed, 2);   // the bomb, then p3 ends the unpack
@@ -220,6 +237,9 @@ TEST(HostileArchives, ExpansionLimitsEndTheEntryThenTheUnpack) {
   EXPECT_FALSE(fs::exists(box.help / "p4"));
   EXPECT_EQ(fs::file_size(box.help / "p2"), part.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(FromMemoryAndFromFile, HostileArchives,
+                         testing::Values(ArchiveLimits{}.inMemoryBytes, uint64_t{0}));
 
 TEST(HelpArchive, DescribesEntriesAndRefusesOtherIndexes) {
   Sandbox box;
