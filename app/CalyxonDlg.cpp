@@ -10,6 +10,7 @@
 #include "app/AboutDlg.h"
 #include "app/BusNames.h"
 #include "app/PositionFile.h"
+#include "res/PanelFont.h"
 #include "res/ProgramIcon.h"
 #include "res/ResourceIds.h"
 #include "res/Skin.h"
@@ -45,6 +46,9 @@ CCalyxonDlg::CCalyxonDlg(std::string positionFile, const ViewFactory& makeView)
   QObject::connect(alwaysOnTopAction_, &QAction::triggered, this, [this] { ToggleAlwaysOnTop(); });
 
   setWindowTitle(Res::String(Res::kStrWindowTitle));
+  // The view copies this font into every text it draws, so the panel shows its own linked
+  // face, not whatever the desktop's default happens to be.
+  setFont(Res::PanelFont());
 
   SetDragAnywhere(true);
   (void)SetBackground(Res::SkinImage(Res::kBitmapBackground));  // none: template size

@@ -17,6 +17,7 @@
 #include "app/PositionFile.h"
 #include "gui/view/MainView.h"
 #include "hardware/Devices.h"
+#include "res/PanelFont.h"
 #include "tests/config/TempDir.h"
 
 namespace Calyxon::App {
@@ -269,6 +270,9 @@ TEST(CalyxonDlgView, TheViewSitsInItsPlaceAndAnswersPageRequests) {
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->geometry(), QRect(30, 145, 640, 483));
   EXPECT_EQ(view->ControlId(), kViewId);
+  // Every text of the panel is drawn in the linked face, whatever the desktop's font.
+  EXPECT_EQ(dialog.font(), Res::PanelFont());
+  EXPECT_EQ(view->font().family(), Res::PanelFont().family());
   dialog.SetPage(GUI::MainView::kAdatPage);
   EXPECT_EQ(view->CurrentPage(), GUI::MainView::kAdatPage);
   EXPECT_EQ(dialog.Page(), GUI::MainView::kAdatPage);
