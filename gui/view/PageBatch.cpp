@@ -1,18 +1,17 @@
 #include "gui/view/PageBatch.h"
 
 #include <QWidget>
-#include <algorithm>
 
 namespace Calyxon::GUI {
 
 void PageBatch::Put(std::vector<Request>& list, const Request& request) {
   // The last request for a control wins; a move stays a move when a show follows it.
-  auto it = std::find_if(list.begin(), list.end(),
-                         [&](const Request& r) { return r.widget == request.widget; });
-  if (it == list.end()) {
+  const auto [at, added] = index_.try_emplace(request.widget, list.size());
+  if (added) {
     list.push_back(request);
     return;
   }
+  Request* it = &list[at->second];
   const bool moved = it->moves;
   const QRect rect = it->rect;
   *it = request;
@@ -54,6 +53,7 @@ void PageBatch::Apply() {
     if (r.visible && r.widget->isHidden()) r.widget->show();
   controls_.clear();
   pages_.clear();
+  index_.clear();
 }
 
 }  // namespace Calyxon::GUI

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QRect>
+#include <unordered_map>
 #include <vector>
 
 class QWidget;
@@ -40,11 +41,13 @@ class PageBatch {
   };
   void Add(QWidget* control, bool visible, const QRect* viewRect);
   void AddPage(QWidget* page, bool visible);
-  static void Put(std::vector<Request>& list, const Request& request);
+  void Put(std::vector<Request>& list, const Request& request);
 
   QWidget* view_;
   std::vector<Request> controls_;
   std::vector<Request> pages_;
+  // Where each widget's request sits in its list.
+  std::unordered_map<QWidget*, std::size_t> index_;
 };
 
 }  // namespace Calyxon::GUI
