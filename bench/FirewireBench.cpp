@@ -65,6 +65,7 @@ void FirewireTransportFrame(benchmark::State& state) {
   auto bus = std::make_shared<firewire::test::FakeBus>();
   (void)bus->Plug(0x0019A75A00000001);
   bus->SetRecording(false);
+  bus->Simulator().SetLogging(false);
   firewire::DriverSetup setup;
   setup.calls = bus;
   setup.units = bus;
@@ -94,6 +95,7 @@ void ScriptedBusAloneFrame(benchmark::State& state) {
   auto bus = std::make_shared<firewire::test::FakeBus>();
   const std::string devnode = bus->Plug(0x0019A75A00000001);
   bus->SetRecording(false);
+  bus->Simulator().SetLogging(false);
   const int fd = bus->Open(devnode.c_str(), 0);
   fw_cdev_get_info info{};
   (void)bus->Ioctl(fd, FW_CDEV_IOC_GET_INFO, &info);

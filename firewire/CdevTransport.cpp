@@ -27,6 +27,8 @@ constexpr uint64_t kFcpRegionClosure = 0xFC;
 constexpr uint32_t kRomQuadlets = 256;  // 1 KiB, the whole ROM space a node may have
 // Node ids carry the bus number in their upper bits; only the low 16 bits name a node.
 constexpr uint32_t kNodeIdMask = 0xFFFF;
+// How long the reader thread leaves a queued event to a waiting caller.
+constexpr std::chrono::microseconds kReaderStandBack{50};
 
 template <class Event>
 [[nodiscard]] bool ReadEvent(std::span<const uint8_t> bytes, Event* event) {
@@ -129,6 +131,13 @@ void CdevTransport::ReaderLoop() {
     if (n == -EINTR) continue;
     if (n < 0 || (fds[1].revents & POLLIN) != 0) return;
     if (fds[0].revents == 0) continue;
+    // A caller waiting for its answer takes the events itself, on its own thread; give
+    // it a moment before reading in its place, so the two do not race for each event.
+    const auto until = std::chrono::steady_clock::now() + kReaderStandBack;
+    while (waiting_.load(std::memory_order_acquire) > 0 &&
+           std::chrono::steady_clock::now() < until) {
+      std::this_thread::yield();
+    }
     if (TakeEvent() == Taken::Gone) return;
   }
 }
@@ -346,6 +355,7 @@ uint32_t CdevTransport::Transact(std::span<const uint8_t> command,
     return platform::kErrorInvalidParameter;
   }
   std::lock_guard serial(commandMutex_);
+  const Waiting waiting(waiting_);
   const bool notify = command[kCtypeByte] == kCtypeNotify;
   int busyRetries = 0;
   int generationRetries = 0;
@@ -404,6 +414,7 @@ uint32_t CdevTransport::Transact(std::span<const uint8_t> command,
 }
 
 uint32_t CdevTransport::ReadBlock(uint64_t address, std::span<uint8_t> data) {
+  const Waiting waiting(waiting_);
   std::vector<uint8_t> answer;
   for (int attempt = 0;; ++attempt) {
     answer.assign(data.size(), 0);  // the length asked for

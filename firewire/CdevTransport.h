@@ -4,6 +4,7 @@
 // takes an event already queued itself, and otherwise waits on a condition variable.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -52,6 +53,17 @@ class CdevTransport final : public UnitTransport {
   enum class Wait { Answered, Reset, Gone, TimedOut };
 
   enum class Taken { None, Event, Gone };
+  // Counts a caller that waits for events, for as long as it does.
+  class Waiting {
+   public:
+    explicit Waiting(std::atomic<int>& count) : count_(count) { count_.fetch_add(1); }
+    ~Waiting() { count_.fetch_sub(1); }
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+
+   private:
+    std::atomic<int>& count_;
+  };
 
   void ReaderLoop();
   // Reads and handles one queued event, if there is one.
@@ -79,7 +91,8 @@ class CdevTransport final : public UnitTransport {
   std::vector<uint32_t> rom_;
   uint32_t fcpHandle_ = 0;
 
-  std::mutex commandMutex_;  // one command at a time; taken before mutex_
+  std::mutex commandMutex_;      // one command at a time; taken before mutex_
+  std::atomic<int> waiting_{0};  // callers in Transact or ReadBlock
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
