@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TempFolder.h"
+#include "gui/view/ControlTable.h"
 #include "help/HelpArchive.h"
 #include "help/HelpCommand.h"
 #include "res/ResourceIds.h"
@@ -148,22 +149,38 @@ TEST(Manual, EveryLinkAndPictureResolvesInsideTheArchive) {
   EXPECT_GT(links, 100);
 }
 
-// The tooltip strings of each page's controls. The view's descriptor tables will name
-// them per control; until then this is the list of the string table's tooltips by page.
-const std::map<std::string, std::vector<int>>& ControlsByPage() {
-  static const std::map<std::string, std::vector<int>> kPages = {
-      {"HTML/header.html", {102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 127, 128,
-                            129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140}},
-      {"HTML/inputs.html",
-       {143, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 159, 160}},
-      {"HTML/outputs.html",
-       {143, 144, 157, 158, 159, 169, 170, 171, 172, 173, 175, 176, 177, 178, 190, 196,
-        Res::kStrDescribe24Bit, Res::kStrDescribe16Bit, Res::kStrDescribeKrv1}},
-      {"HTML/mixes.html", {155, 156, 159, 160, 179, 180, 201, 202, 203, 204, 205}},
-      {"HTML/adat.html", {159, 181, 182, 183, 184}},
-      {"HTML/diagram.html", {111}},
-  };
-  return kPages;
+// The manual page that describes the controls of each part of the view.
+const char* PageFile(GUI::ControlPage page) {
+  switch (page) {
+    case GUI::ControlPage::Header:
+      return "HTML/header.html";
+    case GUI::ControlPage::Input:
+      return "HTML/inputs.html";
+    case GUI::ControlPage::Output:
+      return "HTML/outputs.html";
+    case GUI::ControlPage::Mix:
+      return "HTML/mixes.html";
+    case GUI::ControlPage::Adat:
+      return "HTML/adat.html";
+  }
+  return "";
+}
+
+// Each page with the tooltip strings of its controls: every control of the view's table
+// with a tooltip, the page tabs, and the tooltips that the layouts give as they arrange a
+// page (the mix strips, the bit-depth descriptions) and the diagram tab's page.
+std::map<std::string, std::set<int>> ControlsByPage() {
+  std::map<std::string, std::set<int>> pages;
+  for (const GUI::ControlSpec& control : GUI::ControlTable()) {
+    if (control.tip.stringId != 0) pages[PageFile(control.page)].insert(control.tip.stringId);
+  }
+  for (const GUI::PageSpec& page : GUI::PageTable()) pages["HTML/header.html"].insert(page.tabTip);
+  pages["HTML/mixes.html"].insert({155, 156, 179, 201, 202, 203, 204, 205});
+  pages["HTML/outputs.html"].insert(
+      {Res::kStrDescribe24Bit, Res::kStrDescribe16Bit, Res::kStrDescribeKrv1});
+  pages["HTML/adat.html"].insert(184);
+  pages["HTML/diagram.html"].insert(111);
+  return pages;
 }
 
 // A tooltip as a pattern: its "%s" stands for a channel or pair name, its "%d" for a number.
@@ -178,7 +195,9 @@ std::regex TooltipPattern(const std::string& tooltip) {
 TEST(Manual, EveryControlIsNamedOnItsPageAsItsTooltipNamesIt) {
   const Manual& manual = TheManual();
   std::set<int> covered;
-  for (const auto& [page, ids] : ControlsByPage()) {
+  const std::map<std::string, std::set<int>> pages = ControlsByPage();
+  ASSERT_EQ(pages.size(), 6u);
+  for (const auto& [page, ids] : pages) {
     const std::string text = VisibleText(manual.Read(page));
     ASSERT_FALSE(text.empty()) << page;
     for (const int id : ids) {
@@ -190,6 +209,7 @@ TEST(Manual, EveryControlIsNamedOnItsPageAsItsTooltipNamesIt) {
     }
   }
   // Every tooltip of the string table belongs to some page.
+  EXPECT_GT(covered.size(), 60u);
   for (const int id : Res::StringIds()) {
     if (id >= 102 && id <= 215 && id != Res::kStrWindowTitle && id != Res::kStrCannotConnect &&
         id != Res::kStrAlwaysOnTop) {
