@@ -52,6 +52,9 @@ int RenderViewPages(const QDir& folder) {
       for (int m = 0; m < Hardware::kMixCount; ++m)
         (void)unit->SetMixElement(m, 2, Hardware::MixElement::kLink, 1);
     }
+    // The header shows the new ADAT mode, as after a selection of the unit.
+    Send(view, Message{WM_APP_UNIT_SELECTED, 0, 0});
+    Settle();
     view.show();
     for (int page = 0; page < kPageCount; ++page) {
       view.SelectPage(page);
