@@ -164,4 +164,6 @@ HelpOutcome OpenHelp(const HelpPlaces& places, HelpOpener& opener) {
   return outcome;
 }
 
+HelpOutcome OpenHelp(HelpOpener& opener) { return OpenHelp(DefaultHelpPlaces(), opener); }
+
 }  // namespace Calyxon::Help

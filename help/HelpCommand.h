@@ -73,5 +73,7 @@ enum class HelpOutcome {
 };
 
 HelpOutcome OpenHelp(const HelpPlaces& places, HelpOpener& opener);
+// The help button's command: DefaultHelpPlaces().
+HelpOutcome OpenHelp(HelpOpener& opener);
 
 }  // namespace Calyxon::Help
