@@ -114,6 +114,12 @@ class Device : public EventSource, public EventThread {
   // The first word of the information record: the unit's key in sync requests.
   [[nodiscard]] uint32_t UnitKey() const;
 
+  // Command frames the unit did not accept (refused, unanswered, or the unit gone) since
+  // it was opened. The panel compares it around a user's action to tell that the unit
+  // did not take the change, which a setter's result alone cannot: it is also false for
+  // a value the rules refuse before anything is sent.
+  [[nodiscard]] uint64_t FailedCommands() const { return failedCommands_.load(); }
+
   [[nodiscard]] CBcoCtrl& Channel() { return channel_; }
   [[nodiscard]] std::recursive_mutex& UnitLock() const { return lock_; }
 
@@ -176,6 +182,7 @@ class Device : public EventSource, public EventThread {
   mutable std::recursive_mutex lock_;
   std::string guidText_;
   std::atomic<int8_t> memberIndex_{-1};
+  std::atomic<uint64_t> failedCommands_{0};
   std::array<uint8_t, kUnitInfoSize> info_{};
 
   UnitRecord unit_;

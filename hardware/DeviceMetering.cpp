@@ -164,11 +164,15 @@ void Device::Report(uint32_t event, uintptr_t wParam, intptr_t lParam) {
 
 bool Device::Send(const Frame& frame) {
   Response response;
-  return Transact(channel_, frame, response);
+  const bool accepted = Transact(channel_, frame, response);
+  if (!accepted) failedCommands_.fetch_add(1);
+  return accepted;
 }
 
 bool Device::Query(const Frame& frame, Response& response, uint32_t bytesNeeded) {
-  return Transact(channel_, frame, response, bytesNeeded);
+  const bool answered = Transact(channel_, frame, response, bytesNeeded);
+  if (!answered) failedCommands_.fetch_add(1);
+  return answered;
 }
 
 }  // namespace Calyxon::Hardware

@@ -6,12 +6,15 @@
 //
 // Files: MainView.cpp (construction, pages, the message map), MainViewLayouts.cpp (what
 // each page shows and how it is filled from the unit), MainViewMeters.cpp (metering),
-// MainViewRefresh.cpp (unit list and header).
+// MainViewRefresh.cpp (unit list and header), MainViewHandlers.cpp (what every control
+// does), MainViewEvents.cpp (the refresh from the unit's events and hot-plug),
+// MainViewFiles.cpp (configuration file commands).
 #pragma once
 
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,8 +34,10 @@ namespace Calyxon::GUI {
 
 class Button;
 class DevicesAccess;
+class ConfigFileDialogs;
 class PageBatch;
 class PagePanel;
+class UnitNotice;
 
 class MainView : public Window, public MessageTarget, public Hardware::EventListener {
  public:
@@ -52,6 +57,13 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   // The view's meter timers (ids 0-4), 40 ms each.
   static constexpr int kNoTimer = -1;
   static constexpr int kMeterPeriodMs = 40;
+  // The view's own messages besides the shared ones: a refresh after a command the unit
+  // did not take, and the driver's device-interface reports (arrival, removal).
+  static constexpr std::uint32_t kRefreshMessage = WM_APP + 0x40;
+  static constexpr std::uint32_t WM_DEVICECHANGE = 0x0219;
+  static constexpr WPARAM kDeviceArrival = 0x8000;
+  static constexpr WPARAM kDeviceRemoveComplete = 0x8004;
+  static constexpr LPARAM kDeviceTypeInterface = 5;
 
   explicit MainView(QWidget* parent);
   ~MainView() override;
@@ -77,6 +89,15 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   int MeterTimer() const { return meterTimer_; }
   // Set-up steps that failed while the controls were built (a missing skin bitmap).
   int SetupFailures() const { return setupFailures_; }
+
+  // What the help button does; without a hook the manual is opened in the desktop's
+  // browser.
+  void SetHelpHook(std::function<void()> hook) { helpHook_ = std::move(hook); }
+  // The file dialogs of the load and save commands (tests script them); null: Qt's.
+  void SetFileDialogs(ConfigFileDialogs* dialogs) { fileDialogs_ = dialogs; }
+  const QString& PendingConfigPath() const { return pendingConfigPath_; }
+  // The notice in the header that tells of a command the unit did not take.
+  UnitNotice* Notice() const { return notice_; }
   const std::array<int, 8>& InputTypes() const { return inputTypes_; }
 
  protected:
@@ -88,6 +109,8 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
  private:
   friend struct MessageRoute;
   friend struct MessageMap;
+  friend struct EventRefresh;
+  friend class CommandWatch;
 
   // Page shows (MainViewLayouts.cpp). Each show hides the other pages first.
   void ShowInputPage(bool show);
@@ -124,6 +147,75 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   LRESULT OnChannelItemChanged(const Message& m, int id);
   LRESULT OnMixChanged(const Message& m, int id);
 
+  // Control handlers (MainViewHandlers.cpp): header.
+  LRESULT OnUnitChosen(const Message& m, int id);
+  LRESULT OnRename(const Message& m, int id);
+  LRESULT OnSampleRate(const Message& m, int id);
+  LRESULT OnHelp(const Message& m, int id);
+  LRESULT OnSyncSource(const Message& m, int id);
+  LRESULT OnIdentify(const Message& m, int id);
+  LRESULT OnFpMetersAll(const Message& m, int id);
+  LRESULT OnFpMetersUnit(const Message& m, int id);
+  LRESULT OnSrc(const Message& m, int id);
+  LRESULT OnClockOut(const Message& m, int id);
+  LRESULT OnAdatMode(const Message& m, int id);
+  LRESULT OnBufferTime(const Message& m, int id);
+  LRESULT OnLatency(const Message& m, int id);
+  // Input page.
+  LRESULT OnInputLineup(const Message& m, int id);
+  LRESULT OnClipsafe(const Message& m, int id);
+  LRESULT OnPhantom(const Message& m, int id);
+  LRESULT OnFilter(const Message& m, int id);
+  LRESULT OnPhase(const Message& m, int id);
+  LRESULT OnMicGain(const Message& m, int id);
+  LRESULT OnInstGain(const Message& m, int id);
+  LRESULT OnDiType(const Message& m, int id);
+  LRESULT OnMidSide(const Message& m, int id);
+  // Output page.
+  LRESULT OnOutputLineup(const Message& m, int id);
+  LRESULT OnAssign(const Message& m, int id);
+  LRESULT OnHeadphoneBus(const Message& m, int id);
+  LRESULT OnOutputSource(const Message& m, int id);
+  LRESULT OnHeadphoneSource(const Message& m, int id);
+  LRESULT OnBitDepth(const Message& m, int id);
+  LRESULT OnChannelStatus(const Message& m, int id);
+  LRESULT OnDoRate(const Message& m, int id);
+  LRESULT OnDoSync(const Message& m, int id);
+  LRESULT OnMasterVolume(const Message& m, int id);
+  LRESULT OnMasterMute(const Message& m, int id);
+  LRESULT OnVolumeLock(const Message& m, int id);
+  // Mix pages.
+  LRESULT OnStripGain(const Message& m, int id);
+  LRESULT OnBusGain(const Message& m, int id);
+  LRESULT OnStripPlace(const Message& m, int id);
+  LRESULT OnStripMute(const Message& m, int id);
+  LRESULT OnBusMute(const Message& m, int id);
+  LRESULT OnSolo(const Message& m, int id);
+  LRESULT OnLink(const Message& m, int id);
+  LRESULT OnMixSource(const Message& m, int id);
+  // Makes the notice and hears the driver.
+  void AttachDirectory();
+  // The digital output follows the system rate (after a rate choice or report).
+  void RefreshSampleRate();
+  // A command the unit did not take: the notice, and the controls read back from the
+  // model at the next refresh.
+  void ReportFailedCommand();
+  LRESULT OnRefreshAfterFailure(const Message& m, int id);
+
+  // Refresh from the unit's events and hot-plug (MainViewEvents.cpp).
+  LRESULT OnRateChanged(const Message& m, int id);
+  LRESULT OnUnitItemChanged(const Message& m, int id);
+  LRESULT OnChannelEvent(const Message& m, int id);
+  LRESULT OnDigitalItemChanged(const Message& m, int id);
+  LRESULT OnMixEvent(const Message& m, int id);
+  LRESULT OnDeviceChange(const Message& m, int id);
+  void SubscribeToDriver();
+  void UnsubscribeFromDriver();
+
+  // Configuration files (MainViewFiles.cpp).
+  LRESULT OnConfigButton(const Message& m, int id);
+  LRESULT OnConfigFile(const Message& m, int id);
+
   // Batch helpers: requests go to the batch of the page change being made.
   void Show(Window* control);
   void Hide(Window* control);
@@ -156,6 +248,13 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   int pausedTimer_ = kNoTimer;
   // What the rate and front-panel meter selectors read from the directory.
   std::unique_ptr<DevicesAccess> directoryAccess_;
+
+  std::function<void()> helpHook_;
+  ConfigFileDialogs* fileDialogs_ = nullptr;
+  UnitNotice* notice_ = nullptr;
+  bool refreshPending_ = false;
+  // The driver whose arrival and removal reports the view hears, and the subscription.
+  std::shared_ptr<void> driverSubscription_;
 };
 
 }  // namespace Calyxon::GUI

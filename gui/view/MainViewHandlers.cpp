@@ -1,0 +1,533 @@
+// What every control does. A handler acts on the selected unit through the unit model
+// (or on the directory alone where the header's driver-wide settings are concerned); the
+// model stores, sends one command and reports the change, and the view updates the other
+// controls when that report comes back as a posted event. A handler therefore rarely
+// touches the screen itself: the control the user moved already shows the new value.
+//
+// A command the unit does not take (refused, no answer in time, unit gone) shows the
+// header's notice and makes the view read its controls back from the model at the next
+// refresh, so what the panel shows never drifts from what the model holds.
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "gui/view/MainView.h"
+#include "gui/view/UnitAdapters.h"
+#include "gui/view/UnitNotice.h"
+#include "gui/widgets/Button.h"
+#include "gui/widgets/Combos.h"
+#include "gui/widgets/NumberDisplay.h"
+#include "gui/widgets/Pot.h"
+#include "gui/widgets/UnitCombos.h"
+#include "hardware/Devices.h"
+#include "help/HelpCommand.h"
+
+namespace Calyxon::GUI {
+
+using namespace Hardware;
+
+namespace {
+
+constexpr int kBusItem = 2;         // the "Bus" item of the headphone selectors
+constexpr int kFollowGlobal = 2;    // this unit's front-panel meters follow the default
+constexpr int kDoRateOnOutput = 2;  // the rate converter sits on the digital output
+constexpr int kPlaybackStrip = 10;  // strips 10 and 11 are always driven together
+constexpr uint32_t kComputerIsMaster = 1;
+
+// The value a fader or knob reports: the high word of wParam, a signed 16-bit number.
+int ScrollValue(const Message& m) { return SignedHiWord(m.wParam); }
+// The value a number display took.
+int TypedValue(const Message& m) { return static_cast<int32_t>(static_cast<uint32_t>(m.wParam)); }
+
+// Opens the manual in the desktop's browser.
+class DesktopOpener : public Help::HelpOpener {
+ public:
+  void OpenUrl(const std::string& url) override {
+    (void)QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+  }
+};
+
+}  // namespace
+
+// Watches the unit's failed commands over one handler: when the count went up, the
+// unit did not take (all of) what the handler sent.
+class CommandWatch {
+ public:
+  CommandWatch(MainView& view, const UnitLease& unit)
+      : view_(view), unit_(unit.Get()), before_(unit_ ? unit_->FailedCommands() : 0) {}
+  ~CommandWatch() {
+    if (unit_ && unit_->FailedCommands() != before_) view_.ReportFailedCommand();
+  }
+  CommandWatch(const CommandWatch&) = delete;
+  CommandWatch& operator=(const CommandWatch&) = delete;
+
+ private:
+  MainView& view_;
+  Device* unit_;
+  uint64_t before_;
+};
+
+// Runs `body` on the selected unit under a command watch; nothing without a unit.
+#define WITH_UNIT(unit)                           \
+  UnitLease unit = devices_->LeaseSelectedUnit(); \
+  if (!unit) return 0;                            \
+  CommandWatch watch_##unit(*this, unit)
+
+void MainView::AttachDirectory() {
+  notice_ = new UnitNotice(this);
+  SubscribeToDriver();
+}
+
+void MainView::ReportFailedCommand() {
+  if (!notice_) return;
+  notice_->Notify(QString::fromUtf8(UnitNotice::kNoAnswer));
+  // One refresh however many commands failed before it runs (a fader dragged on a unit
+  // that has gone reports every position).
+  if (refreshPending_) return;
+  refreshPending_ = true;
+  Post(*this, Message{kRefreshMessage, 0, 0});
+}
+
+LRESULT MainView::OnRefreshAfterFailure(const Message&, int) {
+  refreshPending_ = false;
+  // The header and the page are read again from the model; for a unit that keeps its own
+  // mix, showing a mix page also reloads it from the unit.
+  RefreshHeader();
+  return 0;
+}
+
+// ---- Header -----------------------------------------------------------------------------
+
+LRESULT MainView::OnUnitChosen(const Message&, int) {
+  const int index = Get<Combo>(Member::UnitSelector)->GetSelection();
+  if (index != -1) (void)devices_->SelectUnit(index);
+  return 0;
+}
+
+LRESULT MainView::OnRename(const Message& m, int) {
+  QString text;
+  if (!Get<Combo>(Member::UnitSelector)->GetItemText(static_cast<int>(m.wParam), text)) return 0;
+  WITH_UNIT(unit);
+  // A name of 40 characters or more is refused by the unit model; the selector keeps
+  // the new text anyway.
+  (void)unit->Rename(text.toStdString());
+  return 0;
+}
+
+LRESULT MainView::OnSampleRate(const Message&, int) {
+  (void)devices_->SetSampleRate(
+      static_cast<uint32_t>(Get<Combo>(Member::SampleRate)->GetSelectedValue()));
+  RefreshSampleRate();
+  return 0;
+}
+
+void MainView::RefreshSampleRate() {
+  const uint32_t rate = devices_->GetSampleRate();
+  (void)Get<Combo>(Member::SampleRate)->SelectValue(static_cast<int32_t>(rate));
+  UnitLease unit = devices_->LeaseSelectedUnit();
+  auto* adat = Get<AdatCombo>(Member::AdatMode);
+  if (!unit) {
+    adat->Fill(rate, nullptr);
+    return;
+  }
+  DeviceAccess access(*unit);
+  adat->Fill(rate, &access);
+  // Unless the rate converter sits on it, the digital output runs at the system rate.
+  if (unit->GetUnitItem(UnitItem::kRateConverter) != kDoRateOnOutput &&
+      DigitalRateCode(static_cast<int32_t>(rate)) != 0) {
+    CommandWatch watch(*this, unit);
+    (void)unit->SetDigitalItem(DigitalItem::kOutputRate, static_cast<int>(rate));
+  }
+}
+
+LRESULT MainView::OnHelp(const Message&, int) {
+  if (helpHook_) {
+    helpHook_();
+    return 0;
+  }
+  DesktopOpener opener;
+  (void)Help::OpenHelp(Help::DefaultHelpPlaces(), opener);
+  return 0;
+}
+
+LRESULT MainView::OnSyncSource(const Message&, int) {
+  const int value = Get<Combo>(Member::SyncSource)->GetSelectedValue();
+  const int index = devices_->SelectedIndex();
+  (void)devices_->ApplySync(static_cast<uint32_t>(value), index);
+  UnitLease unit = devices_->LeaseSelectedUnit();
+  if (!unit) return 0;
+  const uint32_t role = devices_->Sync().RoleOf(index);
+  (void)Get<SyncSourceCombo>(Member::SyncSource)
+      ->Fill(static_cast<int>(role), unit->GetUnitItem(UnitItem::kAdatMode));
+  // The sample rate is the computer's to choose when its audio program is the master.
+  Get(Member::SampleRate)->setEnabled(role != kComputerIsMaster);
+  return 0;
+}
+
+LRESULT MainView::OnIdentify(const Message&, int) {
+  WITH_UNIT(unit);
+  (void)unit->SetUnitItem(UnitItem::kIdentify, Get<Button>(Member::Identify)->IsOn());
+  return 0;
+}
+
+LRESULT MainView::OnFpMetersAll(const Message&, int) {
+  (void)devices_->SetFrontPanelMeterDefault(Get<Combo>(Member::FpMetersAll)->GetSelectedValue());
+  return 0;
+}
+
+LRESULT MainView::OnFpMetersUnit(const Message&, int) {
+  int value = Get<Combo>(Member::FpMetersUnit)->GetSelectedValue();
+  // "Follow Global" carries the default along: 2 follows Input, 3 follows Output.
+  if (value == kFollowGlobal)
+    value = kFollowGlobal | Get<Combo>(Member::FpMetersAll)->GetSelectedValue();
+  WITH_UNIT(unit);
+  (void)unit->SetUnitItem(UnitItem::kFrontPanelMeters, value);
+  return 0;
+}
+
+LRESULT MainView::OnSrc(const Message&, int) {
+  const int value = Get<Combo>(Member::SrcSelector)->GetSelectedValue();
+  if (!kThreeWayRange.Contains(value)) return 0;
+  WITH_UNIT(unit);
+  (void)unit->SetUnitItem(UnitItem::kRateConverter, value);
+  return 0;
+}
+
+LRESULT MainView::OnClockOut(const Message&, int) {
+  const int value = Get<Combo>(Member::ClockOut)->GetSelectedValue();
+  if (!kThreeWayRange.Contains(value)) return 0;
+  WITH_UNIT(unit);
+  (void)unit->SetUnitItem(UnitItem::kWordclockOut, value);
+  return 0;
+}
+
+LRESULT MainView::OnAdatMode(const Message&, int) {
+  WITH_UNIT(unit);
+  (void)unit->SetUnitItem(UnitItem::kAdatMode, Get<Combo>(Member::AdatMode)->GetSelectedValue());
+  return 0;
+}
+
+LRESULT MainView::OnBufferTime(const Message& m, int) {
+  auto value = static_cast<uint32_t>(TypedValue(m));
+  if (!devices_->SetBufferSize(value)) return 0;
+  auto* latency = Get<LatencyCombo>(Member::Latency);
+  auto chosen = static_cast<uint32_t>(latency->GetSelectedValue());
+  (void)devices_->SetLatency(chosen);
+  (void)Get<NumberDisplay>(Member::BufferTime)->SetValue(static_cast<int32_t>(value));
+  latency->Fill(static_cast<int32_t>(value), static_cast<int32_t>(chosen));
+  return 0;
+}
+
+LRESULT MainView::OnLatency(const Message&, int) {
+  auto* latency = Get<Combo>(Member::Latency);
+  auto value = static_cast<uint32_t>(latency->GetSelectedValue());
+  (void)devices_->SetLatency(value);
+  latency->SelectFirstAtLeast(static_cast<int32_t>(value));
+  return 0;
+}
+
+// ---- Input page -------------------------------------------------------------------------
+
+LRESULT MainView::OnInputLineup(const Message&, int id) {
+  // The two buttons of a channel are latches the view keeps mutually exclusive.
+  const int firstPlus4 = Get(Member::InputPlus4)->ControlId();
+  const int firstMinus10 = Get(Member::InputMinus10)->ControlId();
+  const bool plus4Clicked = id < firstMinus10;
+  const int c = plus4Clicked ? id - firstPlus4 : id - firstMinus10;
+  auto* plus4 = Get<Button>(Member::InputPlus4, c);
+  auto* minus10 = Get<Button>(Member::InputMinus10, c);
+  const bool value = plus4Clicked ? plus4->IsOn() : !minus10->IsOn();
+  if (plus4Clicked)
+    minus10->SetOn(!value);
+  else
+    plus4->SetOn(value);
+  WITH_UNIT(unit);
+  (void)unit->SetChannelItem(c, ChannelItem::kInputLineup, value);
+  return 0;
+}
+
+LRESULT MainView::OnClipsafe(const Message&, int id) {
+  const int c = id - Get(Member::Clipsafe)->ControlId();
+  WITH_UNIT(unit);
+  (void)unit->SetChannelItem(c, ChannelItem::kClipsafe, Get<Button>(Member::Clipsafe, c)->IsOn());
+  return 0;
+}
+
+LRESULT MainView::OnPhantom(const Message&, int id) {
+  const int c = id - Get(Member::Phantom)->ControlId();
+  WITH_UNIT(unit);
+  (void)unit->SetChannelItem(c, ChannelItem::kPhantom, Get<Button>(Member::Phantom, c)->IsOn());
+  return 0;
+}
+
+LRESULT MainView::OnFilter(const Message&, int id) {
+  const int c = id - Get(Member::Filter)->ControlId();
+  WITH_UNIT(unit);
+  (void)unit->SetChannelItem(c, ChannelItem::kFilter,
+                             Get<Combo>(Member::Filter, c)->GetSelectedValue());
+  return 0;
+}
+
+LRESULT MainView::OnPhase(const Message&, int id) {
+  const int c = id - Get(Member::Phase)->ControlId();
+  WITH_UNIT(unit);
+  (void)unit->SetChannelItem(c, ChannelItem::kPhase, Get<Button>(Member::Phase, c)->IsOn());
+  return 0;
+}
+
+LRESULT MainView::OnMicGain(const Message& m, int id) {
+  const bool fader = m.message == WM_VSCROLL;
+  const int c = id - Get(fader ? Member::MicFader : Member::MicNumber)->ControlId();
+  WITH_UNIT(unit);
+  (void)unit->SetChannelItem(c, ChannelItem::kMicGain, fader ? ScrollValue(m) : TypedValue(m));
+  return 0;
+}
+
+LRESULT MainView::OnInstGain(const Message& m, int id) {
+  const bool fader = m.message == WM_VSCROLL;
+  const int c = id - Get(fader ? Member::InstFader : Member::InstNumber)->ControlId();
+  WITH_UNIT(unit);
+  (void)unit->SetChannelItem(c, ChannelItem::kInstGain, fader ? ScrollValue(m) : TypedValue(m));
+  return 0;
+}
+
+LRESULT MainView::OnDiType(const Message&, int) {
+  const int value = Get<Combo>(Member::DiType)->GetSelectedValue();
+  if (!kDigitalInputRange.Contains(value)) return 0;
+  WITH_UNIT(unit);
+  (void)unit->SetDigitalItem(DigitalItem::kInputType, value);
+  return 0;
+}
+
+LRESULT MainView::OnMidSide(const Message&, int id) {
+  const int pair = id - Get(Member::MidSide)->ControlId();
+  auto* button = Get<Button>(Member::MidSide, pair);
+  WITH_UNIT(unit);
+  if (!unit->SetChannelItem(pair, ChannelItem::kMidSide, button->IsOn()))
+    button->SetOn(unit->GetChannelItem(ChannelItem::kMidSide, pair) != 0);
+  return 0;
+}
+
+// ---- Output page ------------------------------------------------------------------------
+
+LRESULT MainView::OnOutputLineup(const Message&, int id) {
+  const int firstPlus4 = Get(Member::OutputPlus4)->ControlId();
+  const int firstMinus10 = Get(Member::OutputMinus10)->ControlId();
+  const bool plus4Clicked = id < firstMinus10;
+  const int c = plus4Clicked ? id - firstPlus4 : id - firstMinus10;
+  auto* plus4 = Get<Button>(Member::OutputPlus4, c);
+  auto* minus10 = Get<Button>(Member::OutputMinus10, c);
+  const bool value = plus4Clicked ? plus4->IsOn() : !minus10->IsOn();
+  if (plus4Clicked)
+    minus10->SetOn(!value);
+  else
+    plus4->SetOn(value);
+  WITH_UNIT(unit);
+  (void)unit->SetChannelItem(c, ChannelItem::kOutputLineup, value);
+  return 0;
+}
+
+LRESULT MainView::OnAssign(const Message&, int id) {
+  const int k = id - Get(Member::MasterAssign)->ControlId();
+  auto* button = Get<Button>(Member::MasterAssign, k);
+  WITH_UNIT(unit);
+  const int mask = unit->GetUnitItem(UnitItem::kVolumeAssign);
+  // The lock holds the assignment too: the button goes straight back.
+  if (unit->GetUnitItem(UnitItem::kVolumeLock) != 0) {
+    button->SetOn(((mask >> k) & 1) != 0);
+    return 0;
+  }
+  const int bit = 1 << k;
+  (void)unit->SetUnitItem(UnitItem::kVolumeAssign, button->IsOn() ? mask | bit : mask & ~bit);
+  return 0;
+}
+
+LRESULT MainView::OnHeadphoneBus(const Message&, int id) {
+  const int k = id - Get(Member::HeadphoneBus)->ControlId();
+  WITH_UNIT(unit);
+  (void)unit->SetChannelItem(0, ChannelItem::kHeadphoneSource, k);
+  (void)Get<Combo>(Member::OutputSource, kHeadphoneMix)->SelectValue(kBusItem);
+  return 0;
+}
+
+LRESULT MainView::OnOutputSource(const Message&, int id) {
+  const int k = id - Get(Member::OutputSource)->ControlId();
+  const int value = Get<Combo>(Member::OutputSource, k)->GetSelectedValue();
+  if (value != 0 && value != 1) return 0;
+  WITH_UNIT(unit);
+  (void)unit->SetMixItem(MixItem::kMixSource, k, value);
+  return 0;
+}
+
+LRESULT MainView::OnHeadphoneSource(const Message&, int) {
+  const int value = Get<Combo>(Member::OutputSource, kHeadphoneMix)->GetSelectedValue();
+  WITH_UNIT(unit);
+  if (value == kBusItem) {
+    // Back to the bus of the output pair chosen last.
+    (void)unit->SetChannelItem(0, ChannelItem::kHeadphoneSource, -1);
+  } else if (value == 0 || value == 1) {
+    (void)unit->SetMixItem(MixItem::kMixSource, kHeadphoneMix, value);
+    (void)unit->SetChannelItem(0, ChannelItem::kHeadphoneSource, kHeadphoneMix);
+  }
+  return 0;
+}
+
+LRESULT MainView::OnBitDepth(const Message&, int) {
+  auto* bitDepth = Get<BitDepthDitherCombo>(Member::BitDepth);
+  WITH_UNIT(unit);
+  if (unit->SetDigitalItem(DigitalItem::kBitDepth, bitDepth->GetSelectedValue()))
+    ViewControls::SetTip(bitDepth, bitDepth->Describe());
+  else
+    (void)bitDepth->SelectValue(unit->GetDigitalItem(DigitalItem::kBitDepth));
+  return 0;
+}
+
+LRESULT MainView::OnChannelStatus(const Message&, int) {
+  auto* status = Get<Combo>(Member::ChannelStatus);
+  WITH_UNIT(unit);
+  if (!unit->SetDigitalItem(DigitalItem::kChannelStatus, status->GetSelectedValue() != 0))
+    (void)status->SelectValue(unit->GetDigitalItem(DigitalItem::kChannelStatus));
+  return 0;
+}
+
+LRESULT MainView::OnDoRate(const Message&, int) {
+  WITH_UNIT(unit);
+  (void)unit->SetDigitalItem(DigitalItem::kOutputRate,
+                             Get<Combo>(Member::DoSampleRate)->GetSelectedValue());
+  return 0;
+}
+
+LRESULT MainView::OnDoSync(const Message&, int) {
+  WITH_UNIT(unit);
+  (void)unit->SetDigitalItem(DigitalItem::kOutputSync,
+                             Get<Combo>(Member::DoSync)->GetSelectedValue());
+  return 0;
+}
+
+LRESULT MainView::OnMasterVolume(const Message& m, int) {
+  const int gain = m.message == WM_HSCROLL ? ScrollValue(m) : TypedValue(m);
+  WITH_UNIT(unit);
+  (void)unit->SetUnitItem(UnitItem::kMasterVolume, gain);
+  return 0;
+}
+
+LRESULT MainView::OnMasterMute(const Message&, int) {
+  WITH_UNIT(unit);
+  (void)unit->SetUnitItem(UnitItem::kMasterMute, Get<Button>(Member::MasterMute)->IsOn());
+  return 0;
+}
+
+LRESULT MainView::OnVolumeLock(const Message&, int) {
+  const bool locked = Get<Button>(Member::VolumeLock)->IsOn();
+  WITH_UNIT(unit);
+  (void)unit->SetUnitItem(UnitItem::kVolumeLock, locked);
+  Get(Member::MasterNumber)->setEnabled(!locked);
+  if (!locked) Get(Member::MasterKnob)->setEnabled(true);
+  return 0;
+}
+
+// ---- Mix pages --------------------------------------------------------------------------
+
+namespace {
+
+// The mix of the page shown; -1 off the mix pages.
+int ShownMix(int page) {
+  return page >= MainView::kFirstMixPage && page <= MainView::kLastMixPage
+             ? page - MainView::kFirstMixPage
+             : -1;
+}
+
+// Whether a strip acts for its pair: the first strip of a linked pair, and the computer
+// playback pair, which is always one stereo strip.
+bool ActsOnPair(UnitLease& unit, int mix, int strip) {
+  if (strip == kPlaybackStrip) return true;
+  return strip % 2 == 0 && strip < kMixInputCount && unit->GetMixInput(mix, strip).linked != 0;
+}
+
+}  // namespace
+
+#define WITH_MIX(unit, mix)               \
+  const int mix = ShownMix(currentPage_); \
+  if (mix < 0) return 0;                  \
+  WITH_UNIT(unit)
+
+LRESULT MainView::OnStripGain(const Message& m, int id) {
+  const bool fader = m.message == WM_VSCROLL;
+  const int s = id - Get(fader ? Member::MixFaders : Member::MixGains)->ControlId();
+  const int value = fader ? ScrollValue(m) : TypedValue(m);
+  WITH_MIX(unit, mix);
+  (void)unit->SetMixElement(mix, s, MixElement::kGain, value);
+  if (ActsOnPair(unit, mix, s)) (void)unit->SetMixElement(mix, s + 1, MixElement::kGain, value);
+  return 0;
+}
+
+LRESULT MainView::OnBusGain(const Message& m, int) {
+  const int value = m.message == WM_VSCROLL ? ScrollValue(m) : TypedValue(m);
+  WITH_MIX(unit, mix);
+  (void)unit->SetMixItem(MixItem::kBusGain, mix, value);
+  return 0;
+}
+
+LRESULT MainView::OnStripPlace(const Message& m, int id) {
+  const bool knob = m.message == WM_HSCROLL;
+  const int s = id - Get(knob ? Member::MixKnobs : Member::MixPans)->ControlId();
+  const int value = knob ? ScrollValue(m) : TypedValue(m);
+  WITH_MIX(unit, mix);
+  // A linked strip's knob is its pair's balance, an unlinked one's its pan.
+  const bool linked = s == kPlaybackStrip || unit->GetMixInput(mix, s).linked != 0;
+  (void)unit->SetMixElement(mix, s, linked ? MixElement::kBalance : MixElement::kPan, value);
+  return 0;
+}
+
+LRESULT MainView::OnStripMute(const Message&, int id) {
+  const int s = id - Get(Member::MixMutes)->ControlId();
+  const bool on = Get<Button>(Member::MixMutes, s)->IsOn();
+  WITH_MIX(unit, mix);
+  (void)unit->SetMixElement(mix, s, MixElement::kMute, on);
+  if (ActsOnPair(unit, mix, s)) (void)unit->SetMixElement(mix, s + 1, MixElement::kMute, on);
+  return 0;
+}
+
+LRESULT MainView::OnBusMute(const Message&, int) {
+  const bool on = Get<Button>(Member::MixMutes, kMixInputCount)->IsOn();
+  WITH_MIX(unit, mix);
+  (void)unit->SetMixItem(MixItem::kBusMute, mix, on);
+  return 0;
+}
+
+LRESULT MainView::OnSolo(const Message&, int id) {
+  const int s = id - Get(Member::MixSolos)->ControlId();
+  const bool on = Get<Button>(Member::MixSolos, s)->IsOn();
+  WITH_MIX(unit, mix);
+  // One solo replaces any other; the model adds a linked strip's partner, and the other
+  // solo buttons follow when the mask comes back.
+  (void)unit->SetMixItem(MixItem::kSolo, mix, on ? 1 << s : 0);
+  return 0;
+}
+
+LRESULT MainView::OnLink(const Message&, int id) {
+  const int p = id - Get(Member::Links)->ControlId();
+  const bool on = Get<Button>(Member::Links, p)->IsOn();
+  WITH_MIX(unit, mix);
+  // The model's link rule turns two pans into a balance and back, and reports the new
+  // link state, on which the pair is laid out again.
+  (void)unit->SetMixElement(mix, 2 * p, MixElement::kLink, on);
+  return 0;
+}
+
+LRESULT MainView::OnMixSource(const Message&, int) {
+  const int value = Get<Combo>(Member::MixSource)->GetSelectedValue();
+  WITH_MIX(unit, mix);
+  if (value == kBusItem) {
+    (void)unit->SetChannelItem(0, ChannelItem::kHeadphoneSource, -1);
+  } else if (value == 0 || value == 1) {
+    (void)unit->SetMixItem(MixItem::kMixSource, mix, value);
+    if (mix == kHeadphoneMix)
+      (void)unit->SetChannelItem(0, ChannelItem::kHeadphoneSource, kHeadphoneMix);
+  }
+  return 0;
+}
+
+#undef WITH_MIX
+#undef WITH_UNIT
+
+}  // namespace Calyxon::GUI

@@ -1,0 +1,41 @@
+// A short notice in the header that the unit did not take a change (it refused, did not
+// answer in time, or is gone). It never takes the mouse or the keyboard focus, so a fader
+// being dragged keeps going under it; it stays a few seconds, fades out and hides. A new
+// failure while it shows starts it over.
+#pragma once
+
+#include <QLabel>
+
+class QGraphicsOpacityEffect;
+class QPropertyAnimation;
+class QTimer;
+
+namespace Calyxon::GUI {
+
+class UnitNotice : public QLabel {
+ public:
+  static constexpr const char* kNoAnswer = "Unit did not answer";
+  // Where it sits in the view: below the header's selectors, above the page tabs.
+  static constexpr int kLeft = 290;
+  static constexpr int kTop = 87;
+  static constexpr int kWidth = 220;
+  static constexpr int kHeight = 16;
+  static constexpr int kShowMs = 3000;
+  static constexpr int kFadeMs = 600;
+
+  explicit UnitNotice(QWidget* parent);
+
+  // Shows the text at full strength and starts the time to fading.
+  void Notify(const QString& text);
+  // The fade that ends with the notice hidden (tests wait for its end).
+  QPropertyAnimation* Fade() const { return fade_; }
+  // Shorter times for tests.
+  void SetTimes(int showMs, int fadeMs);
+
+ private:
+  QGraphicsOpacityEffect* opacity_;
+  QTimer* hold_;
+  QPropertyAnimation* fade_;
+};
+
+}  // namespace Calyxon::GUI
