@@ -42,8 +42,8 @@ TEST_F(MainViewEvents, EachEventUpdatesItsControlOnlyWhereItsPageShows) {
        [](Self& t) {
          for (int i = 0; i < 12; ++i) EXPECT_EQ(t.On(Member::MixSolos, i), i == 0 || i == 5) << i;
        }},
-      {"a strip gain of the mix shown", 3, WM_APP_MIX_CHANGED, EncodeMixTarget(1, MixElement::kGain),
-       EncodeMixChange(4, -2560),
+      {"a strip gain of the mix shown", 3, WM_APP_MIX_CHANGED,
+       EncodeMixTarget(1, MixElement::kGain), EncodeMixChange(4, -2560),
        [](Self& t) {
          EXPECT_EQ(FaderValue(t, 4), -2560);
          EXPECT_EQ(t.Get<MixNumber>(Member::MixGains, 4)->GetValue(), -2560);
@@ -94,8 +94,8 @@ TEST_F(MainViewEvents, EachEventUpdatesItsControlOnlyWhereItsPageShows) {
          EXPECT_TRUE(t.At(Member::MidSide, 1)->isVisible());
          EXPECT_EQ(t.view->InputTypes()[2], 1);
        }},
-      {"an instrument on channel 1 hides the first mid+side switch", 0,
-       WM_APP_CHANNEL_ITEM_CHANGED, ChannelItem::kInputType, EncodeChannelChange(1, 2),
+      {"an instrument on channel 1 hides the first mid+side switch", 0, WM_APP_CHANNEL_ITEM_CHANGED,
+       ChannelItem::kInputType, EncodeChannelChange(1, 2),
        [](Self& t) {
          EXPECT_TRUE(t.At(Member::InstFader, 1)->isVisible());
          EXPECT_FALSE(t.At(Member::MidSide, 0)->isVisible());
@@ -156,7 +156,8 @@ TEST_F(MainViewEvents, TooltipShowsTheFirmwareVersionWithTwoHexDigits) {
     uint8_t minor;
     const char* ending;
   };
-  for (const Case& c : {Case{0x12, ", Hardware version: 1.12"}, Case{0x03, ", Hardware version: 1.03"}}) {
+  for (const Case& c :
+       {Case{0x12, ", Hardware version: 1.12"}, Case{0x03, ", Hardware version: 1.03"}}) {
     SCOPED_TRACE(c.ending);
     sim::Options options;
     options.firmware = {sim::FirmwareVersion{1, c.minor, 0, 0}};

@@ -123,17 +123,21 @@ TEST_F(MainViewFiles, LoadChangingTheAdatModeLeavesTheSynchronisationAsItWas) {
   StartWithDialogs();
   const std::string path = files.File("adat.xml");
   ASSERT_TRUE(Unit()->SetUnitItem(UnitItem::kAdatMode, 1));
-  ASSERT_TRUE(Unit()->SetUnitItem(UnitItem::kSyncRole, 2));
   Save(path);
   ASSERT_TRUE(Unit()->SetUnitItem(UnitItem::kAdatMode, 0));
+  // The units run synchronised in "Local" while the model's own role reads "PC DAW".
+  Choose(Member::SyncSource, 0, 2);
+  auto& devices = Hardware::Devices::Instance();
+  ASSERT_EQ(devices.Sync().CurrentMode(), 2u);
   ASSERT_TRUE(Unit()->SetUnitItem(UnitItem::kSyncRole, 1));
-  (void)Get<Combo>(Member::SyncSource)->SelectValue(1);
   Settle();
+  ASSERT_EQ(Chosen(Member::SyncSource), 1);
   (void)driver->TakeLog();
 
   Load(path);
   EXPECT_EQ(SimState().adatMode, 1);
   EXPECT_EQ(Chosen(Member::SyncSource), 1);
+  EXPECT_EQ(devices.Sync().CurrentMode(), 2u);
   EXPECT_EQ(SyncRequests(), 0);
 }
 

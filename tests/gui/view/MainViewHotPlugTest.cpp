@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(BothRescanOrders, MainViewHotPlug,
                          ::testing::Values(Order::DirectoryFirst, Order::ViewFirst),
                          [](const auto& param) {
                            return param.param == Order::DirectoryFirst ? "DirectoryFirst"
-                                                                      : "ViewFirst";
+                                                                       : "ViewFirst";
                          });
 
 using MainViewDeviceChange = ViewActions;

@@ -44,8 +44,7 @@ class ViewActions : public ViewTest {
   void Scroll(std::uint32_t message, Member m, int i, int value) {
     Window* w = At(m, i);
     ASSERT_TRUE(w);
-    (void)Send(*view, Message{message,
-                              MakeWParam(SB_THUMBTRACK, static_cast<std::uint32_t>(value)),
+    (void)Send(*view, Message{message, MakeWParam(SB_THUMBTRACK, static_cast<std::uint32_t>(value)),
                               w->Handle()});
     Settle();
   }
