@@ -1,0 +1,133 @@
+#!/usr/bin/python3
+"""The installed panel: `cmake --install` into a temporary prefix gives the programs, the
+manual, the desktop and login entries, the icons, the session bus's activation file and
+interface description, the udev rule and the manual pages, each where the desktop looks
+for it; the installed programs run from there.
+
+Usage: install_cases.py BUILD_DIR [CASE...]
+"""
+import configparser
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import SERVICE, Desktop, check, run_cases  # noqa: E402
+
+ICON = "calyxon-control-panel"
+TREE = [
+    "bin/calyxon-panel", "bin/calyxon-ctl", "bin/calyxon-diag",
+    "share/calyxon/help.zip",
+    "share/applications/calyxon-panel.desktop",
+    "etc/xdg/autostart/calyxon-panel-init.desktop",
+    "share/dbus-1/services/com.veltrane.Calyxon.service",
+    "share/dbus-1/interfaces/com.veltrane.Calyxon.DeviceManager.xml",
+    "lib/udev/rules.d/70-calyxon.rules",
+    "share/man/man1/calyxon-panel.1", "share/man/man1/calyxon-ctl.1",
+    "share/man/man1/calyxon-diag.1",
+    f"share/icons/hicolor/scalable/apps/{ICON}.svg",
+] + [f"share/icons/hicolor/{n}x{n}/apps/{ICON}.png" for n in (16, 32, 48, 64, 128, 256)]
+
+
+def install(build):
+    prefix = tempfile.mkdtemp(prefix="calyxon-prefix-")
+    out = subprocess.run(["cmake", "--install", build, "--prefix", prefix],
+                         capture_output=True, text=True, timeout=120)
+    check(out.returncode == 0, "cmake --install failed: " + out.stderr)
+    return prefix
+
+
+def desktop_entry(path):
+    entry = configparser.ConfigParser(interpolation=None)
+    entry.optionxform = str
+    entry.read(path)
+    check("Desktop Entry" in entry, f"{path} has no [Desktop Entry]")
+    return entry["Desktop Entry"]
+
+
+def case_install_tree(desktop):
+    prefix = install(desktop.build)
+    try:
+        for name in TREE:
+            check(os.path.isfile(os.path.join(prefix, name)), f"{name} was not installed")
+        for name in ("bin/calyxon-panel", "bin/calyxon-ctl", "bin/calyxon-diag"):
+            check(os.access(os.path.join(prefix, name), os.X_OK), f"{name} is not executable")
+        # Nothing else: a stray file would be left behind by a package.
+        found = {os.path.relpath(os.path.join(d, f), prefix)
+                 for d, _, files in os.walk(prefix) for f in files}
+        check(found == set(TREE), f"unexpected files: {sorted(found - set(TREE))}")
+
+        entry = desktop_entry(os.path.join(prefix, TREE[4]))
+        check(entry["Type"] == "Application" and entry["Exec"].split()[0] == "calyxon-panel",
+              "the desktop entry does not start the panel")
+        check(entry["Icon"] == ICON and entry.get("Name") and entry.get("Comment"),
+              "the desktop entry lacks its name, comment or icon")
+        check({"AudioVideo", "Audio", "Mixer"} <= set(entry["Categories"].split(";")),
+              "the desktop entry's categories: " + entry["Categories"])
+        login = desktop_entry(os.path.join(prefix, TREE[5]))
+        check(login["Exec"] == "calyxon-panel -hide", "the login entry runs " + login["Exec"])
+
+        service = open(os.path.join(prefix, TREE[6])).read().splitlines()
+        check("Name=" + SERVICE in service, "the activation file names no service")
+        check(f"Exec={prefix}/bin/calyxon-panel /Automation" in service,
+              "the activation file does not start the installed panel: " + str(service))
+
+        with zipfile.ZipFile(os.path.join(prefix, TREE[3])) as manual:
+            check(manual.testzip() is None and "HTML/index.html" in manual.namelist(),
+                  "help.zip holds no manual")
+        for page in ("calyxon-panel", "calyxon-ctl", "calyxon-diag"):
+            out = subprocess.run(["man", "--warnings", "-l",
+                                  os.path.join(prefix, f"share/man/man1/{page}.1")],
+                                 capture_output=True, text=True, env=dict(desktop.env,
+                                 MANPAGER="cat", MANWIDTH="80"), timeout=60)
+            check(out.returncode == 0 and page in out.stdout and not out.stderr.strip(),
+                  f"the manual page of {page}: {out.stderr.strip()}")
+
+        # The installed programs run from the prefix: calyxon-diag finds the simulated
+        # unit, and a bus client asking for the panel gets the installed one started by
+        # the session bus through the installed activation file.
+        out = subprocess.run([os.path.join(prefix, "bin/calyxon-diag"), "units"],
+                             env=dict(desktop.env, CALYXON_DRIVER="sim"), capture_output=True,
+                             text=True, timeout=60)
+        check(out.returncode == 0 and out.stdout.startswith("0 "), "installed calyxon-diag: "
+              + out.stdout + out.stderr)
+
+        # The desktop entry's Exec line starts the installed panel (found on PATH).
+        env = dict(desktop.env, PATH=os.path.join(prefix, "bin") + ":" + os.environ["PATH"],
+                   CALYXON_DRIVER="sim:signals=off")
+        panel = subprocess.Popen(entry["Exec"].split(), env=env, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        desktop.procs.append(panel)
+        desktop.wait_panel_window()
+        desktop.wait_name(SERVICE)
+        check(os.readlink(f"/proc/{panel.pid}/exe") == os.path.join(prefix, "bin/calyxon-panel"),
+              "the entry started another panel")
+        out = subprocess.run([os.path.join(prefix, "bin/calyxon-panel"), "-exit"], env=env,
+                             timeout=60)
+        check(out.returncode == 0 and desktop.wait_exit(panel) == 0, "-exit did not close it")
+
+        # A bus of its own that reads the installed activation file: a client's call
+        # starts the installed panel as an automation server.
+        env["XDG_DATA_DIRS"] = os.path.join(prefix, "share") + ":/usr/share"
+        # The started panel keeps the bus's output open: the answer goes to a file.
+        answer, errors = os.path.join(desktop.home, "answer"), os.path.join(desktop.home, "log")
+        with open(answer, "w") as sink, open(errors, "w") as log:
+            code = subprocess.run(
+                ["dbus-run-session", "--", "sh", "-c",
+                 f'"{prefix}/bin/calyxon-ctl" call GetNumDevices && '
+                 f'"{prefix}/bin/calyxon-panel" -exit'],
+                env=env, stdout=sink, stderr=log, timeout=60).returncode
+        text = open(answer).read()
+        check(code == 0 and text.strip() == "1",
+              "calyxon-ctl through the installed activation file: " + text + open(errors).read())
+    finally:
+        shutil.rmtree(prefix, ignore_errors=True)
+
+
+CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}
+
+if __name__ == "__main__":
+    sys.exit(run_cases(CASES, sys.argv[1], sys.argv[2:]))

@@ -1,0 +1,203 @@
+#!/usr/bin/python3
+"""End-to-end cases of the panel as a user meets it: real X input events on the real
+program under an X server of the test's own, read back through the automation interface,
+the screen, the files it writes and the accessibility bus.
+
+Usage: panel_cases.py BUILD_DIR [CASE...]
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import (CLOSE_BUTTON, Deadline, SERVICE, VIEW_H, VIEW_W, VIEW_X, VIEW_Y,  # noqa
+                     check, difference, run_cases, wait_for)
+
+# Tab rectangles of the view (left, top, right, bottom), pages 0-9.
+TABS = [(1, 104, 80, 121), (83, 104, 176, 121), (223, 104, 269, 121), (269, 104, 315, 121),
+        (316, 104, 362, 121), (364, 104, 410, 121), (410, 104, 456, 121), (457, 104, 503, 121),
+        (509, 104, 570, 121), (578, 104, 642, 121)]
+PAGE_FILES = ["input", "output", "mix-ao12", "mix-ao34", "mix-ao56", "mix-ao78", "mix-do12",
+              "mix-headphones", "adat", "diagram"]
+# What the reference pictures are drawn with; the panel runs on the same unit.
+GALLERY_DRIVER = "sim:inputs=mic/inst/line/mic,signals=steady"
+# A page on the screen may differ from the view's own picture of it in its meters (the
+# levels move) and in the mix strips the reference links; a page of another kind differs
+# in more than twice as many pixels. Mix pages differ from each other only in a few
+# legends: Page tells them apart.
+PAGE_TOLERANCE = 0.05
+PAGE_KINDS = ["input", "output", "mix", "mix", "mix", "mix", "mix", "mix", "adat", "diagram"]
+
+def tab_point(origin, page):
+    left, top, right, bottom = TABS[page]
+    return (origin[0] + VIEW_X + (left + right) // 2, origin[1] + VIEW_Y + (top + bottom) // 2)
+
+
+def start(desktop, *args, **kwargs):
+    proc = desktop.start_panel(*args, **kwargs)
+    window = desktop.wait_panel_window(proc)
+    desktop.wait_name(SERVICE)
+    return proc, window
+
+
+def read_png_rgb(path):
+    from PIL import Image
+    image = Image.open(path).convert("RGB")
+    return image.size, image.tobytes()
+
+
+def case_tabs_show_their_pages(desktop):
+    """Each tab clicked shows its page: Page reads it back, and the screen shows what the
+    view draws for that page."""
+    pictures = tempfile.mkdtemp(dir=desktop.home)
+    gallery = os.path.join(desktop.build, "gui/gallery/calyxon-gallery")
+    out = subprocess.run([gallery, "--view", pictures], capture_output=True, text=True,
+                         env=dict(desktop.env, QT_QPA_PLATFORM="offscreen"), timeout=120)
+    check(out.returncode == 0, "the view's pictures were not drawn: " + out.stderr)
+    proc, window = start(desktop, driver=GALLERY_DRIVER)
+    desktop.ctl("set", "Mode", "3")  # the reference's ADAT port, used both ways
+    origin = desktop.origin(window)
+    references = [read_png_rgb(os.path.join(pictures, f"page-{p}-{name}.png"))
+                  for p, name in enumerate(PAGE_FILES)]
+    for size, _ in references:
+        check(size == (VIEW_W, VIEW_H), f"a reference picture is {size}")
+
+    def screen():
+        return desktop.grab(origin[0] + VIEW_X, origin[1] + VIEW_Y, VIEW_W, VIEW_H)
+    for page in list(range(1, 10)) + [0]:
+        desktop.click(*tab_point(origin, page))
+        wait_for(lambda: desktop.page() == page, f"Page did not become {page}")
+        reference = references[page][1]
+        wait_for(lambda: difference(screen(), reference) <= PAGE_TOLERANCE,
+                 f"page {page} on the screen differs from the view's picture of it",
+                 desktop=desktop)
+        shot = screen()
+        for other, (_, picture) in enumerate(references):
+            if PAGE_KINDS[other] != PAGE_KINDS[page]:
+                check(difference(shot, picture) > PAGE_TOLERANCE,
+                      f"page {page} on the screen looks like page {other}")
+    check(proc.poll() is None, "the panel ended")
+
+
+def case_green_corner_is_transparent(desktop):
+    """A click on a pure green corner reaches the window below the panel, not the panel:
+    the panel neither takes it nor starts moving."""
+    from Xlib import X
+    below = desktop.root.create_window(0, 0, 1280, 1024, 0, desktop.x.screen().root_depth,
+                                       override_redirect=True, background_pixel=0x336699,
+                                       event_mask=X.ButtonPressMask)
+    below.map()
+    desktop.x.sync()
+    proc, window = start(desktop)
+    below.configure(stack_mode=X.Below)
+    desktop.x.sync()
+    origin = desktop.origin(window)
+    # The corner of the picture is pure green: the screen shows the window below there.
+    corner = desktop.grab(origin[0] + 1, origin[1] + 1, 1, 1)
+    check(corner == bytes((0x33, 0x66, 0x99)), f"the corner shows {tuple(corner)}")
+    presses = []
+
+    def pressed():
+        while desktop.x.pending_events():
+            event = desktop.x.next_event()
+            if event.type == X.ButtonPress and event.window.id == below.id:
+                presses.append((event.root_x, event.root_y))
+        return presses
+    desktop.click(origin[0] + 1, origin[1] + 1)
+    wait_for(pressed, "the click on the green corner did not reach the window below",
+             desktop=desktop)
+    check(presses[0] == (origin[0] + 1, origin[1] + 1), f"press at {presses[0]}")
+    # A click on the background next to the view does reach the panel: the window below
+    # sees nothing of it.
+    presses.clear()
+    desktop.click(origin[0] + 20, origin[1] + 300)
+    desktop.x.sync()
+    check(not pressed(), "a click on the panel's background fell through")
+    check(desktop.origin(window) == origin, "the window moved")
+    check(proc.poll() is None, "the panel ended")
+
+
+def case_window_opens_where_it_was_left(desktop):
+    """Dragged by its background and closed with its close button, the panel opens again
+    at the same place."""
+    proc, window = start(desktop)
+    x0, y0 = desktop.origin(window)
+    grip = (x0 + 15, y0 + 400)  # background left of the view
+    # The window manager takes the move over once the panel has asked it to; motion made
+    # before that is lost, so the pointer keeps moving between two points until the
+    # window follows. A press that came before the window manager was ready for the
+    # window is let go and made again.
+    deadline = Deadline()
+    step = 0
+    while desktop.origin(window) == (x0, y0):
+        check(not deadline.passed(), "the window did not follow the drag")
+        desktop.move(*grip)
+        desktop.press()
+        attempt = Deadline(2.0)
+        while desktop.origin(window) == (x0, y0) and not attempt.passed():
+            step += 1
+            desktop.move(grip[0] + 40 + step % 2, grip[1] + 20)
+            desktop.next_x_event(0.05)
+        if desktop.origin(window) == (x0, y0):
+            desktop.release()
+    desktop.move(grip[0] + 137, grip[1] + 81)
+    want = (x0 + 137, y0 + 81)
+    wait_for(lambda: desktop.origin(window) == want,
+             f"the window is at {desktop.origin(window)}, not at {want}", desktop=desktop)
+    desktop.release()
+    moved = desktop.origin(window)
+    close = (moved[0] + CLOSE_BUTTON[0], moved[1] + CLOSE_BUTTON[1])
+    desktop.click(*close)
+    check(desktop.wait_exit(proc) == 0, "the panel did not end cleanly")
+    position = os.path.join(desktop.env["CALYXON_CONFIG_DIR"], "Calyxon Control Panel.xml")
+    check(os.path.exists(position), "no position file was written")
+    again, window = start(desktop)
+    check(desktop.origin(window) == moved,
+          f"opened at {desktop.origin(window)}, left at {moved}")
+    check(again.poll() is None, "the panel ended")
+
+
+def case_second_starts(desktop):
+    """A second start hands over to the running panel: plainly it brings it to the front
+    and ends, with -EXIT it closes it, with -hide it sets up the units and ends; the
+    running panel answers each as a real process."""
+    first, window = start(desktop)
+    for args, first_survives in ((), True), (("-hide",), True), (("-EXIT",), False):
+        second = desktop.start_panel(*args)
+        check(desktop.wait_exit(second) == 0, f"second start {args} failed")
+        if first_survives:
+            check(first.poll() is None, f"the first panel ended after a start with {args}")
+            check(desktop.mapped_panel() is not None, "the window went")
+            check(len(desktop.panel_windows()) == 1, "a second window was made")
+        else:
+            check(desktop.wait_exit(first) == 0, "the first panel did not close on -EXIT")
+            desktop.wait_name(SERVICE, present=False)
+    # Without a running panel: -hide writes the settings file and shows no window;
+    # -exit has nobody to tell and ends.
+    settings = os.path.join(desktop.env["CALYXON_CONFIG_DIR"], "calyxon-panel.xml")
+    if os.path.exists(settings):
+        os.remove(settings)
+    alone = desktop.start_panel("-hide")
+    check(desktop.wait_exit(alone) == 0, "-hide alone failed")
+    check(os.path.exists(settings), "-hide did not write the settings file")
+    check(not desktop.panel_windows(), "-hide made a window")
+    check(desktop.wait_exit(desktop.start_panel("-exit")) == 0, "-exit alone failed")
+
+
+def case_accessible_controls(desktop):
+    """Through the session's accessibility bus, a control is found by its accessible
+    name and its value read."""
+    proc, window = start(desktop, env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+                                       "QT_ACCESSIBILITY": "1"})
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_probe.py")
+    out = subprocess.run(["/usr/bin/python3", script, "Microphone gain"], env=desktop.env,
+                         capture_output=True, text=True, timeout=60)
+    check(out.returncode == 0, "accessibility probe: " + out.stdout + out.stderr)
+    check(proc.poll() is None, "the panel ended")
+
+
+CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}
+
+if __name__ == "__main__":
+    sys.exit(run_cases(CASES, sys.argv[1], sys.argv[2:]))
