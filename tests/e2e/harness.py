@@ -195,6 +195,18 @@ class Desktop:
         xtest.fake_input(self.x, X.ButtonRelease, button)
         self.x.sync()
 
+    def wait_pointer_free(self, deadline=None):
+        """Waits until no client holds the pointer (the window manager's move is over)."""
+        def free():
+            status = self.root.grab_pointer(False, 0, X.GrabModeAsync, X.GrabModeAsync,
+                                            X.NONE, X.NONE, X.CurrentTime)
+            if status == X.GrabSuccess:
+                self.x.ungrab_pointer(X.CurrentTime)
+                self.x.sync()
+                return True
+            return False
+        wait_for(free, "the pointer stayed grabbed", deadline, self)
+
     def click(self, x, y):
         self.move(x, y)
         self.press()

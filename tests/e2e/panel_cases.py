@@ -124,28 +124,29 @@ def case_window_opens_where_it_was_left(desktop):
     proc, window = start(desktop)
     x0, y0 = desktop.origin(window)
     grip = (x0 + 15, y0 + 400)  # background left of the view
-    # The window manager takes the move over once the panel has asked it to; motion made
-    # before that is lost, so the pointer keeps moving between two points until the
-    # window follows. A press that came before the window manager was ready for the
-    # window is let go and made again.
+    # The window manager takes the move over once the panel has asked it to and moves the
+    # window with the pointer from where the pointer is then; motion made before that is
+    # lost. So the pointer moves on one pixel at a time until the window follows, and then
+    # to the end: the window has moved by the pointer's way from a point on that path.
+    desktop.move(*grip)
+    desktop.press()
     deadline = Deadline()
     step = 0
     while desktop.origin(window) == (x0, y0):
         check(not deadline.passed(), "the window did not follow the drag")
-        desktop.move(*grip)
-        desktop.press()
-        attempt = Deadline(2.0)
-        while desktop.origin(window) == (x0, y0) and not attempt.passed():
-            step += 1
-            desktop.move(grip[0] + 40 + step % 2, grip[1] + 20)
-            desktop.next_x_event(0.05)
-        if desktop.origin(window) == (x0, y0):
-            desktop.release()
-    desktop.move(grip[0] + 137, grip[1] + 81)
-    want = (x0 + 137, y0 + 81)
-    wait_for(lambda: desktop.origin(window) == want,
-             f"the window is at {desktop.origin(window)}, not at {want}", desktop=desktop)
+        step += 1
+        desktop.move(grip[0] + step, grip[1] + step // 2)
+        desktop.next_x_event(0.05)
+    end = (grip[0] + 137 + step, grip[1] + 81 + step // 2)
+    desktop.move(*end)
+
+    def arrived():
+        dx, dy = desktop.origin(window)[0] - x0, desktop.origin(window)[1] - y0
+        return 137 <= dx <= 137 + step and 81 <= dy <= 81 + step // 2
+    wait_for(arrived, f"the window is at {desktop.origin(window)} after the drag",
+             desktop=desktop)
     desktop.release()
+    desktop.wait_pointer_free()
     moved = desktop.origin(window)
     close = (moved[0] + CLOSE_BUTTON[0], moved[1] + CLOSE_BUTTON[1])
     desktop.click(*close)
