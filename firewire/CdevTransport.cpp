@@ -41,9 +41,7 @@ template <class Event>
 
 std::unique_ptr<CdevTransport> CdevTransport::Open(std::shared_ptr<Syscalls> calls,
                                                    const std::string& devnode, uint32_t* result) {
-  // Non-blocking reads: the reader thread and a waiting caller may both try to take the
-  // next event, and the one that finds none must not block.
-  const int fd = calls->Open(devnode.c_str(), O_RDWR | O_NONBLOCK);
+  const int fd = calls->Open(devnode.c_str(), O_RDWR);
   if (fd < 0) {
     *result = ResultOfErrno(fd);
     return nullptr;
@@ -143,9 +141,17 @@ void CdevTransport::ReaderLoop() {
 }
 
 CdevTransport::Taken CdevTransport::TakeEvent() {
+  // A firewire-cdev read waits until an event is queued, whatever the descriptor's
+  // flags. The reader thread and a waiting caller may both want the next event, so one
+  // of them at a time looks whether one is queued and only then reads it; nobody ever
+  // blocks in read. The event is handled before the next one is taken, in order.
+  std::lock_guard reading(readMutex_);
+  pollfd ready{fd_, POLLIN, 0};
+  const int n = calls_->Poll(&ready, 1, 0);
+  if (n == 0 || n == -EINTR) return Taken::None;
   // Aligned for the event structures, and large enough for the longest one we ask for.
   alignas(uint64_t) std::array<uint8_t, 8192> buffer;
-  const ssize_t length = calls_->Read(fd_, buffer.data(), buffer.size());
+  const ssize_t length = n > 0 ? calls_->Read(fd_, buffer.data(), buffer.size()) : n;
   if (length == -EINTR || length == -EAGAIN) return Taken::None;
   if (length <= 0) {
     // ENODEV: the node has left the bus; every waiter learns it now.

@@ -92,6 +92,7 @@ class CdevTransport final : public UnitTransport {
   uint32_t fcpHandle_ = 0;
 
   std::mutex commandMutex_;      // one command at a time; taken before mutex_
+  std::mutex readMutex_;         // one reader of the descriptor at a time; taken before mutex_
   std::atomic<int> waiting_{0};  // callers in Transact or ReadBlock
 
   mutable std::mutex mutex_;

@@ -521,15 +521,23 @@ int FakeBus::Ioctl(int fd, unsigned long request, void* argument) {
 }
 
 ssize_t FakeBus::Read(int fd, void* buffer, size_t length) {
-  std::lock_guard lock(mutex_);
-  auto it = files_.find(fd);
-  if (it == files_.end()) return -EBADF;
-  if (FindNode(it->second.devnode) == nullptr) return -ENODEV;
-  if (it->second.events.empty()) return -EAGAIN;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    auto it = files_.find(fd);
+    if (it == files_.end()) return -EBADF;
+    if (FindNode(it->second.devnode) == nullptr) return -ENODEV;
+    if (!it->second.events.empty()) break;
+    // Like the kernel's, a read waits for the next event, whatever the flags.
+    lock.unlock();
+    pollfd ready{fd, POLLIN, 0};
+    (void)::poll(&ready, 1, -1);
+    lock.lock();
+  }
+  File& file = files_.at(fd);
   uint64_t one = 0;
   (void)!::read(fd, &one, sizeof one);
-  std::vector<uint8_t> event = std::move(it->second.events.front());
-  it->second.events.pop_front();
+  std::vector<uint8_t> event = std::move(file.events.front());
+  file.events.pop_front();
   const size_t n = std::min(length, event.size());
   std::memcpy(buffer, event.data(), n);
   return static_cast<ssize_t>(n);
