@@ -19,11 +19,10 @@ constexpr uint32_t kFlagEncrypted = 0x0001;
 
 unzFile Zip(void* zip) { return static_cast<unzFile>(zip); }
 
-unsigned NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666U & ~static_cast<unsigned>(mask);
-}
+// A new file's permissions before the umask, which the kernel applies when it creates the
+// file; a read-only entry loses the write bits.
+constexpr unsigned kNewFileMode = 0666;
+constexpr unsigned kWriteBits = 0222;
 
 }  // namespace
 
@@ -54,8 +53,7 @@ HelpArchive::HelpArchive(std::unique_ptr<ArchiveSource> source, int count, Folde
       zip_(source_->Zip()),
       count_(count),
       destination_(std::move(destination)),
-      limits_(limits),
-      fileMode_(NewFileMode()) {}
+      limits_(limits) {}
 
 HelpArchive::~HelpArchive() { Close(); }
 
@@ -183,8 +181,8 @@ ArchiveResult HelpArchive::WriteFile(const std::string& target) {
     lastFolderName_ = folderPart;
   }
   if (!lastFolder_.Valid() || fileName == ".") return ArchiveResult::CreateFailed;
-  unsigned mode = fileMode_;
-  if ((last_.attributes & kAttributeReadOnly) != 0) mode &= ~0222U;
+  unsigned mode = kNewFileMode;
+  if ((last_.attributes & kAttributeReadOnly) != 0) mode &= ~kWriteBits;
   PendingFile file(lastFolder_, fileName, mode);
   if (!file.Valid()) return ArchiveResult::CreateFailed;
 

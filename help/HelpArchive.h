@@ -106,7 +106,6 @@ class HelpArchive {
   FileTime dosTime_ = 0;
   std::string lastFolderName_;
   ArchiveLimits limits_;
-  unsigned fileMode_;
   ArchiveEntry last_;
   int lastIndex_ = -2;
   bool currentOpen_ = false;  // the positioned entry is open for reading, nothing read yet
