@@ -207,5 +207,25 @@ TEST_F(MainViewEvents, ChangesBehindThePanelShowOnTheRightControl) {
   EXPECT_FALSE(On(Member::OutputPlus4, 2));
 }
 
+TEST_F(MainViewEvents, AnOlderUnitsReportArrivesFromItsOwnThreadOnTheRightControl) {
+  // Firmware before 1.3 reports through its armed notification, which the unit's own
+  // worker thread fetches; the view hears it there and posts it to itself.
+  sim::Options options;
+  options.firmware = {sim::FirmwareVersion{1, 2, 0, 0}};
+  StartView(options);
+  EXPECT_EQ(view->SelectPage(1), 1);
+  Settle();
+  Calyxon::Testing::EventRecorder recorder;
+  Unit()->AddListener(&recorder);
+  ASSERT_TRUE(driver->Unit(0)->TurnVolumeKnob(-3072));
+  ASSERT_TRUE(recorder.WaitFor({WM_APP_UNIT_ITEM_CHANGED, UnitItem::kMasterVolume, -3072}));
+  // The unit sends to all its listeners under its listener lock: once the lock is free,
+  // the view has posted the report too.
+  (void)Unit()->ListenerCount();
+  Settle();
+  EXPECT_EQ(Get<VolNumber>(Member::MasterNumber)->GetValue(), -3072);
+  Unit()->RemoveListener(&recorder);
+}
+
 }  // namespace
 }  // namespace Calyxon::GUI::Testing
