@@ -54,7 +54,7 @@ class Desktop:
     """Xvfb + openbox + a session bus, torn down in reverse order."""
 
     def __init__(self, build, window_manager=True):
-        self.build = build
+        self.build = os.path.abspath(build)
         self.procs = []
         self.home = tempfile.mkdtemp(prefix="calyxon-e2e-")
         self.env = dict(os.environ)

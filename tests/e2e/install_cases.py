@@ -127,6 +127,48 @@ def case_install_tree(desktop):
         shutil.rmtree(prefix, ignore_errors=True)
 
 
+def case_debian_package(desktop):
+    """cpack -G DEB gives a package of the same tree under /usr with the login entry in
+    /etc, naming its library dependencies; it installs into an empty system root with
+    dpkg and removes again leaving nothing behind."""
+    staging = tempfile.mkdtemp(prefix="calyxon-deb-", dir=desktop.home)
+    out = subprocess.run(["cpack", "-G", "DEB", "-B", staging, "--config",
+                          os.path.join(desktop.build, "CPackConfig.cmake")],
+                         capture_output=True, text=True, timeout=170, cwd=desktop.build)
+    check(out.returncode == 0, "cpack failed: " + out.stdout + out.stderr)
+    packages = [f for f in os.listdir(staging) if f.endswith(".deb")]
+    check(len(packages) == 1, f"cpack made {packages}")
+    package = os.path.join(staging, packages[0])
+
+    listing = subprocess.run(["dpkg-deb", "-c", package], capture_output=True, text=True,
+                             check=True).stdout
+    files = {line.split()[5][2:] for line in listing.splitlines() if not line.endswith("/")}
+    want = {("" if name.startswith("etc/") else "usr/") + name for name in TREE}
+    check(files == want, f"the package's files differ: {sorted(files ^ want)}")
+    fields = subprocess.run(["dpkg-deb", "-f", package, "Package", "Depends"],
+                            capture_output=True, text=True, check=True).stdout
+    check("calyxon-control-panel" in fields and "libqt6widgets6" in fields,
+          "the package's fields: " + fields)
+
+    root = os.path.join(desktop.home, "root")
+    for folder in ("var/lib/dpkg/updates", "var/lib/dpkg/info", "var/lib/dpkg/triggers"):
+        os.makedirs(os.path.join(root, folder))
+    for name in ("status", "available"):
+        open(os.path.join(root, "var/lib/dpkg", name), "w").close()
+    dpkg = ["dpkg", "--root=" + root, "--log=/dev/null", "--force-script-chrootless"]
+    out = subprocess.run(dpkg + ["--force-depends", "-i", package], capture_output=True,
+                         text=True, timeout=120)
+    check(out.returncode == 0, "dpkg -i: " + out.stderr)
+    for name in want:
+        check(os.path.isfile(os.path.join(root, name)), f"{name} was not installed")
+    out = subprocess.run(dpkg + ["--purge", "calyxon-control-panel"], capture_output=True,
+                         text=True, timeout=120)
+    check(out.returncode == 0, "dpkg --purge: " + out.stderr)
+    left = [os.path.relpath(os.path.join(d, f), root) for d, _, names in os.walk(root)
+            for f in names if not os.path.relpath(d, root).startswith("var")]
+    check(not left, f"removal left {left}")
+
+
 CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}
 
 if __name__ == "__main__":
