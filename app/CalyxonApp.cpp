@@ -15,6 +15,7 @@
 #include "app/MessageBoxes.h"
 #include "app/PositionFile.h"
 #include "app/ServerSwitches.h"
+#include "app/SimulatorService.h"
 #include "app/StartupCheck.h"
 #include "automation/Introspection.h"
 #include "automation/dbus/Server.h"
@@ -77,7 +78,7 @@ int ShowNoBusMessage(int argc, char** argv) {
   return kExitNoBus;
 }
 
-int RunMainWindow(int argc, char** argv) {
+int RunMainWindow(int argc, char** argv, std::shared_ptr<sim::SimDriver> simulator) {
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   // Lets the desktop match the window to its entry (name and icon in the task bar).
@@ -106,6 +107,13 @@ int RunMainWindow(int argc, char** argv) {
   QObject::connect(&server, &Automation::Server::objectCountChanged, &dialog,
                    [&dialog](int count) { dialog.SetAutomationObjectCount(count); });
   (void)server.Register();
+
+  // On the simulated driver, the demo controls of its units (absent on a real transport).
+  std::unique_ptr<SimulatorService> demo;
+  if (simulator) {
+    demo = std::make_unique<SimulatorService>(simulator);
+    (void)demo->Register(bus);
+  }
 
   InstanceService instance([&dialog](int lParam) { return dialog.InstanceMessage(lParam); });
   (void)bus.registerObject(kInstancePath, &instance, QDBusConnection::ExportAllSlots);
@@ -150,7 +158,8 @@ int CCalyxonApp::Main(int argc, char** argv) {
   const firewire::Choice firewire = firewire::InstallFromEnvironment();
   const bool simulated =
       firewire == firewire::Choice::NotChosen && EnvironmentHas("CALYXON_DRIVER");
-  if (simulated && !sim::InstallFromEnvironment()) return kExitBadDriver;
+  std::shared_ptr<sim::SimDriver> simulator;
+  if (simulated && !sim::InstallFromEnvironment(&simulator)) return kExitBadDriver;
   std::fprintf(stderr, "calyxon-panel: driver %s\n",
                firewire == firewire::Choice::Installed ? "firewire"
                : firewire == firewire::Choice::NoUnit  ? "firewire (no FireWire unit was found)"
@@ -195,7 +204,7 @@ int CCalyxonApp::Main(int argc, char** argv) {
                  "are not set)\n");
     return kExitNoDisplay;
   }
-  return RunMainWindow(argc, argv);
+  return RunMainWindow(argc, argv, simulator);
 }
 
 }  // namespace Calyxon::App

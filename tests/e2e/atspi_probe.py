@@ -1,9 +1,11 @@
 #!/usr/bin/python3
-"""Finds the panel on the session's accessibility bus, then a control of it whose accessible
-name ends with the given text, and prints its role and value (value interface) as
-"ROLE VALUE". Exits 1 when the panel or the control is not found within the time limit.
+"""Reads the panel's controls from the session's accessibility bus: one line per control
+whose accessible name starts with one of the given prefixes, as
+"ROLE<TAB>NAME<TAB>VALUE<TAB>SHOWING<TAB>X,Y,W,H" (VALUE "-" without a value interface,
+SHOWING 1 or 0, the extents on the screen). Exits 1 when the panel does not appear on
+the bus within the time limit.
 
-Usage: atspi_probe.py NAME_SUFFIX
+Usage: atspi_probe.py PREFIX...
 """
 import sys
 import time
@@ -13,17 +15,24 @@ import pyatspi
 LIMIT = 20.0
 
 
-def find(node, suffix, depth=0):
+def walk(node, prefixes, out, depth=0):
     if node is None or depth > 12:
-        return None
+        return
     name = node.name or ""
-    if name.endswith(suffix) and node.getRole() != pyatspi.ROLE_LABEL:
-        return node
+    if any(name.startswith(p) for p in prefixes):
+        try:
+            value = str(node.queryValue().currentValue)
+        except NotImplementedError:
+            value = "-"
+        showing = int(node.getState().contains(pyatspi.STATE_SHOWING))
+        try:
+            box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            extents = f"{box.x},{box.y},{box.width},{box.height}"
+        except NotImplementedError:
+            extents = "0,0,0,0"
+        out.append(f"{node.getRoleName()}\t{name}\t{value}\t{showing}\t{extents}")
     for i in range(node.childCount):
-        found = find(node.getChildAtIndex(i), suffix, depth + 1)
-        if found is not None:
-            return found
-    return None
+        walk(node.getChildAtIndex(i), prefixes, out, depth + 1)
 
 
 def panel():
@@ -36,23 +45,18 @@ def panel():
 
 
 def main():
-    suffix = sys.argv[1]
     end = time.monotonic() + LIMIT
-    # The panel registers with the accessibility bus as it starts; no event reaches a
-    # client that is not yet registered itself, so its arrival is looked for again until
-    # the limit.
-    while True:
-        app = panel()
-        control = find(app, suffix) if app is not None else None
-        if control is not None:
-            break
+    # The panel registers once the accessibility bus runs, which this client's first
+    # call starts; a client that is not registered itself gets no event of it, so the
+    # registry is asked again until the panel is there.
+    while (app := panel()) is None:
         if time.monotonic() > end:
-            print("panel found" if app else "panel not on the accessibility bus",
-                  "; no control named ...", suffix)
+            print("the panel is not on the accessibility bus", file=sys.stderr)
             return 1
-        time.sleep(0.1)
-    value = control.queryValue().currentValue
-    print(control.getRoleName(), value, control.name)
+        time.sleep(0.05)
+    out = []
+    walk(app, sys.argv[1:], out)
+    print("\n".join(out))
     return 0
 
 

@@ -273,6 +273,23 @@ class Desktop:
               f"calyxon-ctl {' '.join(words)} gave {out.returncode}: {out.stderr.strip()}")
         return out.stdout.strip()
 
+    # -- accessibility --------------------------------------------------------------------
+    def accessible(self, *prefixes):
+        """The panel's controls whose accessible names start with a prefix, as read from
+        the accessibility bus: a list of dicts (role, name, value, showing, box)."""
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_probe.py")
+        out = subprocess.run(["/usr/bin/python3", script] + list(prefixes), env=self.env,
+                             capture_output=True, text=True, timeout=LIMIT * 2)
+        check(out.returncode == 0, "accessibility: " + out.stderr.strip())
+        controls = []
+        for line in out.stdout.splitlines():
+            role, name, value, showing, box = line.split("\t")
+            controls.append(dict(role=role, name=name,
+                                 value=None if value == "-" else float(value),
+                                 showing=showing == "1",
+                                 box=tuple(int(v) for v in box.split(","))))
+        return controls
+
     # -- the panel ------------------------------------------------------------------------
     def tool(self, name):
         return os.path.join(self.build, {"calyxon-panel": "app", "calyxon-ctl": "tools/ctl",
@@ -282,6 +299,8 @@ class Desktop:
         run_env = dict(self.env)
         if driver is not None:
             run_env["CALYXON_DRIVER"] = driver
+        # Qt offers the controls to the accessibility bus whenever one runs.
+        run_env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         run_env.update(env or {})
         log = open(os.path.join(self.home, f"panel-{len(self.procs)}.log"), "w+")
         proc = subprocess.Popen([program or self.tool("calyxon-panel")] + list(args),

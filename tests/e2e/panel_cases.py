@@ -11,8 +11,9 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (CLOSE_BUTTON, Deadline, SERVICE, VIEW_H, VIEW_W, VIEW_X, VIEW_Y,  # noqa
-                     check, difference, run_cases, wait_for)
+from harness import (CLOSE_BUTTON, MANAGER, MANAGER_PATH, SERVICE, SIM_SERVICE, VIEW_H,  # noqa
+                     VIEW_W, VIEW_X, VIEW_Y, Deadline, check, difference, run_cases,
+                     wait_for)
 
 # Tab rectangles of the view (left, top, right, bottom), pages 0-9.
 TABS = [(1, 104, 80, 121), (83, 104, 176, 121), (223, 104, 269, 121), (269, 104, 315, 121),
@@ -186,16 +187,112 @@ def case_second_starts(desktop):
     check(desktop.wait_exit(desktop.start_panel("-exit")) == 0, "-exit alone failed")
 
 
-def case_accessible_controls(desktop):
-    """Through the session's accessibility bus, a control is found by its accessible
-    name and its value read."""
-    proc, window = start(desktop, env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-                                       "QT_ACCESSIBILITY": "1"})
-    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_probe.py")
-    out = subprocess.run(["/usr/bin/python3", script, "Microphone gain"], env=desktop.env,
-                         capture_output=True, text=True, timeout=60)
-    check(out.returncode == 0, "accessibility probe: " + out.stdout + out.stderr)
+def control(desktop, name, role):
+    """The one showing control of an accessible name and role."""
+    found = [c for c in desktop.accessible(name) if c["name"] == name and c["role"] == role
+             and c["showing"]]
+    check(len(found) == 1, f"{len(found)} showing {role} controls named {name!r}")
+    return found[0]
+
+
+def member(desktop, name, *params):
+    """A member with parameters read with busctl, as a one-shot shell client would."""
+    types = "i" * len(params)
+    words = ["call", SERVICE, MANAGER_PATH, MANAGER, name] + ([types] + [str(p) for p in params]
+                                                               if params else [])
+    return desktop.busctl(*words).split()[1]
+
+
+def box_pixels(desktop, box):
+    x, y, w, h = box
+    return desktop.grab(x, y, w, h)
+
+
+def case_fader_drag_and_automation(desktop):
+    """The first microphone fader dragged with the pointer changes AI_MicGain as busctl
+    reads it; MixInputGain set with calyxon-ctl moves the mix fader on the screen, and
+    the accessibility bus reads each fader's value."""
+    proc, window = start(desktop, driver="sim:inputs=mic,signals=off")
+    fader = control(desktop, "AI1 Microphone gain (dB)", "slider")
+    check(fader["value"] == 10 and member(desktop, "AI_MicGain", 0) == "10",
+          f"the microphone gain starts at {fader['value']}")
+    x, y, w, h = fader["box"]
+    # From the bottom of the track (the handle sits there at the lowest gain) to the top.
+    desktop.move(x + w // 2, y + h - 4)
+    desktop.press()
+    for step in range(1, 21):
+        desktop.move(x + w // 2, y + h - 4 - (h - 8) * step // 20)
+    desktop.release()
+    wait_for(lambda: member(desktop, "AI_MicGain", 0) == "65",
+             "the dragged fader did not take the microphone gain to its top")
+    check(control(desktop, "AI1 Microphone gain (dB)", "slider")["value"] == 65,
+          "the fader's accessible value is not the gain")
+
+    desktop.ctl("set", "Page", "2")
+    fader = control(desktop, "AI1 Gain", "slider")
+    before = box_pixels(desktop, fader["box"])
+    desktop.ctl("set", "MixInputGain", "0", "0", "-5120")  # -20 dB
+    wait_for(lambda: box_pixels(desktop, fader["box"]) != before,
+             "the mix fader did not move on the screen", desktop=desktop)
+    value = control(desktop, "AI1 Gain", "slider")["value"]
+    check(value != 0, f"the mix fader's value stayed {value}")
     check(proc.poll() is None, "the panel ended")
+
+
+def case_controls_follow_the_unit(desktop):
+    """Changes made at the simulated unit reach the controls: a microphone plugged into
+    input 3 shows its gain fader, the front-panel volume knob turns the master volume,
+    the digital input losing its lock lights its lamp, and a second unit plugged in and
+    removed is counted."""
+    proc, window = start(desktop, driver="sim:signals=off")
+    check(desktop.ctl("sim", "units") == "0", "the simulator does not list unit 0")
+    check(not control_showing(desktop, "AI3 Microphone gain (dB)"),
+          "a line input shows a microphone fader")
+    desktop.ctl("sim", "jack", "0", "2", "mic")
+    wait_for(lambda: control_showing(desktop, "AI3 Microphone gain (dB)"),
+             "the microphone plugged into input 3 did not show its fader")
+    check(desktop.ctl("call", "GetAI_Type", "2") == "1", "input 3 is not a microphone")
+
+    lamp = [c for c in desktop.accessible("Digital input unlocked") if c["showing"]]
+    check(len(lamp) == 1, "no digital input lock lamp")
+    before = box_pixels(desktop, lamp[0]["box"])
+    desktop.ctl("sim", "lock", "0", "off")
+    wait_for(lambda: box_pixels(desktop, lamp[0]["box"]) != before,
+             "the unlocked lamp did not change", desktop=desktop)
+    desktop.ctl("call", "GetDI_IsLocked", expect=1)
+
+    desktop.ctl("set", "Page", "1")
+    check(control(desktop, "Master volume", "text")["value"] == 0, "the volume is not 0 dB")
+    desktop.ctl("sim", "knob", "0", "-2560")
+    wait_for(lambda: control(desktop, "Master volume", "text")["value"] in (-10, -2560),
+             "the turned knob did not reach the master volume display")
+
+    unit = desktop.ctl("sim", "plug")
+    wait_for(lambda: desktop.ctl("call", "GetNumDevices") == "2", "the plugged unit is missing")
+    desktop.ctl("sim", "unplug", unit)
+    wait_for(lambda: desktop.ctl("call", "GetNumDevices") == "1", "the removed unit stayed")
+    check(proc.poll() is None, "the panel ended")
+
+
+def control_showing(desktop, name):
+    return any(c["showing"] for c in desktop.accessible(name) if c["name"] == name)
+
+
+def case_simulator_door_only_on_the_simulator(desktop):
+    """The simulator's demo controls are on the bus only while the panel runs on the
+    simulated driver; calyxon-ctl sim reports where they are missing."""
+    proc, window = start(desktop, driver=None)
+    check(not desktop.bus.name_has_owner(SIM_SERVICE), "the simulator is served without it")
+    desktop.ctl("sim", "units", expect=1)
+    desktop.ctl("sim", "bogus", expect=2)
+    subprocess.run([desktop.tool("calyxon-panel"), "-exit"], env=desktop.env, timeout=60)
+    check(desktop.wait_exit(proc) == 0, "the panel did not close")
+    proc, window = start(desktop, driver="sim:units=2")
+    desktop.wait_name(SIM_SERVICE)
+    check(desktop.ctl("sim", "units").split() == ["0", "1"], "the simulator's units")
+    desktop.ctl("sim", "jack", "0", "5", "mic", expect=1)  # channel 6 has no microphone input
+    desktop.ctl("sim", "knob", "0", "40000", expect=1)
+    desktop.ctl("sim", "jack", "0", "1", "guitar", expect=1)
 
 
 CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}

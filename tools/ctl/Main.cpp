@@ -10,6 +10,7 @@
 
 #include "automation/Members.h"
 #include "tools/ctl/Client.h"
+#include "tools/ctl/SimCommands.h"
 #include "tools/ctl/Usage.h"
 #include "tools/ctl/ValueText.h"
 
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     for (const Member& member : Automation::kMembers) std::puts(Ctl::ListLine(member).c_str());
     return kOk;
   }
+  if (command == "sim") return Ctl::RunSimCommand({words.begin() + 1, words.end()});
   if (command != "get" && command != "set" && command != "call" && command != "watch") {
     return UsageError("unknown command " + command);
   }
