@@ -5,7 +5,7 @@ whose accessible name starts with one of the given prefixes, as
 SHOWING 1 or 0, the extents on the screen). Exits 1 when the panel does not appear on
 the bus within the time limit.
 
-Usage: atspi_probe.py PREFIX...
+Usage: atspi_probe.py PREFIX...  |  atspi_probe.py --start
 """
 import sys
 import time
@@ -45,6 +45,11 @@ def panel():
 
 
 def main():
+    if sys.argv[1:] == ["--start"]:
+        # Starts the accessibility bus and its registry, so that a program started next
+        # finds them running.
+        pyatspi.Registry.getDesktop(0).childCount
+        return 0
     end = time.monotonic() + LIMIT
     # The panel registers once the accessibility bus runs, which this client's first
     # call starts; a client that is not registered itself gets no event of it, so the

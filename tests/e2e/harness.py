@@ -295,12 +295,19 @@ class Desktop:
         return os.path.join(self.build, {"calyxon-panel": "app", "calyxon-ctl": "tools/ctl",
                                          "calyxon-diag": "tools/diag"}[name], name)
 
-    def start_panel(self, *args, driver="sim:signals=steady", program=None, env=None):
+    def start_panel(self, *args, driver="sim:signals=steady", program=None, env=None,
+                    accessible=False):
         run_env = dict(self.env)
         if driver is not None:
             run_env["CALYXON_DRIVER"] = driver
-        # Qt offers the controls to the accessibility bus whenever one runs.
-        run_env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        if accessible:
+            # Qt offers its controls once the accessibility bus runs: it is started first,
+            # so that the panel's start does not wait on the bus's own.
+            script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_probe.py")
+            out = subprocess.run(["/usr/bin/python3", script, "--start"], env=self.env,
+                                 capture_output=True, text=True, timeout=LIMIT * 2)
+            check(out.returncode == 0, "the accessibility bus did not start: " + out.stderr)
+            run_env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         run_env.update(env or {})
         log = open(os.path.join(self.home, f"panel-{len(self.procs)}.log"), "w+")
         proc = subprocess.Popen([program or self.tool("calyxon-panel")] + list(args),
@@ -316,8 +323,13 @@ class Desktop:
                 check(proc.poll() is None,
                       f"the panel ended with {proc.returncode}: {output(proc)}")
             return self.mapped_panel()
-        window = self.wait_x(ready, "the panel's window was not mapped", deadline)
-        return window
+        try:
+            return self.wait_x(ready, "the panel's window was not mapped", deadline)
+        except Failure:
+            if proc is not None:
+                raise Failure("the panel's window was not mapped; the panel said: "
+                              + output(proc))
+            raise
 
     def wait_exit(self, proc, deadline=None):
         deadline = deadline or Deadline()

@@ -212,7 +212,7 @@ def case_fader_drag_and_automation(desktop):
     """The first microphone fader dragged with the pointer changes AI_MicGain as busctl
     reads it; MixInputGain set with calyxon-ctl moves the mix fader on the screen, and
     the accessibility bus reads each fader's value."""
-    proc, window = start(desktop, driver="sim:inputs=mic,signals=off")
+    proc, window = start(desktop, driver="sim:inputs=mic,signals=off", accessible=True)
     fader = control(desktop, "AI1 Microphone gain (dB)", "slider")
     check(fader["value"] == 10 and member(desktop, "AI_MicGain", 0) == "10",
           f"the microphone gain starts at {fader['value']}")
@@ -244,7 +244,7 @@ def case_controls_follow_the_unit(desktop):
     input 3 shows its gain fader, the front-panel volume knob turns the master volume,
     the digital input losing its lock lights its lamp, and a second unit plugged in and
     removed is counted."""
-    proc, window = start(desktop, driver="sim:signals=off")
+    proc, window = start(desktop, driver="sim:signals=off", accessible=True)
     check(desktop.ctl("sim", "units") == "0", "the simulator does not list unit 0")
     check(not control_showing(desktop, "AI3 Microphone gain (dB)"),
           "a line input shows a microphone fader")
