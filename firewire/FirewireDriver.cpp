@@ -47,9 +47,10 @@ void Complete(platform::Overlapped* overlapped, uint32_t bytes) {
 std::string PermissionHint(const std::string& devnode) {
   return "cannot open " + devnode +
          ": permission denied. The udev rule 70-calyxon.rules gives the logged-in user access "
-         "to the unit; install it with the program (it goes to lib/udev/rules.d) or copy "
-         "res/udev/70-calyxon.rules to /etc/udev/rules.d/, then run 'sudo udevadm control "
-         "--reload-rules && sudo udevadm trigger --subsystem-match=firewire' or replug the unit.";
+         "to the unit. Install the program (the rule goes to lib/udev/rules.d) or copy the "
+         "rule (build/firewire/70-calyxon.rules in a build tree) to /etc/udev/rules.d/, then "
+         "run 'sudo udevadm control --reload-rules && sudo udevadm trigger "
+         "--subsystem-match=firewire' or replug the unit.";
 }
 
 std::shared_ptr<FirewireDriver> FirewireDriver::Create(DriverSetup setup) {
