@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 
 #include "firewire/DriverRecords.h"
@@ -196,6 +197,32 @@ TEST_F(FirewireDriverTest, UnitRequestsCheckTheirSizes) {
             platform::kErrorNoMoreItems);
   driver->Close(file);
   EXPECT_EQ(bus->OpenDescriptors(), 0u);
+}
+
+TEST_F(FirewireDriverTest, TheNamesFileSurvivesGarbageAndTakesNoLineBreaks) {
+  (void)bus->Plug(kGuidA);
+  (void)bus->Plug(kGuidB);
+  {
+    std::ofstream names(folder / "firewire-units");
+    names << "not a line of ours\n"
+          << "0019a75a000000zz Broken digits\n"
+          << "0019a75a000000b2 Booth\n"
+          << "0019a75a000000a1\n";  // a GUID without a name
+  }
+  Start();
+  Devices& devices = Devices::Instance();
+  ASSERT_TRUE(devices.Rescan());
+  ASSERT_EQ(devices.UnitCount(), 2);
+  EXPECT_EQ(devices.GetUnit(0)->Name(), "Calyxon");
+  EXPECT_EQ(devices.GetUnit(1)->Name(), "Booth");
+  // A line break would split the file's line: such a name is refused, the old one kept.
+  EXPECT_FALSE(devices.GetUnit(1)->Rename("Two\nLines"));
+  ASSERT_TRUE(devices.GetUnit(0)->Rename("Live Room"));
+  devices.Close();
+  Start();
+  ASSERT_TRUE(devices.Rescan());
+  EXPECT_EQ(devices.GetUnit(0)->Name(), "Live Room");
+  EXPECT_EQ(devices.GetUnit(1)->Name(), "Booth");
 }
 
 // A unit that answers the plug signal format commands: 48 kHz now, 44.1 to 96 kHz offered.
