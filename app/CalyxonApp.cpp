@@ -13,6 +13,7 @@
 #include "app/EndSignals.h"
 #include "app/InstanceService.h"
 #include "app/MessageBoxes.h"
+#include "app/NoUnitNotice.h"
 #include "app/PositionFile.h"
 #include "app/ServerSwitches.h"
 #include "app/SimulatorService.h"
@@ -94,6 +95,7 @@ int RunMainWindow(int argc, char** argv, std::shared_ptr<sim::SimDriver> simulat
   CCalyxonDlg dialog(PositionFilePath(), MainViewFactory());
   dialog.SetEndHandler([] { QCoreApplication::quit(); });
   ReportFirstFrame(dialog);
+  if (QWidget* view = dialog.View()) new NoUnitNotice(view);  // owned by the window
   // The session ending: the window's Close, then the end even while clients hold objects.
   // Installed before the name is taken, so that whoever sees the panel can end it.
   EndSignals endSignals([&dialog] {

@@ -1,19 +1,39 @@
 // The FireWire driver over the system's calls and udev.
 #include "firewire/Install.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string_view>
 
 #include "firewire/FirewireDriver.h"
 #include "firewire/UdevWatcher.h"
 
 namespace firewire {
+namespace {
+
+std::mutex hintMutex;
+std::string lastHint;  // guarded by hintMutex
+
+void ReportHint(const std::string& hint) {
+  std::fprintf(stderr, "%s\n", hint.c_str());
+  std::lock_guard lock(hintMutex);
+  lastHint = hint;
+}
+
+}  // namespace
+
+std::string PermissionProblem() {
+  std::lock_guard lock(hintMutex);
+  return lastHint;
+}
 
 std::shared_ptr<FirewireDriver> InstallFirewireDriver() {
   std::shared_ptr<UnitWatcher> units = CreateUdevWatcher(CALYXON_VENDOR_COMPANY_ID);
   if (!units) return nullptr;
   DriverSetup setup;
   setup.units = std::move(units);
+  setup.report = ReportHint;
   std::shared_ptr<FirewireDriver> driver = FirewireDriver::Create(std::move(setup));
   platform::InstallDriver(driver);
   return driver;

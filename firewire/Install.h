@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace firewire {
 
@@ -21,5 +22,10 @@ enum class Choice {
 // Installs the FireWire driver over the real kernel interface and udev; null when udev
 // cannot be reached (nothing installed then).
 [[nodiscard]] std::shared_ptr<FirewireDriver> InstallFirewireDriver();
+
+// The last unit that the installed driver could not open for lack of permission, as the
+// hint a user reads (which udev rule to install); empty when there was none. The hint
+// also goes to standard error when it arises.
+[[nodiscard]] std::string PermissionProblem();
 
 }  // namespace firewire

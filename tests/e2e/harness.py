@@ -282,7 +282,7 @@ class Desktop:
                              capture_output=True, text=True, timeout=LIMIT * 2)
         check(out.returncode == 0, "accessibility: " + out.stderr.strip())
         controls = []
-        for line in out.stdout.splitlines():
+        for line in filter(None, out.stdout.splitlines()):
             role, name, value, showing, box = line.split("\t")
             controls.append(dict(role=role, name=name,
                                  value=None if value == "-" else float(value),
@@ -390,6 +390,9 @@ def run_cases(cases, build, names):
         except Failure as failure:
             failed += 1
             print(f"FAIL {name}: {failure}")
+        except Exception as error:  # a broken step fails its case, and the others run
+            failed += 1
+            print(f"FAIL {name}: {type(error).__name__}: {error}")
         finally:
             desktop.close()
     return 1 if failed else 0

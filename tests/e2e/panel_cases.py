@@ -278,17 +278,20 @@ def control_showing(desktop, name):
     return any(c["showing"] for c in desktop.accessible(name) if c["name"] == name)
 
 
-def case_simulator_door_only_on_the_simulator(desktop):
-    """The simulator's demo controls are on the bus only while the panel runs on the
-    simulated driver; calyxon-ctl sim reports where they are missing."""
-    proc, window = start(desktop, driver=None)
+def case_no_unit_and_the_simulator_door(desktop):
+    """Without a unit the empty window says so on its background; the simulator's demo
+    controls are on the bus only while the panel runs on the simulated driver, and
+    calyxon-ctl sim reports where they are missing."""
+    proc, window = start(desktop, driver=None, accessible=True)
+    check(control_showing(desktop, "No Calyxon unit found"), "no notice on the empty window")
     check(not desktop.bus.name_has_owner(SIM_SERVICE), "the simulator is served without it")
     desktop.ctl("sim", "units", expect=1)
     desktop.ctl("sim", "bogus", expect=2)
     subprocess.run([desktop.tool("calyxon-panel"), "-exit"], env=desktop.env, timeout=60)
     check(desktop.wait_exit(proc) == 0, "the panel did not close")
-    proc, window = start(desktop, driver="sim:units=2")
+    proc, window = start(desktop, driver="sim:units=2", accessible=True)
     desktop.wait_name(SIM_SERVICE)
+    check(not control_showing(desktop, "No Calyxon unit found"), "the notice covers the view")
     check(desktop.ctl("sim", "units").split() == ["0", "1"], "the simulator's units")
     desktop.ctl("sim", "jack", "0", "5", "mic", expect=1)  # channel 6 has no microphone input
     desktop.ctl("sim", "knob", "0", "40000", expect=1)
