@@ -191,12 +191,8 @@ platform::FileHandle FirewireDriver::Open(const std::string& path, bool, uint32_
   }
   auto file = std::make_shared<UnitFile>();
   file->guid = guid;
-  std::weak_ptr<FirewireDriver> self = weak_from_this();
-  std::weak_ptr<UnitFile> weakFile = file;
-  transport->SetNotificationHandler([self, weakFile](std::span<const uint8_t> response) {
-    if (const std::shared_ptr<FirewireDriver> driver = self.lock()) {
-      driver->OnNotification(weakFile, response);
-    }
+  transport->SetNotificationHandler([notes = file->notes](std::span<const uint8_t> response) {
+    OnNotification(*notes, response);
   });
   file->transport = std::move(transport);
   std::lock_guard lock(mutex_);
@@ -301,14 +297,14 @@ uint32_t FirewireDriver::UnitRequest(UnitFile& file, uint32_t code, std::span<co
       return UnitInfo(file.guid, out);
     case Request::kRegisterNotifyEvent: {
       if (!sized(kHandleValueSize, 0)) return platform::kErrorInvalidParameter;
-      std::lock_guard lock(file.mutex);
-      file.registeredEvent = ReadLE32(in, 0);
+      std::lock_guard lock(file.notes->mutex);
+      file.notes->registeredEvent = ReadLE32(in, 0);
       return platform::kErrorSuccess;
     }
     case Request::kWithdrawNotifyEvent: {
       if (!sized(0, 0)) return platform::kErrorInvalidParameter;
-      std::lock_guard lock(file.mutex);
-      file.registeredEvent = 0;
+      std::lock_guard lock(file.notes->mutex);
+      file.notes->registeredEvent = 0;
       return platform::kErrorSuccess;
     }
     case Request::kCommandFrame:
@@ -316,14 +312,13 @@ uint32_t FirewireDriver::UnitRequest(UnitFile& file, uint32_t code, std::span<co
       return SendFrame(file, in, out, bytes);
     case Request::kFetchNotification: {
       if (!sized(0, kFrameReplySize)) return platform::kErrorInvalidParameter;
-      std::lock_guard lock(file.mutex);
-      if (file.pendingNotification.empty()) return platform::kErrorNoMoreItems;
+      std::lock_guard lock(file.notes->mutex);
+      if (file.notes->pending.empty()) return platform::kErrorNoMoreItems;
       std::fill(out.begin(), out.end(), 0);
-      WriteLE32(out, kFrameReplyLengthOffset,
-                static_cast<uint32_t>(file.pendingNotification.size()));
-      std::copy(file.pendingNotification.begin(), file.pendingNotification.end(),
+      WriteLE32(out, kFrameReplyLengthOffset, static_cast<uint32_t>(file.notes->pending.size()));
+      std::copy(file.notes->pending.begin(), file.notes->pending.end(),
                 out.begin() + kFrameReplyFrameOffset);
-      file.pendingNotification.clear();
+      file.notes->pending.clear();
       *bytes = kFrameReplySize;
       return platform::kErrorSuccess;
     }
@@ -359,31 +354,28 @@ uint32_t FirewireDriver::SendFrame(UnitFile& file, std::span<const uint8_t> in,
   WriteLE32(out, kFrameReplyLengthOffset, static_cast<uint32_t>(answered));
   *bytes = kFrameReplySize;
   if (frame[kCtypeByte] == kCtypeNotify && out[kFrameReplyFrameOffset] == kResponseInterim) {
-    std::lock_guard lock(file.mutex);
+    std::lock_guard lock(file.notes->mutex);
     const auto area = out.subspan(kFrameReplyFrameOffset, answered);
-    file.lastInterim.assign(area.begin(), area.end());
+    file.notes->lastInterim.assign(area.begin(), area.end());
   }
   return platform::kErrorSuccess;
 }
 
-void FirewireDriver::OnNotification(const std::weak_ptr<UnitFile>& weakFile,
-                                    std::span<const uint8_t> response) {
-  const std::shared_ptr<UnitFile> file = weakFile.lock();
-  if (!file) return;
+void FirewireDriver::OnNotification(Notifications& notes, std::span<const uint8_t> response) {
   uint32_t signal = 0;
   {
-    std::lock_guard lock(file->mutex);
+    std::lock_guard lock(notes.mutex);
     // An empty response: a bus reset made the unit forget the NOTIFY. The host is told
     // as if the unit had answered, so that it arms the NOTIFY again and learns the state
     // from its new interim answer.
     if (!response.empty()) {
-      file->pendingNotification.assign(response.begin(), response.end());
-    } else if (!file->lastInterim.empty()) {
-      file->pendingNotification = file->lastInterim;
+      notes.pending.assign(response.begin(), response.end());
+    } else if (!notes.lastInterim.empty()) {
+      notes.pending = notes.lastInterim;
     } else {
       return;
     }
-    signal = file->registeredEvent;
+    signal = notes.registeredEvent;
   }
   if (signal != 0) (void)platform::SignalHandle(signal);
 }

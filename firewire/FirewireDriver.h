@@ -66,14 +66,20 @@ class FirewireDriver final : public platform::Driver,
     std::string defaultName;
     bool present = false;
   };
+  // A unit interface's notification state. The transport's handler holds it, and it
+  // owns nothing that could take the transport with it, so the handler may be the last
+  // to let it go on the transport's own thread.
+  struct Notifications {
+    std::mutex mutex;
+    uint32_t registeredEvent = 0;
+    std::vector<uint8_t> pending;      // the answer for the next fetch; empty: none
+    std::vector<uint8_t> lastInterim;  // the armed NOTIFY's interim answer
+  };
   // An open unit interface: its own transport and its notification state.
   struct UnitFile {
     uint64_t guid = 0;
     std::unique_ptr<UnitTransport> transport;
-    std::mutex mutex;
-    uint32_t registeredEvent = 0;
-    std::vector<uint8_t> pendingNotification;  // empty: none
-    std::vector<uint8_t> lastInterim;          // the armed NOTIFY's interim answer
+    std::shared_ptr<Notifications> notes = std::make_shared<Notifications>();
   };
   struct Subscription {
     platform::Guid interfaceClass;
@@ -90,7 +96,7 @@ class FirewireDriver final : public platform::Driver,
                                         std::span<uint8_t> out, uint32_t* bytes);
   [[nodiscard]] uint32_t SendFrame(UnitFile& file, std::span<const uint8_t> in,
                                    std::span<uint8_t> out, uint32_t* bytes);
-  void OnNotification(const std::weak_ptr<UnitFile>& file, std::span<const uint8_t> response);
+  static void OnNotification(Notifications& notes, std::span<const uint8_t> response);
   void QueueNotification(uint32_t kind, uint32_t detail);
   [[nodiscard]] uint32_t UnitInfo(uint64_t guid, std::span<uint8_t> out);
   [[nodiscard]] uint32_t StoreUnitInfo(std::span<const uint8_t> in);

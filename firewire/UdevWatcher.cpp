@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,17 +17,43 @@
 namespace firewire {
 namespace {
 
+// What the monitor thread works with. The thread holds it too: the change callback may
+// release the last owner of the watcher on this very thread, and the loop must then end
+// without touching the watcher again.
+struct MonitorLoop {
+  MonitorLoop(udev* context, udev_monitor* m, int fd)
+      : udev_(udev_ref(context)), monitor(m), stopFd(fd) {}
+  ~MonitorLoop() {
+    ::close(stopFd);
+    udev_monitor_unref(monitor);
+    udev_unref(udev_);
+  }
+  MonitorLoop(const MonitorLoop&) = delete;
+  MonitorLoop& operator=(const MonitorLoop&) = delete;
+
+  udev* const udev_;
+  udev_monitor* const monitor;
+  const int stopFd;
+  std::atomic<bool> stop{false};
+};
+
 class UdevWatcher final : public UnitWatcher {
  public:
   UdevWatcher(udev* context, uint32_t vendor) : udev_(context), vendor_(vendor) {}
   ~UdevWatcher() override {
-    if (thread_.joinable()) {
+    if (loop_) {
+      loop_->stop = true;
       const uint64_t one = 1;
-      (void)!::write(stopFd_, &one, sizeof one);
-      thread_.join();
+      (void)!::write(loop_->stopFd, &one, sizeof one);
     }
-    if (stopFd_ >= 0) ::close(stopFd_);
-    if (monitor_ != nullptr) udev_monitor_unref(monitor_);
+    if (thread_.joinable()) {
+      if (thread_.get_id() == std::this_thread::get_id()) {
+        thread_.detach();  // ends by itself once the callback returns
+      } else {
+        thread_.join();
+      }
+    }
+    loop_.reset();
     udev_unref(udev_);
   }
 
@@ -57,24 +84,29 @@ class UdevWatcher final : public UnitWatcher {
 
   void Watch(std::function<void()> changed) override {
     if (thread_.joinable()) return;
-    monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
-    if (monitor_ == nullptr) return;
-    if (udev_monitor_filter_add_match_subsystem_devtype(monitor_, "firewire", nullptr) < 0 ||
-        udev_monitor_enable_receiving(monitor_) < 0) {
+    udev_monitor* monitor = udev_monitor_new_from_netlink(udev_, "udev");
+    if (monitor == nullptr) return;
+    if (udev_monitor_filter_add_match_subsystem_devtype(monitor, "firewire", nullptr) < 0 ||
+        udev_monitor_enable_receiving(monitor) < 0) {
+      udev_monitor_unref(monitor);
       return;
     }
-    stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (stopFd_ < 0) return;
-    thread_ = std::thread([this, changed = std::move(changed)] {
-      const int monitorFd = udev_monitor_get_fd(monitor_);
-      for (;;) {
-        std::array<pollfd, 2> fds{{{monitorFd, POLLIN, 0}, {stopFd_, POLLIN, 0}}};
+    const int stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (stopFd < 0) {
+      udev_monitor_unref(monitor);
+      return;
+    }
+    loop_ = std::make_shared<MonitorLoop>(udev_, monitor, stopFd);
+    thread_ = std::thread([loop = loop_, changed = std::move(changed)] {
+      const int monitorFd = udev_monitor_get_fd(loop->monitor);
+      while (!loop->stop) {
+        std::array<pollfd, 2> fds{{{monitorFd, POLLIN, 0}, {loop->stopFd, POLLIN, 0}}};
         if (::poll(fds.data(), fds.size(), -1) < 0) {
           if (errno == EINTR) continue;
           return;  // the monitor is broken: units are still listed, only not watched
         }
         if ((fds[1].revents & POLLIN) != 0) return;
-        udev_device* device = udev_monitor_receive_device(monitor_);
+        udev_device* device = udev_monitor_receive_device(loop->monitor);
         if (device == nullptr) continue;
         udev_device_unref(device);
         changed();
@@ -85,8 +117,7 @@ class UdevWatcher final : public UnitWatcher {
  private:
   udev* const udev_;
   const uint32_t vendor_;
-  udev_monitor* monitor_ = nullptr;
-  int stopFd_ = -1;
+  std::shared_ptr<MonitorLoop> loop_;
   std::thread thread_;
 };
 

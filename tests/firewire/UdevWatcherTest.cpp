@@ -32,5 +32,18 @@ TEST(UdevNodeMatch, TakesTheMakersAvcNodesOnly) {
   }
 }
 
+// The real udev: listing works without a unit, and a watcher that watches ends its
+// monitor thread when it goes (a hang here fails by the test's time limit).
+TEST(UdevWatcher, ListsAndStopsWatchingCleanly) {
+  std::shared_ptr<UnitWatcher> watcher = CreateUdevWatcher(0x0019A7);
+  if (!watcher) GTEST_SKIP() << "udev cannot be reached here";
+  for (const UnitNode& node : watcher->Units()) {
+    EXPECT_NE(node.guid, 0u);
+    EXPECT_EQ(node.devnode.rfind("/dev/fw", 0), 0u);
+  }
+  watcher->Watch([] {});
+  watcher.reset();
+}
+
 }  // namespace
 }  // namespace firewire
