@@ -88,6 +88,9 @@ std::string FirewireDriver::UnitPath(uint64_t guid) {
 }
 
 void FirewireDriver::Refresh(bool report) {
+  // One listing at a time, applied in the order taken: an older listing applied after a
+  // newer one would bring back a unit that has gone.
+  std::lock_guard refreshing(refreshMutex_);
   std::vector<UnitNode> nodes = watcher_->Units();
   std::vector<std::pair<platform::InterfaceChange, uint64_t>> changes;
   std::vector<Subscription> subscribers;

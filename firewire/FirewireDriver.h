@@ -111,6 +111,7 @@ class FirewireDriver final : public platform::Driver,
   const std::shared_ptr<UnitWatcher> watcher_;
   const std::function<void(const std::string&)> report_;
 
+  std::mutex refreshMutex_;             // one Refresh at a time; taken before the others
   std::recursive_mutex callbackMutex_;  // held while subscribers run; see Unsubscribe
   std::mutex mutex_;
   std::map<uint64_t, Unit> units_;  // every unit seen, by GUID
