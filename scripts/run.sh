@@ -5,7 +5,7 @@
 # tool calyxon-diag is built too (build/tools/diag/calyxon-diag).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=$top/build
+build=${CALYXON_BUILD_DIR:-$top/build}  # another build folder: CALYXON_BUILD_DIR
 "$top/scripts/bootstrap.sh"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target calyxon-panel calyxon-diag >/dev/null
