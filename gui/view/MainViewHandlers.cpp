@@ -7,9 +7,6 @@
 // A command the unit does not take (refused, no answer in time, unit gone) shows the
 // header's notice and makes the view read its controls back from the model at the next
 // refresh, so what the panel shows never drifts from what the model holds.
-#include <QDesktopServices>
-#include <QUrl>
-
 #include "gui/view/MainView.h"
 #include "gui/view/UnitAdapters.h"
 #include "gui/view/UnitNotice.h"
@@ -19,6 +16,7 @@
 #include "gui/widgets/Pot.h"
 #include "gui/widgets/UnitCombos.h"
 #include "hardware/Devices.h"
+#include "help/DesktopOpener.h"
 #include "help/HelpCommand.h"
 
 namespace Calyxon::GUI {
@@ -37,14 +35,6 @@ constexpr uint32_t kComputerIsMaster = 1;
 int ScrollValue(const Message& m) { return SignedHiWord(m.wParam); }
 // The value a number display took.
 int TypedValue(const Message& m) { return static_cast<int32_t>(static_cast<uint32_t>(m.wParam)); }
-
-// Opens the manual in the desktop's browser.
-class DesktopOpener : public Help::HelpOpener {
- public:
-  void OpenUrl(const std::string& url) override {
-    (void)QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
-  }
-};
 
 }  // namespace
 
@@ -144,7 +134,7 @@ LRESULT MainView::OnHelp(const Message&, int) {
     helpHook_();
     return 0;
   }
-  DesktopOpener opener;
+  Help::DesktopOpener opener;
   (void)Help::OpenHelp(Help::DefaultHelpPlaces(), opener);
   return 0;
 }
