@@ -41,6 +41,12 @@ void MainView::RefreshHeader() {
   (void)Get<NumberDisplay>(Member::BufferTime)->SetValue(static_cast<std::int32_t>(buffer));
   Get<LatencyCombo>(Member::Latency)
       ->Fill(static_cast<std::int32_t>(buffer), static_cast<std::int32_t>(devices_->GetLatency()));
+  // A driver that keeps no streaming buffer (the FireWire transport leaves it to the audio
+  // server) answers no buffer size; both controls are then shown unavailable instead of
+  // offering settings that would only be refused.
+  const bool streamingSettings = buffer != 0;
+  Get(Member::BufferTime)->setEnabled(streamingSettings);
+  Get(Member::Latency)->setEnabled(streamingSettings);
 
   Hardware::UnitLease unit = devices_->LeaseSelectedUnit();
   if (!unit) return;

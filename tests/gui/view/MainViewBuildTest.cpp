@@ -184,6 +184,18 @@ TEST_F(MainViewBuild, TheHeaderIsFilledFromTheDirectoryAndTheSelectedUnit) {
   EXPECT_TRUE(At(Member::Clipsafe, 0)->isVisible());
 }
 
+TEST_F(MainViewBuild, BufferAndLatencyAreUnavailableWhenTheDriverKeepsNoBuffer) {
+  StartView();
+  EXPECT_TRUE(At(Member::BufferTime)->isEnabled());
+  EXPECT_TRUE(At(Member::Latency)->isEnabled());
+
+  sim::Options options;
+  ASSERT_TRUE(sim::ParseOptions("fail=0x80882AA0:50", &options, nullptr));
+  StartView(options);
+  EXPECT_FALSE(At(Member::BufferTime)->isEnabled());
+  EXPECT_FALSE(At(Member::Latency)->isEnabled());
+}
+
 TEST_F(MainViewBuild, WithoutADirectoryNothingIsBuilt) {
   MainView bare(nullptr);
   EXPECT_FALSE(bare.Initialise(nullptr));
