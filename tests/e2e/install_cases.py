@@ -15,7 +15,7 @@ import tempfile
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import SERVICE, Desktop, check, run_cases  # noqa: E402
+from harness import SERVICE, check, run_cases, wait_for  # noqa: E402
 
 ICON = "calyxon-control-panel"
 TREE = [
@@ -123,6 +123,34 @@ def case_install_tree(desktop):
         text = open(answer).read()
         check(code == 0 and text.strip() == "1",
               "calyxon-ctl through the installed activation file: " + text + open(errors).read())
+    finally:
+        shutil.rmtree(prefix, ignore_errors=True)
+
+
+def case_installed_panel_opens_its_manual(desktop):
+    """The installed panel's help button unpacks the manual from the installed help.zip
+    into the user's help folder and hands its start page to the desktop's browser."""
+    prefix = install(desktop.build)
+    try:
+        tools = os.path.join(desktop.home, "tools")
+        os.mkdir(tools)
+        record = os.path.join(desktop.home, "opened")
+        with open(os.path.join(tools, "xdg-open"), "w") as opener:
+            opener.write(f'#!/bin/sh\nprintf "%s" "$1" > "{record}.tmp" && '
+                         f'mv "{record}.tmp" "{record}"\n')
+        os.chmod(os.path.join(tools, "xdg-open"), 0o755)
+        env = {"PATH": tools + ":" + os.environ["PATH"]}
+        panel = desktop.start_panel(program=os.path.join(prefix, "bin/calyxon-panel"), env=env)
+        window = desktop.wait_panel_window(panel)
+        desktop.wait_name(SERVICE)
+        x, y = desktop.origin(window)
+        desktop.click(x + 638, y + 163)  # the help button
+        wait_for(lambda: os.path.exists(record), "the manual was not handed to a browser",
+                 desktop=desktop)
+        folder = os.path.join(desktop.env["XDG_DATA_HOME"], "Veltrane/Calyxon/")
+        url = open(record).read()
+        check(url == "file://" + folder + "HTML/index.html", "the browser was given " + url)
+        check(os.path.isfile(folder + "HTML/index.html"), "the manual was not unpacked")
     finally:
         shutil.rmtree(prefix, ignore_errors=True)
 
