@@ -18,7 +18,7 @@ import dbus
 from Xlib import X, Xatom, display as xdisplay
 from Xlib.ext import xtest
 
-LIMIT = 20.0  # seconds any single wait may take before the case fails
+LIMIT = 60.0  # seconds any single wait may take before the case fails (sanitizer builds, loaded CI)
 SERVICE = "com.veltrane.Calyxon"
 SIM_SERVICE = "com.veltrane.Calyxon.Simulator"
 MANAGER_PATH = "/com/veltrane/Calyxon/DeviceManager"

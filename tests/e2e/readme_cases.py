@@ -13,9 +13,10 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import LIMIT, SERVICE, check, run_cases  # noqa: E402
+from harness import LIMIT, SERVICE, Deadline, check, run_cases  # noqa: E402
 
 TOP = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+RUN_LIMIT = 240.0
 SKIPPED = ("# needs a FireWire unit", "# the test command")
 OPENS_PANEL = re.compile(r"(^|\s)\./scripts/run\.sh\s*$")
 # "build" as the README's build folder: a word of its own or the start of a path.
@@ -80,7 +81,8 @@ def case_readme_commands(desktop):
                 proc.log = log
                 desktop.procs.append(proc)
                 background.append(proc)
-                desktop.wait_panel_window(proc)
+                # run.sh configures and builds first: that may take a while.
+                desktop.wait_panel_window(proc, Deadline(RUN_LIMIT))
                 desktop.wait_name(SERVICE)
                 continue
             out = subprocess.run(["bash", "-c", command], env=env, cwd=TOP,
