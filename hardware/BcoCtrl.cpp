@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "hardware/Bytes.h"
 #include "hardware/DriverCodes.h"
@@ -11,6 +13,41 @@
 #include "platform/WinError.h"
 
 namespace Calyxon::Hardware {
+
+struct CBcoCtrl::Exchange {
+  platform::Event event{platform::ResetMode::Auto};
+  platform::Overlapped overlapped;
+  std::vector<uint8_t> in;
+  std::vector<uint8_t> out;
+};
+
+namespace {
+
+// Waits by the record's status (a set left over on the auto-reset event from a request
+// that completed at once does no harm) until it completes or the time passes. True when
+// it completed.
+bool WaitForCompletion(platform::Overlapped& overlapped, platform::Event& event,
+                       uint32_t timeoutMs) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (overlapped.status.load(std::memory_order_acquire) == platform::kErrorIoPending) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    (void)event.Wait(static_cast<uint32_t>(left));
+  }
+  return true;
+}
+
+}  // namespace
+
+void CBcoCtrl::Abandon(std::unique_ptr<Exchange> exchange) {
+  // Kept reachable for the life of the process: the driver may still complete into it.
+  static std::mutex mutex;
+  static std::vector<std::unique_ptr<Exchange>> abandoned;
+  std::lock_guard lock(mutex);
+  abandoned.push_back(std::move(exchange));
+}
 
 CBcoCtrl::CBcoCtrl() : driver_(platform::CurrentDriver()) {}
 
@@ -40,14 +77,16 @@ uint32_t CBcoCtrl::Open(const platform::DeviceInfoSet* set, uint32_t memberIndex
   uint32_t openError = 0;
   const platform::FileHandle file = driver_->Open(*interfaceDetail_, true, &openError);
   if (file == platform::kInvalidFile) return kErrOpenFailed;
-  file_.store(file);
-
-  overlappedEvent_.reset(new (std::nothrow) platform::Event(platform::ResetMode::Auto));
-  if (!overlappedEvent_) {
+  {
+    std::lock_guard lock(lock_);
+    if (!exchange_) exchange_.reset(new (std::nothrow) Exchange);
+    if (exchange_) exchange_->overlapped.event = &exchange_->event;
+    file_.store(file);
+  }
+  if (!exchange_) {
     Close();
     return kErrNoEvent;
   }
-  overlapped_.event = overlappedEvent_.get();
 
   std::array<uint8_t, kDriverVersionSize> version{};
   if (uint32_t r =
@@ -72,12 +111,12 @@ uint32_t CBcoCtrl::Open(const platform::DeviceInfoSet* set, uint32_t memberIndex
 }
 
 void CBcoCtrl::Close() {
-  // The lock keeps a request of another thread from using the event while it goes away.
-  std::lock_guard lock(lock_);
+  // Closing the handle first, without the lock, ends a request that another thread has
+  // in flight; then the lock waits for that request to return, which its own bound
+  // limits even when the driver does not end it.
   const platform::FileHandle file = file_.exchange(platform::kInvalidFile);
   if (file != platform::kInvalidFile) driver_->Close(file);
-  overlapped_.event = nullptr;
-  overlappedEvent_.reset();
+  std::lock_guard lock(lock_);
 }
 
 std::string CBcoCtrl::DevicePath() const {
@@ -85,23 +124,44 @@ std::string CBcoCtrl::DevicePath() const {
 }
 
 uint32_t CBcoCtrl::Request(uint32_t code, const void* in, uint32_t inLength, void* out,
-                           uint32_t outLength, uint32_t* bytesReturned) {
+                           uint32_t outLength, uint32_t* bytesReturned, uint32_t limitMs) {
   if (bytesReturned != nullptr) *bytesReturned = 0;
   std::lock_guard lock(lock_);
   const platform::FileHandle file = file_.load();
-  if (file == platform::kInvalidFile || overlapped_.event == nullptr) return kErrNotOpen;
+  if (file == platform::kInvalidFile || !exchange_) return kErrNotOpen;
   if (out != nullptr && outLength != 0) std::memset(out, 0, outLength);
 
-  // No reset of the event: the wait below goes by the record's status, so a set left
-  // over from a request that completed at once does no harm.
-  overlapped_.status.store(platform::kErrorIoPending);
-  overlapped_.bytes.store(0);
+  // The driver works on the exchange's copies, never on the caller's buffers.
+  Exchange& x = *exchange_;
+  const auto* inBytes = static_cast<const uint8_t*>(in);
+  if (in != nullptr) x.in.assign(inBytes, inBytes + inLength);
+  x.out.assign(out != nullptr ? outLength : 0, 0);
+  x.overlapped.status.store(platform::kErrorIoPending);
+  x.overlapped.bytes.store(0);
   uint32_t bytes = 0;
-  uint32_t result = driver_->Ioctl(file, code, in, inLength, out, outLength, &bytes, &overlapped_);
+  uint32_t result =
+      driver_->Ioctl(file, code, in != nullptr ? x.in.data() : nullptr, inLength,
+                     out != nullptr ? x.out.data() : nullptr, outLength, &bytes, &x.overlapped);
   if (result == platform::kErrorIoPending) {
-    result = platform::GetOverlappedResult(overlapped_, &bytes, true);
+    if (WaitForCompletion(x.overlapped, x.event, limitMs + kDriverWaitMarginMs)) {
+      result = platform::GetOverlappedResult(x.overlapped, &bytes, false);
+    } else {
+      (void)driver_->CancelIo(file);
+      if (!WaitForCompletion(x.overlapped, x.event, kCancelGraceMs)) {
+        Abandon(std::move(exchange_));
+        exchange_.reset(new (std::nothrow) Exchange);
+        if (exchange_) exchange_->overlapped.event = &exchange_->event;
+        return kErrTimeout;
+      }
+      result = kErrTimeout;
+    }
   } else if (result == kOk) {
-    bytes = overlapped_.bytes.load();
+    bytes = x.overlapped.bytes.load();
+  }
+  // A request that Close ended never counts as done, whatever the driver made of it.
+  if (result == kOk && file_.load() != file) result = platform::kErrorOperationAborted;
+  if (out != nullptr) {
+    std::memcpy(out, x.out.data(), std::min<size_t>(outLength, x.out.size()));
   }
   if (bytesReturned != nullptr) *bytesReturned = bytes;
   return result;
@@ -121,7 +181,7 @@ uint32_t CBcoCtrl::SendFrame(const uint8_t* frame, uint32_t length, uint32_t tim
   std::memset(input.data() + FrameRequest::kFrame + length, 0, kFrameAreaSize - length);
   std::array<uint8_t, kFrameReplySize> output;  // zeroed by Request
   const uint32_t r = Request(UnitIoctl::kSendFrame, input.data(), kFrameRequestSize, output.data(),
-                             kFrameReplySize);
+                             kFrameReplySize, nullptr, timeoutMs);
   if (r != kOk) return r;
 
   const uint32_t reported = ReadLE32(output, FrameReply::kLength);

@@ -19,6 +19,21 @@ namespace Calyxon::Hardware {
 
 inline constexpr uint32_t kMaxFrameLength = 512;
 inline constexpr uint32_t kBlockReadTimeoutMs = 200;
+// The limit of a locked request that carries no time-out of its own (the version and
+// capability queries, the notification fetch, the control device's requests).
+inline constexpr uint32_t kRequestTimeoutMs = 1000;
+// How long past a request's own limit the channel waits for the driver before it gives
+// up on it. A driver enforces a frame's limit itself; the margin only keeps the panel
+// from hanging on one that does not.
+inline constexpr uint32_t kDriverWaitMarginMs = 500;
+// After cancelling a request, how long the channel waits for the driver to complete it.
+// A request still outstanding then is abandoned: its record and buffers are never freed.
+inline constexpr uint32_t kCancelGraceMs = 200;
+
+// The longest a locked request with the given limit keeps its caller (and Close).
+[[nodiscard]] constexpr uint32_t RequestBoundMs(uint32_t limitMs) {
+  return limitMs + kDriverWaitMarginMs + kCancelGraceMs;
+}
 
 class CBcoCtrl {
  public:
@@ -28,16 +43,19 @@ class CBcoCtrl {
   CBcoCtrl& operator=(const CBcoCtrl&) = delete;
 
   [[nodiscard]] uint32_t Open(const platform::DeviceInfoSet* set, uint32_t memberIndex);
-  // Closes the handle and the overlapped event, after any request in progress has
-  // completed. The interface records stay.
+  // Closes the handle, which ends a request in flight (that request fails), and waits
+  // at most that request's bound for it to return. The interface records stay.
   void Close();
   [[nodiscard]] bool IsOpen() const { return file_.load() != platform::kInvalidFile; }
 
-  // One request under the channel lock, waiting without limit for its completion. The
-  // output buffer is zeroed first, so a short answer never leaves stale bytes behind.
-  // bytesReturned (optional) receives the driver's count.
+  // One request under the channel lock. It waits for completion at most limitMs plus
+  // kDriverWaitMarginMs; past that it cancels its own I/O and fails with kErrTimeout. A
+  // request ended by Close fails, whatever the driver reports. The output buffer is
+  // zeroed first, so a short answer never leaves stale bytes behind. bytesReturned
+  // (optional) receives the driver's count.
   [[nodiscard]] uint32_t Request(uint32_t code, const void* in, uint32_t inLength, void* out,
-                                 uint32_t outLength, uint32_t* bytesReturned = nullptr);
+                                 uint32_t outLength, uint32_t* bytesReturned = nullptr,
+                                 uint32_t limitMs = kRequestTimeoutMs);
 
   // One command frame. The response is cut to capacity; *responseLength is the driver's
   // full count. A frame longer than 512 bytes is refused before anything is sent.
@@ -55,11 +73,17 @@ class CBcoCtrl {
   [[nodiscard]] std::string DevicePath() const;
 
  private:
+  // What the driver is handed for one locked request: the overlapped record, its event
+  // and copies of the buffers. The channel reuses it from request to request; one the
+  // driver never gives back is abandoned (see kCancelGraceMs), so that a late completion
+  // never writes into freed memory.
+  struct Exchange;
+  static void Abandon(std::unique_ptr<Exchange> exchange);
+
   // The driver the channel was opened on.
   std::shared_ptr<platform::Driver> driver_;
   std::atomic<platform::FileHandle> file_{platform::kInvalidFile};
-  std::unique_ptr<platform::Event> overlappedEvent_;
-  platform::Overlapped overlapped_;
+  std::unique_ptr<Exchange> exchange_;  // under lock_
   std::recursive_mutex lock_;
   std::unique_ptr<platform::DeviceInterfaceData> deviceInfo_;
   std::unique_ptr<std::string> interfaceDetail_;

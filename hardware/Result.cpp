@@ -23,7 +23,9 @@ std::string ResultText(uint32_t result) {
     case kErrNotOpen:
       return "channel not open";
     case kErrTimeout:
-      return "block read timed out";
+      return "request timed out";
+    case kErrShortResponse:
+      return "short response";
     case kErrNoDeviceSet:
       return "no device-information set";
     case kErrNoMoreUnits:

@@ -15,6 +15,8 @@ inline constexpr uint32_t kErrFrameTooLong = 0xE0000300;
 inline constexpr uint32_t kErrOpenFailed = 0xE0008001;
 inline constexpr uint32_t kErrNotOpen = 0xE0008002;
 inline constexpr uint32_t kErrTimeout = 0xE0008003;
+// A command's response ended before the bytes the command reads from it.
+inline constexpr uint32_t kErrShortResponse = 0xE0008004;
 inline constexpr uint32_t kErrNoDeviceSet = 0xE0008008;
 inline constexpr uint32_t kErrNoMoreUnits = 0xE0008010;
 inline constexpr uint32_t kErrNoMemory = 0xE0008020;

@@ -1,0 +1,129 @@
+// The channel against drivers that do not finish: a frame held past its time limit, a
+// Close while a frame is pending, and a driver that never completes a request at all.
+// None of them may hang the caller, and none may turn into a success.
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "SimFixture.h"
+#include "hardware/BcoCtrl.h"
+#include "hardware/VendorFrame.h"
+#include "platform/WinError.h"
+
+namespace Calyxon::Hardware {
+namespace {
+
+using Testing::SimTest;
+
+// The simulated driver, except that a command frame is taken and never completed, not
+// even when cancelled or when its handle is closed.
+class NeverCompletingDriver final : public platform::Driver {
+ public:
+  explicit NeverCompletingDriver(std::shared_ptr<platform::Driver> inner)
+      : inner_(std::move(inner)) {}
+  std::unique_ptr<platform::DeviceInfoSet> GetClassDevs(const platform::Guid& interfaceClass,
+                                                        uint32_t* error) override {
+    return inner_->GetClassDevs(interfaceClass, error);
+  }
+  platform::FileHandle Open(const std::string& path, bool overlapped, uint32_t* error) override {
+    return inner_->Open(path, overlapped, error);
+  }
+  void Close(platform::FileHandle file) override { inner_->Close(file); }
+  uint32_t Ioctl(platform::FileHandle file, uint32_t code, const void* in, uint32_t inLength,
+                 void* out, uint32_t outLength, uint32_t* bytesReturned,
+                 platform::Overlapped* overlapped) override {
+    if (code == UnitIoctl::kSendFrame && overlapped != nullptr) return platform::kErrorIoPending;
+    return inner_->Ioctl(file, code, in, inLength, out, outLength, bytesReturned, overlapped);
+  }
+  uint32_t CancelIo(platform::FileHandle) override { return platform::kErrorSuccess; }
+  uint64_t Subscribe(const platform::Guid& interfaceClass,
+                     platform::InterfaceCallback callback) override {
+    return inner_->Subscribe(interfaceClass, std::move(callback));
+  }
+  void Unsubscribe(uint64_t subscription) override { inner_->Unsubscribe(subscription); }
+
+ private:
+  std::shared_ptr<platform::Driver> inner_;
+};
+
+class StuckDriver : public SimTest {
+ protected:
+  void OpenChannel() {
+    set = Interfaces();
+    ASSERT_EQ(channel.Open(set.get(), 0), kOk);
+  }
+  // One firmware query with the usual 200 ms limit.
+  uint32_t Query() {
+    const Frame query = VendorStatus(Cmd::kFirmwareVersion);
+    std::array<uint8_t, kVendorFrameLength> response{};
+    uint32_t length = 0;
+    return channel.SendFrame(query.bytes.data(), query.length, query.timeoutMs, response.data(),
+                             kVendorFrameLength, &length);
+  }
+  // Runs f on a thread; a call that has not returned well past every bound of the
+  // channel is reported as a hang (the stuck thread cannot be joined, so the test
+  // program ends).
+  template <typename F>
+  auto Bounded(F f) {
+    auto future = std::async(std::launch::async, f);
+    if (future.wait_for(Testing::kEventWait) != std::future_status::ready) {
+      ADD_FAILURE() << "the call never returned";
+      std::fflush(nullptr);
+      std::_Exit(1);
+    }
+    return future.get();
+  }
+  std::unique_ptr<platform::DeviceInfoSet> set;
+  CBcoCtrl channel;
+};
+
+TEST_F(StuckDriver, AFrameHeldPastItsLimitTimesOutAndTheChannelGoesOn) {
+  Start().PendRequest(UnitIoctl::kSendFrame, 10000, {}, 1);
+  OpenChannel();
+  EXPECT_EQ(Bounded([&] { return Query(); }), kErrTimeout);
+  EXPECT_EQ(driver->OutstandingRequests(), 0u) << "the frame was cancelled";
+  EXPECT_EQ(Query(), kOk);
+}
+
+TEST_F(StuckDriver, CloseEndsAPendingFrameWhichFails) {
+  Start().PendRequest(UnitIoctl::kSendFrame, 10000);
+  OpenChannel();
+  auto frame = std::async(std::launch::async, [&] { return Query(); });
+  // No event tells that the driver holds the frame: poll its count, with a deadline.
+  const auto deadline = std::chrono::steady_clock::now() + Testing::kEventWait;
+  while (driver->OutstandingRequests() == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  ASSERT_EQ(driver->OutstandingRequests(), 1u);
+  Bounded([&] {
+    channel.Close();
+    return 0;
+  });
+  ASSERT_EQ(frame.wait_for(Testing::kEventWait), std::future_status::ready);
+  const uint32_t result = frame.get();
+  EXPECT_NE(result, kOk);
+  EXPECT_FALSE(channel.IsOpen());
+  EXPECT_EQ(Query(), kErrNotOpen);
+}
+
+TEST_F(StuckDriver, ADriverThatNeverCompletesCostsOneBoundAndNoSuccess) {
+  Start();
+  platform::InstallDriver(std::make_shared<NeverCompletingDriver>(driver));
+  OpenChannel();
+  EXPECT_EQ(Bounded([&] { return Query(); }), kErrTimeout);
+  // The abandoned request does not block the next one, nor Close during one.
+  auto frame = std::async(std::launch::async, [&] { return Query(); });
+  Bounded([&] {
+    channel.Close();
+    return 0;
+  });
+  EXPECT_NE(Bounded([&] { return frame.get(); }), kOk);
+}
+
+}  // namespace
+}  // namespace Calyxon::Hardware
