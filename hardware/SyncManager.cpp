@@ -58,10 +58,13 @@ std::string_view SyncManager::CurrentSource(int unit) const {
 
 bool SyncManager::RefreshSync() { return Refresh(0); }
 
-bool SyncManager::Refresh(int round) {
-  if (!devices_.ControlRequest(ControlIoctl::kGetBusSync, nullptr, 0, bus_.data(), kBusSyncSize) ||
-      !devices_.ControlRequest(ControlIoctl::kGetHostSync, nullptr, 0, host_.data(),
-                               kHostSyncSize)) {
+bool SyncManager::ReadState(uint32_t* error) {
+  uint32_t first = 0;
+  if (!devices_.ControlRequest(ControlIoctl::kGetBusSync, nullptr, 0, bus_.data(), kBusSyncSize,
+                               &first) ||
+      !devices_.ControlRequest(ControlIoctl::kGetHostSync, nullptr, 0, host_.data(), kHostSyncSize,
+                               &first)) {
+    if (error != nullptr) *error = first;
     return false;
   }
   const int count = devices_.UnitCount();
@@ -71,11 +74,21 @@ bool SyncManager::Refresh(int round) {
     const uint32_t key = devices_.UnitKey(i);
     // A failed read leaves the record as it was; the driver's state decides next time.
     UnitSyncRecord fresh{};
+    uint32_t failed = 0;
     if (devices_.ControlRequest(ControlIoctl::kGetUnitSync, &key, sizeof key, fresh.data(),
-                                kUnitSyncRecordSize)) {
+                                kUnitSyncRecordSize, &failed)) {
       records_[static_cast<size_t>(i)] = fresh;
+    } else if (first == 0) {
+      first = failed;
     }
   }
+  if (error != nullptr) *error = first;
+  return true;
+}
+
+bool SyncManager::Refresh(int round) {
+  if (!ReadState()) return false;
+  const int count = static_cast<int>(records_.size());
   // The four external sources of unit 0 first, then unit 0 on the MSU output, then the
   // external sources of the other units, then unit 0 on the PCR input; else "Local".
   for (int i = 0; i < count; ++i) {
@@ -114,6 +127,7 @@ bool SyncManager::SetUnitSource(int unit, std::string_view name) {
 bool SyncManager::ApplyMode(int master, uint32_t mode) { return Apply(master, mode, 0); }
 
 bool SyncManager::Apply(int master, uint32_t mode, int round) {
+  const uint32_t asked = mode;
   if (records_.empty() || master < 0 || static_cast<size_t>(master) >= records_.size())
     return false;
   const int count = static_cast<int>(records_.size());
@@ -150,7 +164,12 @@ bool SyncManager::Apply(int master, uint32_t mode, int round) {
     mode_ = mode;
     return true;
   }
-  if (round >= kMaxSyncRounds) return false;  // the driver never settles: give up
+  if (round >= kMaxSyncRounds) {
+    // The driver never settles: give up, with the records it holds rather than the
+    // changes made here and never sent.
+    (void)ReadState();
+    return false;
+  }
   if (!devices_.ControlRequest(ControlIoctl::kStopStreaming, nullptr, 0, nullptr, 0)) return false;
   if (!devices_.ControlRequest(ControlIoctl::kSetBusSync, bus_.data(), kBusSyncSize, nullptr, 0) ||
       !devices_.ControlRequest(ControlIoctl::kSetHostSync, host_.data(), kHostSyncSize, nullptr,
@@ -161,7 +180,12 @@ bool SyncManager::Apply(int master, uint32_t mode, int round) {
     if (!devices_.ControlRequest(ControlIoctl::kSetUnitSource,
                                  records_[static_cast<size_t>(i)].data(), kUnitSourceRequestSize,
                                  nullptr, 0)) {
-      return Apply(master, kSyncLocal, round + 1);
+      // The records now name sources the driver never took. Read back what it holds, so
+      // that the fall-back to "Local" sees (and sends) the real difference, and report
+      // success only when the mode asked for is the one in force.
+      if (!ReadState()) return false;
+      const bool fellBack = Apply(master, kSyncLocal, round + 1);
+      return fellBack && mode_ == asked;
     }
   }
   if (!devices_.ControlRequest(ControlIoctl::kStartStreaming, nullptr, 0, nullptr, 0)) return false;

@@ -45,6 +45,11 @@ class SyncManager {
   explicit SyncManager(Devices& devices) : devices_(devices) {}
 
   [[nodiscard]] bool RefreshSync();
+  // Reads the driver's records into the manager without deriving or applying a mode.
+  // False when the bus or host record cannot be read or there is no unit; *error (when
+  // given) gets the first failed request's result, a unit record's included (a unit
+  // record that fails keeps its previous content).
+  [[nodiscard]] bool ReadState(uint32_t* error = nullptr);
   [[nodiscard]] bool ApplyMode(int master, uint32_t mode);
   [[nodiscard]] bool SetUnitSource(int unit, std::string_view name);
   [[nodiscard]] uint32_t RoleOf(int unit) const;

@@ -112,14 +112,29 @@ TEST_F(ClockSync, PcDawPutsEveryUnitOnTheComputersClock) {
   EXPECT_EQ(Role(1), kSyncPcDaw);
 }
 
-TEST_F(ClockSync, AFailedSourceChangeTurnsTheWholeChangeIntoLocal) {
+TEST_F(ClockSync, AFailedSourceChangeTurnsTheWholeChangeIntoLocalAndFails) {
   StartOn({"PCR Compound Input", "PCR Compound Input"});
   ASSERT_TRUE(Devices::Instance().Rescan());
   driver->FailRequest(ControlIoctl::kSetUnitSource, platform::kErrorGenFailure,
                       sim::Scope::ControlDevice(), 1);
-  EXPECT_TRUE(Devices::Instance().ApplySync(kSyncDigitalIn, 1));
+  // The set fell back to "Local": that is not the mode asked for.
+  EXPECT_FALSE(Devices::Instance().ApplySync(kSyncDigitalIn, 1));
   EXPECT_EQ(Sync().CurrentMode(), kSyncLocal);
   EXPECT_EQ(SourceOf(1), "Ext Hardware Sync");
+  EXPECT_EQ(Sync().CurrentSource(1), "Ext Hardware Sync");
+}
+
+TEST_F(ClockSync, ARefusedChangeReportsWhatTheDriverHolds) {
+  for (uint32_t mode : {kSyncLocal, kSyncDigitalIn}) {
+    StartOn({"PCR Compound Input", "PCR Compound Input"});
+    ASSERT_TRUE(Devices::Instance().Rescan());
+    driver->FailRequest(ControlIoctl::kSetUnitSource, platform::kErrorGenFailure,
+                        sim::Scope::ControlDevice());
+    EXPECT_FALSE(Devices::Instance().ApplySync(mode, 1)) << mode;
+    // The records are the driver's, not the ones the refused request carried.
+    EXPECT_EQ(SourceOf(1), "PCR Compound Input");
+    EXPECT_EQ(Sync().CurrentSource(1), "PCR Compound Input") << mode;
+  }
 }
 
 TEST_F(ClockSync, EndsWhenNeitherThePlugNorHardwareSyncExists) {
