@@ -2,9 +2,9 @@
 
 #include <climits>
 #include <cstdio>
-#include <fstream>
 
 #include "platform/AtomicFile.h"
+#include "platform/SmallFile.h"
 
 namespace Calyxon::Config {
 namespace {
@@ -26,6 +26,24 @@ std::string_view TrimEnd(std::string_view s) {
 std::string_view Trim(std::string_view s) { return TrimEnd(TrimStart(s)); }
 
 }  // namespace
+
+const char* XmlFileResultText(XmlFileResult result) {
+  switch (result) {
+    case XmlFileResult::kOk:
+      return "ok";
+    case XmlFileResult::kCannotOpen:
+      return "cannot open file";
+    case XmlFileResult::kNotRegularFile:
+      return "not a regular file";
+    case XmlFileResult::kTooLarge:
+      return "file too large";
+    case XmlFileResult::kReadFailed:
+      return "read error";
+    case XmlFileResult::kMalformed:
+      return "malformed file";
+  }
+  return "malformed file";
+}
 
 const HapiXml& HapiXml::ChildElements::At(size_t i) const {
   static const HapiXml empty;
@@ -101,12 +119,13 @@ void HapiXml::Write(std::string& out) const {
 
 bool HapiXml::Parse(std::string_view text) {
   size_t pos = 0;
-  return ParseAt(text, pos, 0);
+  size_t elements = 0;
+  return ParseAt(text, pos, 0, elements);
 }
 
-bool HapiXml::ParseAt(std::string_view s, size_t& pos, int depth) {
+bool HapiXml::ParseAt(std::string_view s, size_t& pos, int depth, size_t& elements) {
   Clear();
-  if (depth >= kMaxXmlDepth) return false;
+  if (depth >= kMaxXmlDepth || ++elements > kMaxXmlElements) return false;
   // Declarations, processing instructions and comments before the element are
   // skipped (a loop, so that a file of a million comments needs no deep stack).
   for (;;) {
@@ -121,7 +140,7 @@ bool HapiXml::ParseAt(std::string_view s, size_t& pos, int depth) {
       tag.remove_suffix(1);
       return ParseTag(tag);
     }
-    return ParseTag(tag) && ParseContent(s, pos, depth);
+    return ParseTag(tag) && ParseContent(s, pos, depth, elements);
   }
 }
 
@@ -149,7 +168,7 @@ bool HapiXml::ParseTag(std::string_view tag) {
   return true;
 }
 
-bool HapiXml::ParseContent(std::string_view s, size_t& pos, int depth) {
+bool HapiXml::ParseContent(std::string_view s, size_t& pos, int depth, size_t& elements) {
   for (;;) {
     while (pos < s.size() && IsTrimSpace(s[pos])) ++pos;
     const size_t open = s.find('<', pos);
@@ -168,7 +187,7 @@ bool HapiXml::ParseContent(std::string_view s, size_t& pos, int depth) {
     }
     HapiXml child;
     pos = open;
-    if (!child.ParseAt(s, pos, depth + 1)) return false;
+    if (!child.ParseAt(s, pos, depth + 1, elements)) return false;
     children_.Add(std::move(child));
   }
 }
@@ -182,15 +201,29 @@ bool HapiXml::SaveFile(const std::string& path, const HapiXml& root) {
 }
 
 bool HapiXml::LoadFile(const std::string& path, HapiXml& root) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
+  return LoadFileResult(path, root) == XmlFileResult::kOk;
+}
+
+XmlFileResult HapiXml::LoadFileResult(const std::string& path, HapiXml& root) {
+  std::string raw;
+  switch (platform::ReadSmallFile(path, kMaxXmlFileSize, &raw)) {
+    case platform::SmallFileResult::kOk:
+      break;
+    case platform::SmallFileResult::kCannotOpen:
+      return XmlFileResult::kCannotOpen;
+    case platform::SmallFileResult::kNotRegularFile:
+      return XmlFileResult::kNotRegularFile;
+    case platform::SmallFileResult::kTooLarge:
+      return XmlFileResult::kTooLarge;
+    case platform::SmallFileResult::kReadFailed:
+      return XmlFileResult::kReadFailed;
+  }
   std::string text;
-  std::string chunk(kReadChunk, '\0');
+  text.reserve(raw.size());
   bool pendingCr = false;  // a CR that ended the previous chunk
-  while (file) {
-    file.read(chunk.data(), static_cast<std::streamsize>(kReadChunk));
-    const auto n = static_cast<size_t>(file.gcount());
-    if (n == 0) break;
+  for (size_t start = 0; start < raw.size(); start += kReadChunk) {
+    const std::string_view chunk = std::string_view(raw).substr(start, kReadChunk);
+    const size_t n = chunk.size();
     // Text mode: a CR LF pair reads as LF.
     std::string converted;
     converted.reserve(n + 1);
@@ -214,8 +247,7 @@ bool HapiXml::LoadFile(const std::string& path, HapiXml& root) {
     text += converted;
   }
   if (pendingCr) text += '\r';
-  if (file.bad()) return false;
-  return root.Parse(text);
+  return root.Parse(text) ? XmlFileResult::kOk : XmlFileResult::kMalformed;
 }
 
 }  // namespace Calyxon::Config

@@ -15,6 +15,22 @@ namespace Calyxon::Config {
 // Nesting deeper than this is refused as a malformed file: no file the program writes
 // comes near it, and it keeps a hostile file from exhausting the stack.
 inline constexpr int kMaxXmlDepth = 256;
+// The program's files are a few kilobytes. A file larger than this, or with more
+// elements, is refused before it can cost much time or memory.
+inline constexpr size_t kMaxXmlFileSize = 1024 * 1024;
+inline constexpr size_t kMaxXmlElements = 16384;
+
+// Why a file did or did not load.
+enum class XmlFileResult {
+  kOk,
+  kCannotOpen,
+  kNotRegularFile,
+  kTooLarge,
+  kReadFailed,
+  kMalformed,
+};
+// "file too large", "not a regular file", ... for tools and messages.
+[[nodiscard]] const char* XmlFileResultText(XmlFileResult result);
 
 inline constexpr std::string_view kXmlDeclaration =
     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
@@ -73,22 +89,24 @@ class HapiXml {
   // Appends the element's one-line text form.
   void Write(std::string& out) const;
   // Replaces this element by the first element of the text. False for a malformed
-  // text (the element may then be partly filled).
+  // text, or one of more than kMaxXmlElements elements (the element may then be partly
+  // filled).
   [[nodiscard]] bool Parse(std::string_view text);
 
   // Writes the declaration and the root (atomically: the old file survives a failure).
   [[nodiscard]] static bool SaveFile(const std::string& path, const HapiXml& root);
-  // Reads a file as text (CR LF as LF, each 32 KiB chunk cut at its first NUL) and
-  // parses it.
+  // Reads a regular file of at most kMaxXmlFileSize bytes as text (CR LF as LF, each
+  // 32 KiB chunk cut at its first NUL) and parses it. Never blocks on a FIFO or device.
   [[nodiscard]] static bool LoadFile(const std::string& path, HapiXml& root);
+  [[nodiscard]] static XmlFileResult LoadFileResult(const std::string& path, HapiXml& root);
 
   // The C library's string-to-integer rule, with out-of-range values clamped.
   [[nodiscard]] static int ParseInt(std::string_view text);
 
  private:
-  bool ParseAt(std::string_view text, size_t& pos, int depth);
+  bool ParseAt(std::string_view text, size_t& pos, int depth, size_t& elements);
   bool ParseTag(std::string_view tag);
-  bool ParseContent(std::string_view text, size_t& pos, int depth);
+  bool ParseContent(std::string_view text, size_t& pos, int depth, size_t& elements);
   const std::string& ClosingTag() const;
 
   std::string name_;

@@ -1,0 +1,3 @@
+#include "platform/SmallFile.h"
+
+#include "platform/Unix/SmallFile.inc"
