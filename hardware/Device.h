@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 
+#include "config/HapiXml.h"
 #include "hardware/BcoCtrl.h"
 #include "hardware/DriverCodes.h"
 #include "hardware/EventSource.h"
@@ -71,6 +72,14 @@ class Device : public EventSource, public EventThread {
   // stopped because the unit took a new ADAT mode.
   [[nodiscard]] bool SaveConfig(const std::string& path);
   [[nodiscard]] bool LoadConfig(const std::string& path, bool* adatChanged);
+  // The same, reporting why a file did not load and how many of the frames the load
+  // sent the unit refused (which does not change the load's result).
+  struct LoadReport {
+    Config::XmlFileResult file = Config::XmlFileResult::kOk;
+    bool adatChanged = false;
+    int framesRefused = 0;
+  };
+  [[nodiscard]] bool LoadConfig(const std::string& path, LoadReport* report);
 
   // Unit and digital items.
   [[nodiscard]] int GetUnitItem(int item);

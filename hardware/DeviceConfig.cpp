@@ -24,17 +24,28 @@ class Device::ConfigSink final : public Config::UnitConfigSink {
  public:
   explicit ConfigSink(Device& device) : d_(device) {}
   bool adatChanged = false;
+  int framesRefused = 0;
+
+  // Counts a frame the unit did not take.
+  void Sent(bool accepted) {
+    if (!accepted) ++framesRefused;
+  }
 
   bool ApplyUnitValue(UnitValue value, int number) override {
     switch (value) {
       case UnitValue::Adat:
         // A different mode is sent at once; when the unit takes it, it restarts in the
         // new mode and the rest of the file does not apply.
-        if (d_.SetUnitItem(UnitItem::kAdatMode, number)) {
-          adatChanged = true;
-          return true;
+        {
+          // Only a different mode in range is sent.
+          const bool sent = number != d_.unit_.adatMode && kAdatModeRange.Contains(number);
+          if (d_.SetUnitItem(UnitItem::kAdatMode, number)) {
+            adatChanged = true;
+            return true;
+          }
+          if (sent) ++framesRefused;
+          break;
         }
-        break;
       case UnitValue::Sync:
         (void)d_.StoreUnitItem(UnitItem::kSyncRole, number);
         break;
@@ -70,7 +81,7 @@ class Device::ConfigSink final : public Config::UnitConfigSink {
     store(ChannelItem::kPhantom, v.phantom);
     store(ChannelItem::kPhase, v.phase);
     store(ChannelItem::kMidSide, v.midSide);
-    (void)d_.SetChannelItem(v.channel, ChannelItem::kWholeChannel, 0);
+    Sent(d_.SetChannelItem(v.channel, ChannelItem::kWholeChannel, 0));
   }
 
   void ApplyDigital(const Config::DigitalValues& v) override {
@@ -82,7 +93,7 @@ class Device::ConfigSink final : public Config::UnitConfigSink {
     store(DigitalItem::kOutputSync, v.sync);
     store(DigitalItem::kInputType, v.type);
     store(DigitalItem::kChannelStatus, v.channelStatus);
-    (void)d_.SetDigitalItem(DigitalItem::kWholeInterface, 0);
+    Sent(d_.SetDigitalItem(DigitalItem::kWholeInterface, 0));
   }
 
   void ApplyVolume(const Config::VolumeValues& v) override {
@@ -93,7 +104,7 @@ class Device::ConfigSink final : public Config::UnitConfigSink {
   }
 
   void ApplyHeadphone(int source) override {
-    (void)d_.SetChannelItem(0, ChannelItem::kHeadphoneSource, source);
+    Sent(d_.SetChannelItem(0, ChannelItem::kHeadphoneSource, source));
   }
 
   void ApplyMix(const Config::MixValues& v) override {
@@ -113,12 +124,12 @@ class Device::ConfigSink final : public Config::UnitConfigSink {
     if (v.solo) (void)d_.StoreMixItem(v.mix, MixItem::kSolo, *v.solo);
     (void)d_.StoreMixItem(v.mix, MixItem::kMixSource, v.computerSource);
     (void)d_.StoreMixItem(v.mix, MixItem::kBusMute, v.busMute);
-    (void)d_.SetMixItem(MixItem::kWholeMix, v.mix, 0);
+    Sent(d_.SetMixItem(MixItem::kWholeMix, v.mix, 0));
   }
 
   void FinishLoad() override {
     // Sends the whole unit; its answer does not change the result of the load.
-    (void)d_.SetUnitItem(UnitItem::kWholeUnit, 0);
+    Sent(d_.SetUnitItem(UnitItem::kWholeUnit, 0));
   }
 
   Config::UnitFileSnapshot Snapshot() const {
@@ -173,13 +184,26 @@ bool Device::SaveConfig(const std::string& path) {
 }
 
 bool Device::LoadConfig(const std::string& path, bool* adatChanged) {
-  if (adatChanged != nullptr) *adatChanged = false;
+  LoadReport report;
+  const bool loaded = LoadConfig(path, &report);
+  if (adatChanged != nullptr) *adatChanged = report.adatChanged;
+  return loaded;
+}
+
+bool Device::LoadConfig(const std::string& path, LoadReport* report) {
+  *report = {};
   std::lock_guard lock(lock_);
   Config::HapiXml root;
-  if (!Config::HapiXml::LoadFile(path, root) || !root.HasName(Config::kUnitFileRoot)) return false;
+  report->file = Config::HapiXml::LoadFileResult(path, root);
+  if (report->file != Config::XmlFileResult::kOk) return false;
+  if (!root.HasName(Config::kUnitFileRoot)) {
+    report->file = Config::XmlFileResult::kMalformed;
+    return false;
+  }
   ConfigSink access(*this);
   (void)Config::ApplyUnitDocument(root, access);
-  if (adatChanged != nullptr) *adatChanged = access.adatChanged;
+  report->adatChanged = access.adatChanged;
+  report->framesRefused = access.framesRefused;
   return true;
 }
 

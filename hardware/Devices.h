@@ -100,9 +100,11 @@ class Devices : public EventThread, public EventSource, public UnitHost {
   [[nodiscard]] uint32_t GetSampleRate();
   [[nodiscard]] uint32_t GetAvailableSampleRates(std::vector<uint32_t>& rates);
   [[nodiscard]] bool SetSampleRate(uint32_t rate);
-  [[nodiscard]] uint32_t GetBufferSize();
+  // The current buffer size and latency; 0 when the driver's record cannot be read
+  // (*error, when given, then gets the request's result).
+  [[nodiscard]] uint32_t GetBufferSize(uint32_t* error = nullptr);
   [[nodiscard]] bool SetBufferSize(uint32_t& value);
-  [[nodiscard]] uint32_t GetLatency();
+  [[nodiscard]] uint32_t GetLatency(uint32_t* error = nullptr);
   [[nodiscard]] bool SetLatency(uint32_t& value);
 
   // Clock synchronisation.

@@ -103,9 +103,10 @@ bool Devices::SetSampleRate(uint32_t rate) {
                         nullptr, 0);
 }
 
-uint32_t Devices::GetBufferSize() {
+uint32_t Devices::GetBufferSize(uint32_t* error) {
   std::array<uint8_t, kBufferSizeInfoSize> info{};
-  if (!ControlRequest(ControlIoctl::kGetBufferSize, nullptr, 0, info.data(), kBufferSizeInfoSize)) {
+  if (!ControlRequest(ControlIoctl::kGetBufferSize, nullptr, 0, info.data(), kBufferSizeInfoSize,
+                      error)) {
     return 0;
   }
   return ReadLE32(info, BufferSizeInfo::kCurrent);
@@ -140,9 +141,9 @@ bool Devices::SetBufferSize(uint32_t& value) {
          ControlRequest(ControlIoctl::kStartStreaming, nullptr, 0, nullptr, 0);
 }
 
-uint32_t Devices::GetLatency() {
+uint32_t Devices::GetLatency(uint32_t* error) {
   std::array<uint8_t, kLatencyInfoSize> info{};
-  if (!ControlRequest(ControlIoctl::kGetLatency, nullptr, 0, info.data(), kLatencyInfoSize))
+  if (!ControlRequest(ControlIoctl::kGetLatency, nullptr, 0, info.data(), kLatencyInfoSize, error))
     return 0;
   return ReadLE32(info, LatencyInfo::kCurrent);
 }

@@ -63,7 +63,11 @@ bool Transact(CBcoCtrl& channel, const Frame& frame, Response& response, uint32_
   // Only the bytes inside the frame's own length were copied; a reply that claims more
   // still has its bytes cut there.
   const uint32_t valid = std::min(response.length, frame.length);
-  if (valid == 0 || valid < bytesNeeded) return false;
+  if (valid == 0 || valid < bytesNeeded) {
+    // Whatever the first byte holds, a cut answer is not the unit's word.
+    response.result = kErrShortResponse;
+    return false;
+  }
   return response.bytes[Avc::kCtypeByte] == frame.expected;
 }
 

@@ -136,7 +136,8 @@ struct Response {
 
 // Sends the frame and checks the answer: false when the channel fails, the response code
 // is not the frame's expected code, or the response is shorter than bytesNeeded (the
-// bytes the caller goes on to read). response.result keeps the channel result.
+// bytes the caller goes on to read). response.result keeps the channel result, or
+// kErrShortResponse for a response shorter than that.
 [[nodiscard]] bool Transact(CBcoCtrl& channel, const Frame& frame, Response& response,
                             uint32_t bytesNeeded = 1);
 

@@ -4,7 +4,10 @@
 #include <sstream>
 
 #include "../config/TempDir.h"
+#include "hardware/ControlCodes.h"
 #include "hardware/Devices.h"
+#include "hardware/DriverCodes.h"
+#include "platform/WinError.h"
 #include "sim/SimDriver.h"
 #include "tools/diag/DiagCommands.h"
 
@@ -128,6 +131,81 @@ TEST_F(DiagTool, RenamesSetsTheMeterDefaultAndPlugsUnits) {
   EXPECT_EQ(Script("unplug 0\n"), kExitOk);
   EXPECT_EQ(out.str(), "units 2\n");
   EXPECT_EQ(Script("unplug 0\n"), kExitFailure);
+}
+
+}  // namespace
+}  // namespace Calyxon::Diag
+
+namespace Calyxon::Diag {
+namespace {
+
+// Reads that fail print the error, never a value.
+TEST_F(DiagTool, FailedReadsOfBufferLatencyAndSyncAreErrors) {
+  const struct {
+    uint32_t code;
+    const char* command;
+  } rows[] = {
+      {Hardware::ControlIoctl::kGetBufferSize, "buffer\n"},
+      {Hardware::ControlIoctl::kGetLatency, "latency\n"},
+      {Hardware::ControlIoctl::kGetUnitSync, "sync\n"},
+  };
+  for (const auto& row : rows) {
+    driver->FailRequest(row.code, platform::kErrorGenFailure, sim::Scope::ControlDevice());
+    EXPECT_EQ(Script(row.command), kExitFailure) << row.command;
+    EXPECT_EQ(out.str(), "error 0x0000001F\n") << row.command;
+    driver->ClearRequestFaults();
+    EXPECT_EQ(Script(row.command), kExitOk) << row.command;
+  }
+}
+
+TEST_F(DiagTool, ARefusedSyncWriteFailsAndShowsTheDriversSources) {
+  driver->FailRequest(Hardware::ControlIoctl::kSetUnitSource, platform::kErrorGenFailure,
+                      sim::Scope::ControlDevice());
+  EXPECT_EQ(Script("sync 2 1\n"), kExitFailure);
+  EXPECT_TRUE(out.str().starts_with("refused\n")) << out.str();
+  EXPECT_EQ(out.str().find("Ext Hardware Sync"), std::string::npos) << out.str();
+}
+
+TEST_F(DiagTool, AShortResponseSaysHowShortItWas) {
+  driver->TruncateResponse(Hardware::UnitIoctl::kSendFrame, 5);
+  diag->OpenUnits();
+  EXPECT_EQ(Script("units\n"), kExitFailure);
+  EXPECT_TRUE(out.str().starts_with("0 error 0xE0008004 short response (5 bytes)\n")) << out.str();
+}
+
+TEST_F(DiagTool, AnItemTheUnitDoesNotHaveIsAUsageErrorWithItsRange) {
+  const struct {
+    const char* command;
+    const char* range;
+  } rows[] = {
+      {"get 0 unit 18\n", "valid 0-17"},        {"get 0 digital -1\n", "valid 0-7"},
+      {"get 0 channel 13 0\n", "valid 0-12"},   {"get 0 channel 3 8\n", "valid 0-7"},
+      {"get 0 mix 9 0\n", "valid 0-8"},         {"get 0 mix 0 6\n", "valid 0-5"},
+      {"get 0 element 0 12 0\n", "valid 0-11"},
+  };
+  for (const auto& row : rows) {
+    err.str("");
+    EXPECT_EQ(Script(row.command), kExitUsage) << row.command;
+    EXPECT_EQ(out.str(), "") << row.command;
+    EXPECT_NE(err.str().find(row.range), std::string::npos) << row.command << err.str();
+  }
+  EXPECT_EQ(Script("get 0 unit 17\nget 0 channel 12 7\nget 0 element 5 11 0\n"), kExitOk);
+}
+
+TEST_F(DiagTool, LoadSaysWhyAFileIsRefusedAndHowManyFramesTheUnitRefused) {
+  EXPECT_EQ(Script("load 1 /dev/zero\n"), kExitFailure);
+  EXPECT_EQ(out.str(), "refused not a regular file\n");
+  const std::string file = config.File("desk.xml");
+  ASSERT_EQ(Script("save 1 " + file + "\n"), kExitOk);
+  for (uint16_t command : {0xBF, 0xCA, 0xCF, 0xDF, 0xEF})
+    driver->Unit(1)->AddCommandFault(sim::CommandFault::Refuse(command).OnlyFor(0x00));
+  (void)driver->TakeLog();
+  EXPECT_EQ(Script("load 1 " + file + "\n"), kExitOk);
+  size_t frames = 0;
+  for (const sim::LogEntry& entry : driver->TakeLog())
+    frames += entry.code == Hardware::UnitIoctl::kSendFrame;
+  ASSERT_GT(frames, 0u);
+  EXPECT_EQ(out.str(), "ok, " + std::to_string(frames) + " frames refused\n");
 }
 
 }  // namespace

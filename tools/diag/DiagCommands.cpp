@@ -28,13 +28,18 @@ constexpr uint32_t kFirmwareBytesNeeded = 11;
 
 // Why a unit interface does not open as a unit: the channel's result, or the firmware
 // query's (a channel failure carries its result, a refused query the unit's response code).
-uint32_t OpenError(const platform::DeviceInfoSet* set, uint32_t index) {
+// A short answer also says how long it was.
+std::string OpenError(const platform::DeviceInfoSet* set, uint32_t index) {
   CBcoCtrl channel;
-  if (const uint32_t result = channel.Open(set, index); result != kOk) return result;
+  if (const uint32_t result = channel.Open(set, index); result != kOk) return Hex32(result);
   Response response;
   if (Transact(channel, VendorStatus(Cmd::kFirmwareVersion), response, kFirmwareBytesNeeded))
-    return kErrOpenFailed;  // answers now; it did not when the directory opened it
-  return response.result != kOk ? response.result : response.bytes[0];
+    return Hex32(kErrOpenFailed);  // answers now; it did not when the directory opened it
+  if (response.result == kErrShortResponse) {
+    return Hex32(response.result) + " short response (" + std::to_string(response.length) +
+           " bytes)";
+  }
+  return Hex32(response.result != kOk ? response.result : response.bytes[0]);
 }
 
 }  // namespace
@@ -111,6 +116,11 @@ int Diag::RunScript(std::istream& in) {
   return status;
 }
 
+int Diag::Failed(uint32_t result) {
+  out_ << "error " << Hex32(result) << "\n";
+  return kExitFailure;
+}
+
 int Diag::Units() {
   Devices& devices = Devices::Instance();
   std::lock_guard lock(devices.Lock());
@@ -125,7 +135,7 @@ int Diag::Units() {
   const auto set = platform::CurrentDriver()->GetClassDevs(kUnitInterfaceClass, &error);
   const auto present = set ? static_cast<int>(std::min<size_t>(set->Size(), kMaxUnits)) : 0;
   for (int index = devices.UnitCount(); index < present; ++index) {
-    out_ << index << " error " << Hex32(OpenError(set.get(), static_cast<uint32_t>(index))) << "\n";
+    out_ << index << " error " << OpenError(set.get(), static_cast<uint32_t>(index)) << "\n";
   }
   return devices.UnitCount() < present ? kExitFailure : kExitOk;
 }

@@ -59,7 +59,10 @@ class Diag {
   int Rename(const std::vector<std::string>& words);
   int FpMeters(const std::vector<std::string>& words);
   int Plug(const std::vector<std::string>& words);
-  void PrintSync();
+  // Prints the sync state (read from the driver first when read is set).
+  int PrintSync(bool read);
+  // Prints "error 0x<result>" and returns kExitFailure.
+  int Failed(uint32_t result);
   // The directory's unit of an index text, or an empty lease after printing why.
   Hardware::UnitLease Lease(const std::string& text, int* status);
   int Result(bool accepted);

@@ -53,7 +53,10 @@ int Diag::BufferOrLatency(const std::vector<std::string>& w) {
   Devices& devices = Devices::Instance();
   const bool buffer = w[0] == "buffer";
   if (w.size() == 1) {
-    out_ << (buffer ? devices.GetBufferSize() : devices.GetLatency()) << "\n";
+    uint32_t error = 0;
+    const uint32_t value = buffer ? devices.GetBufferSize(&error) : devices.GetLatency(&error);
+    if (error != 0) return Failed(error);
+    out_ << value << "\n";
     return kExitOk;
   }
   int value = 0;
@@ -68,10 +71,13 @@ int Diag::BufferOrLatency(const std::vector<std::string>& w) {
   return kExitOk;
 }
 
-void Diag::PrintSync() {
+int Diag::PrintSync(bool read) {
   Devices& devices = Devices::Instance();
   std::lock_guard lock(devices.Lock());
   SyncManager& sync = devices.Sync();
+  uint32_t error = 0;
+  if (read && devices.UnitCount() != 0) (void)sync.ReadState(&error);
+  if (error != 0) return Failed(error);
   out_ << "mode " << sync.CurrentMode() << "\n";
   for (int i = 0; i < devices.UnitCount(); ++i) {
     Device* unit = devices.GetUnit(i);
@@ -79,19 +85,17 @@ void Diag::PrintSync() {
          << (unit != nullptr ? unit->GetUnitItem(UnitItem::kClockMaster) : 0) << " source "
          << sync.CurrentSource(i) << "\n";
   }
+  return kExitOk;
 }
 
 int Diag::Sync(const std::vector<std::string>& w) {
-  if (w.size() == 1) {
-    PrintSync();
-    return kExitOk;
-  }
+  if (w.size() == 1) return PrintSync(true);
   int mode = 0, unit = 0;
   if (w.size() != 3 || !ParseNumber(w[1], &mode) || !ParseNumber(w[2], &unit) || mode < 0)
     return Usage();
   const bool ok = Devices::Instance().ApplySync(static_cast<uint32_t>(mode), unit);
   if (!ok) out_ << "refused\n";
-  PrintSync();
+  (void)PrintSync(false);
   return ok ? kExitOk : kExitFailure;
 }
 

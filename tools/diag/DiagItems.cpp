@@ -52,12 +52,44 @@ bool ItemNumbers(const std::vector<std::string>& w, bool set, std::vector<int>* 
   return true;
 }
 
+// The numbers a get names, in its argument order, and the range of each.
+struct GetArgument {
+  const char* what;
+  Range range;
+};
+
+std::vector<GetArgument> GetArguments(const std::string& kind) {
+  constexpr Range kUnitItems{0, UnitItem::kWholeUnit};
+  constexpr Range kDigitalItems{0, DigitalItem::kWholeInterface};
+  constexpr Range kChannelItems{0, ChannelItem::kHeadphoneSource};
+  constexpr Range kChannels{0, kLastChannel};
+  constexpr Range kMixItems{0, MixItem::kWholeMix};
+  constexpr Range kMixes{0, kMixCount - 1};
+  constexpr Range kInputs{0, kMixInputCount - 1};
+  constexpr Range kElements{0, MixElement::kLink};
+  if (kind == "unit") return {{"unit item", kUnitItems}};
+  if (kind == "digital") return {{"digital item", kDigitalItems}};
+  if (kind == "channel") return {{"channel item", kChannelItems}, {"channel", kChannels}};
+  if (kind == "mix") return {{"mix item", kMixItems}, {"mix", kMixes}};
+  return {{"mix", kMixes}, {"input", kInputs}, {"mix element", kElements}};
+}
+
 }  // namespace
 
 int Diag::Get(const std::vector<std::string>& w) {
   std::vector<int> n;
   if (!ItemNumbers(w, false, &n)) return Usage();
   const std::string& kind = w[2];
+  // An item the unit does not have is the caller's mistake, not a value.
+  const std::vector<GetArgument> arguments = GetArguments(kind);
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const Range range = arguments[i].range;
+    if (!range.Contains(n[i])) {
+      err_ << "calyxon-diag: no " << arguments[i].what << " " << n[i] << " (valid " << range.low
+           << "-" << range.high << ")\n";
+      return kExitUsage;
+    }
+  }
   int status = kExitOk;
   UnitLease unit = Lease(w[1], &status);
   if (!unit) return status;
@@ -132,13 +164,20 @@ int Diag::SaveLoad(const std::vector<std::string>& w) {
   UnitLease unit = Lease(w[1], &status);
   if (!unit) return status;
   if (w[0] == "save") return Result(unit->SaveConfig(w[2]));
-  bool adatChanged = false;
-  const bool loaded = unit->LoadConfig(w[2], &adatChanged);
-  if (loaded && adatChanged) {
-    out_ << "ok adat changed\n";
-    return kExitOk;
+  Device::LoadReport report;
+  if (!unit->LoadConfig(w[2], &report)) {
+    out_ << "refused";
+    if (report.file != Config::XmlFileResult::kOk)
+      out_ << " " << Config::XmlFileResultText(report.file);
+    out_ << "\n";
+    return kExitFailure;
   }
-  return Result(loaded);
+  // The load's result does not depend on the unit's answers; the count says what it took.
+  out_ << "ok";
+  if (report.adatChanged) out_ << " adat changed";
+  if (report.framesRefused != 0) out_ << ", " << report.framesRefused << " frames refused";
+  out_ << "\n";
+  return kExitOk;
 }
 
 }  // namespace Calyxon::Diag
