@@ -12,10 +12,10 @@ fi
 build=$top/build-fuzz
 CC=clang CXX=clang++ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCALYXON_FUZZ=ON -DCALYXON_SANITIZE=address -DCALYXON_BENCH=OFF >/dev/null
-cmake --build "$build" --target HapiXmlFuzz LoadConfigFuzz HelpNameFuzz HelpArchiveFuzz
+cmake --build "$build" --target HapiXmlFuzz LoadConfigFuzz HelpNameFuzz HelpArchiveFuzz DriverAnswerFuzz
 # target:seed folder
 for pair in HapiXmlFuzz:corpus LoadConfigFuzz:corpus HelpNameFuzz:corpus-help \
-  HelpArchiveFuzz:corpus-help; do
+  HelpArchiveFuzz:corpus-help DriverAnswerFuzz:corpus-driver; do
   target=${pair%%:*}
   corpus=$top/tests/fuzz/${pair#*:}
   work=$(mktemp -d)
