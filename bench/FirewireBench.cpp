@@ -2,9 +2,13 @@
 // per-frame overhead in the same run. Both go through the host's channel (CBcoCtrl) with
 // the same frame; the simulated unit's frame handler answers in both.
 //   simulated driver's overhead = SimulatedDriverFrame - SimulatedUnitHandlerAlone
-//   transport's own cost        = FirewireTransportFrame - ScriptedBusAloneFrame
-// (the scripted kernel's calls and the unit's answer are timed alone, in the same
-// sequence the transport makes them).
+//   transport's own cost        = FirewireTransportFrame - ScriptedBusPolledFrame
+// ScriptedBusPolledFrame times the scripted kernel's calls and the unit's answer alone,
+// in the sequence the transport makes them: the command's block write, then for each of
+// the two events a poll and a read, then releasing the incoming request. The poll is the
+// kernel's work too: a firewire-cdev read cannot be given a time limit (it waits for an
+// event whatever the descriptor's flags), so a client that must time out polls before
+// every read. ScriptedBusAloneFrame leaves the polls out, for comparison with older runs.
 #include <benchmark/benchmark.h>
 #include <linux/firewire-cdev.h>
 #include <linux/firewire-constants.h>
@@ -89,9 +93,8 @@ BENCHMARK(FirewireTransportFrame);
 
 // The scripted kernel's and unit's share of that frame, driven directly: the command's
 // block write (which builds the firmware's answer and queues both events), reading the
-// two events and releasing the incoming request. The transport's own cost is the
-// difference between the two.
-void ScriptedBusAloneFrame(benchmark::State& state) {
+// two events (each after a poll when polled) and releasing the incoming request.
+void ScriptedBusFrame(benchmark::State& state, bool polled) {
   auto bus = std::make_shared<firewire::test::FakeBus>();
   const std::string devnode = bus->Plug(0x0019A75A00000001);
   bus->SetRecording(false);
@@ -104,6 +107,13 @@ void ScriptedBusAloneFrame(benchmark::State& state) {
   region.length = 0x200;
   (void)bus->Ioctl(fd, FW_CDEV_IOC_ALLOCATE, &region);
   alignas(uint64_t) std::array<uint8_t, 8192> event;
+  const auto take = [&] {
+    if (polled) {
+      pollfd ready{fd, POLLIN, 0};
+      benchmark::DoNotOptimize(bus->Poll(&ready, 1, 0));
+    }
+    benchmark::DoNotOptimize(bus->Read(fd, event.data(), event.size()));
+  };
   for (auto _ : state) {
     fw_cdev_send_request request{};
     request.tcode = TCODE_WRITE_BLOCK_REQUEST;
@@ -112,8 +122,8 @@ void ScriptedBusAloneFrame(benchmark::State& state) {
     request.data = reinterpret_cast<uintptr_t>(kMute.bytes.data());
     request.generation = bus->Generation();
     (void)bus->Ioctl(fd, FW_CDEV_IOC_SEND_REQUEST, &request);
-    benchmark::DoNotOptimize(bus->Read(fd, event.data(), event.size()));
-    benchmark::DoNotOptimize(bus->Read(fd, event.data(), event.size()));
+    take();
+    take();
     fw_cdev_event_request2 incoming;
     std::memcpy(&incoming, event.data(), sizeof incoming);
     fw_cdev_send_response answer{};
@@ -122,6 +132,11 @@ void ScriptedBusAloneFrame(benchmark::State& state) {
   }
   (void)bus->Close(fd);
 }
+
+void ScriptedBusPolledFrame(benchmark::State& state) { ScriptedBusFrame(state, true); }
+BENCHMARK(ScriptedBusPolledFrame);
+
+void ScriptedBusAloneFrame(benchmark::State& state) { ScriptedBusFrame(state, false); }
 BENCHMARK(ScriptedBusAloneFrame);
 
 }  // namespace

@@ -27,8 +27,10 @@ constexpr uint64_t kFcpRegionClosure = 0xFC;
 constexpr uint32_t kRomQuadlets = 256;  // 1 KiB, the whole ROM space a node may have
 // Node ids carry the bus number in their upper bits; only the low 16 bits name a node.
 constexpr uint32_t kNodeIdMask = 0xFFFF;
-// How long the reader thread leaves a queued event to a waiting caller.
-constexpr std::chrono::microseconds kReaderStandBack{50};
+// While callers come and go they take the events themselves; the reader thread keeps off
+// the descriptor, looking again after this long, so their events do not wake it as well.
+// An event nobody waits for (a change notification) waits at most twice this long.
+constexpr int kReaderStandDownMs = 2;
 
 template <class Event>
 [[nodiscard]] bool ReadEvent(std::span<const uint8_t> bytes, Event* event) {
@@ -123,31 +125,48 @@ uint32_t CdevTransport::Generation() const {
 }
 
 void CdevTransport::ReaderLoop() {
+  uint64_t seen = started_.load(std::memory_order_acquire);
   for (;;) {
-    std::array<pollfd, 2> fds{{{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}}};
-    const int n = calls_->Poll(fds.data(), fds.size(), -1);
+    const uint64_t started = started_.load(std::memory_order_acquire);
+    const bool callers = waiting_.load(std::memory_order_acquire) > 0 || started != seen;
+    seen = started;
+    // A negative descriptor is left out of the poll.
+    std::array<pollfd, 2> fds{{{callers ? -1 : fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}}};
+    const int n = calls_->Poll(fds.data(), fds.size(), callers ? kReaderStandDownMs : -1);
     if (n == -EINTR) continue;
     if (n < 0 || (fds[1].revents & POLLIN) != 0) return;
     if (fds[0].revents == 0) continue;
-    // A caller waiting for its answer takes the events itself, on its own thread; give
-    // it a moment before reading in its place, so the two do not race for each event.
-    const auto until = std::chrono::steady_clock::now() + kReaderStandBack;
-    while (waiting_.load(std::memory_order_acquire) > 0 &&
-           std::chrono::steady_clock::now() < until) {
-      std::this_thread::yield();
+    {
+      std::lock_guard lock(mutex_);
+      // A caller came: it takes this event, and the reader stands down.
+      if (pumping_ || waiting_.load(std::memory_order_acquire) > 0) continue;
+      pumping_ = true;
     }
-    if (TakeEvent() == Taken::Gone) return;
+    const Taken taken = TakeEvent(std::chrono::steady_clock::time_point{});
+    {
+      std::lock_guard lock(mutex_);
+      pumping_ = false;
+      changed_.notify_all();
+    }
+    if (taken == Taken::Gone) return;
   }
 }
 
-CdevTransport::Taken CdevTransport::TakeEvent() {
+CdevTransport::Taken CdevTransport::TakeEvent(std::chrono::steady_clock::time_point deadline) {
   // A firewire-cdev read waits until an event is queued, whatever the descriptor's
-  // flags. The reader thread and a waiting caller may both want the next event, so one
-  // of them at a time looks whether one is queued and only then reads it; nobody ever
-  // blocks in read. The event is handled before the next one is taken, in order.
-  std::lock_guard reading(readMutex_);
+  // flags, and cannot be given a time limit. So the one thread taking events (pumping_)
+  // polls until one is queued and only then reads it; nobody ever blocks in read. Each
+  // event is handled before the next one is taken, in order.
+  // An event already queued is the common case; looking for one costs the kernel less
+  // than a poll with a time limit, and needs no clock.
   pollfd ready{fd_, POLLIN, 0};
-  const int n = calls_->Poll(&ready, 1, 0);
+  int n = calls_->Poll(&ready, 1, 0);
+  if (n == 0) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return Taken::None;
+    n = calls_->Poll(&ready, 1, static_cast<int>(std::min<int64_t>(left.count(), 60'000)));
+  }
   if (n == 0 || n == -EINTR) return Taken::None;
   // Aligned for the event structures, and large enough for the longest one we ask for.
   alignas(uint64_t) std::array<uint8_t, 8192> buffer;
@@ -167,14 +186,21 @@ CdevTransport::Taken CdevTransport::TakeEvent() {
 template <class Ready>
 bool CdevTransport::Await(std::unique_lock<std::mutex>& lock,
                           std::chrono::steady_clock::time_point deadline, Ready ready) {
-  // An answer already queued is taken on this thread, which spares the switch to the
-  // reader thread and back; anything later arrives through the reader thread.
+  // The waiting caller takes the events itself, on its own thread: that spares a switch
+  // to another thread and back for each one. While another waiter takes them, this one
+  // waits for its answer or for the other to leave, and then takes over.
   while (!ready()) {
+    if (pumping_) {
+      if (changed_.wait_until(lock, deadline) == std::cv_status::timeout) return ready();
+      continue;
+    }
+    pumping_ = true;
     lock.unlock();
-    const Taken taken = TakeEvent();
+    const Taken taken = TakeEvent(deadline);
     lock.lock();
-    if (taken != Taken::None) continue;
-    return changed_.wait_until(lock, deadline, ready);
+    pumping_ = false;
+    changed_.notify_all();
+    if (taken == Taken::None && std::chrono::steady_clock::now() >= deadline) return ready();
   }
   return true;
 }
@@ -361,7 +387,7 @@ uint32_t CdevTransport::Transact(std::span<const uint8_t> command,
     return platform::kErrorInvalidParameter;
   }
   std::lock_guard serial(commandMutex_);
-  const Waiting waiting(waiting_);
+  const Waiting waiting(waiting_, started_);
   const bool notify = command[kCtypeByte] == kCtypeNotify;
   int busyRetries = 0;
   int generationRetries = 0;
@@ -420,7 +446,7 @@ uint32_t CdevTransport::Transact(std::span<const uint8_t> command,
 }
 
 uint32_t CdevTransport::ReadBlock(uint64_t address, std::span<uint8_t> data) {
-  const Waiting waiting(waiting_);
+  const Waiting waiting(waiting_, started_);
   std::vector<uint8_t> answer;
   for (int attempt = 0;; ++attempt) {
     answer.assign(data.size(), 0);  // the length asked for

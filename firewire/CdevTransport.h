@@ -1,7 +1,7 @@
 // One unit reached through its node's firewire-cdev character device (/dev/fw*): AV/C
-// commands over FCP, block reads, bus resets and the node vanishing. A reader thread takes
-// the events the kernel queues on the descriptor; a caller waiting for its transaction
-// takes an event already queued itself, and otherwise waits on a condition variable.
+// commands over FCP, block reads, bus resets and the node vanishing. A caller waiting for
+// its transaction takes the events the kernel queues on the descriptor itself, on its own
+// thread; a reader thread takes them only while no caller waits.
 #pragma once
 
 #include <atomic>
@@ -56,8 +56,11 @@ class CdevTransport final : public UnitTransport {
   // Counts a caller that waits for events, for as long as it does.
   class Waiting {
    public:
-    explicit Waiting(std::atomic<int>& count) : count_(count) { count_.fetch_add(1); }
-    ~Waiting() { count_.fetch_sub(1); }
+    Waiting(std::atomic<int>& count, std::atomic<uint64_t>& started) : count_(count) {
+      count_.fetch_add(1, std::memory_order_acq_rel);
+      started.fetch_add(1, std::memory_order_release);
+    }
+    ~Waiting() { count_.fetch_sub(1, std::memory_order_acq_rel); }
     Waiting(const Waiting&) = delete;
     Waiting& operator=(const Waiting&) = delete;
 
@@ -66,8 +69,9 @@ class CdevTransport final : public UnitTransport {
   };
 
   void ReaderLoop();
-  // Reads and handles one queued event, if there is one.
-  Taken TakeEvent();
+  // Waits until an event is queued (at most until the deadline), then reads and handles
+  // it. Only the thread that holds pumping_ calls it.
+  Taken TakeEvent(std::chrono::steady_clock::time_point deadline);
   // Waits with mutex_ held (through lock) until ready() or the deadline.
   template <class Ready>
   [[nodiscard]] bool Await(std::unique_lock<std::mutex>& lock,
@@ -91,15 +95,16 @@ class CdevTransport final : public UnitTransport {
   std::vector<uint32_t> rom_;
   uint32_t fcpHandle_ = 0;
 
-  std::mutex commandMutex_;      // one command at a time; taken before mutex_
-  std::mutex readMutex_;         // one reader of the descriptor at a time; taken before mutex_
-  std::atomic<int> waiting_{0};  // callers in Transact or ReadBlock
+  std::mutex commandMutex_;           // one command at a time; taken before mutex_
+  std::atomic<int> waiting_{0};       // callers in Transact or ReadBlock
+  std::atomic<uint64_t> started_{0};  // how many callers have begun waiting, ever
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   uint32_t nodeId_ = 0;
   uint32_t generation_ = 0;
   bool gone_ = false;
+  bool pumping_ = false;  // a thread is taking events off the descriptor; one at a time
   uint64_t nextClosure_ = 1;
   std::map<uint64_t, Transaction> transactions_;  // outstanding, by closure
   std::optional<std::vector<uint8_t>> awaiting_;  // the command whose response is wanted
