@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #include "firewire/CdevTransport.h"
 #include "firewire/Fcp.h"
@@ -336,6 +337,32 @@ TEST_F(TransportTest, ABlockReadWithoutAnswerTimesOut) {
   bus->SetScript([](const SentRequest&) { return true; });
   std::vector<uint8_t> block(204);
   EXPECT_EQ(transport->ReadBlock(kLevelBlockAddress, block), kErrorSemTimeout);
+}
+
+// A block read and a command wait at once. The read, waiting first, takes the events off
+// the descriptor, the command's too, until it gives up unanswered; the command's answer
+// comes only after that and must still reach it.
+TEST_F(TransportTest, AWaiterLeavingHandsTheEventsToTheOneStillWaiting) {
+  bus->SetScript([](const SentRequest&) { return true; });  // held until queued below
+  std::vector<uint8_t> block(204);
+  uint32_t readResult = 0;
+  std::thread reader([&] { readResult = transport->ReadBlock(kLevelBlockAddress, block); });
+  ASSERT_TRUE(bus->WaitForSent([](const auto& sent) { return sent.size() == 1; }, kTimeout));
+  const std::vector<uint8_t> expected = Expected(kVersionStatus);
+  std::vector<uint8_t> response;
+  uint32_t commandResult = 0;
+  std::thread commander(
+      [&] { commandResult = Send(kVersionStatus, &response, std::chrono::seconds(5)); });
+  ASSERT_TRUE(bus->WaitForSent([](const auto& sent) { return sent.size() == 2; }, kTimeout));
+  const SentRequest command = bus->Sent()[1];
+  bus->QueueTransactionResponse(command.fd, command.closure, RCODE_COMPLETE);
+  reader.join();
+  EXPECT_EQ(readResult, kErrorSemTimeout);
+  bus->QueueFcpWrite(command.fd, expected, bus->NodeId(kGuid), command.generation);
+  commander.join();
+  EXPECT_EQ(commandResult, platform::kErrorSuccess);
+  EXPECT_EQ(response, expected);
+  ExpectEveryRequestAnswered();
 }
 
 TEST(TransportOpen, PermissionAndAbsenceMapToDriverResults) {
