@@ -327,7 +327,9 @@ class Desktop:
             return self.wait_x(ready, "the panel's window was not mapped", deadline)
         except Failure:
             if proc is not None:
-                raise Failure("the panel's window was not mapped; the panel said: "
+                windows = [(hex(w.id), mapped) for w, mapped in self.panel_windows()]
+                raise Failure(f"the panel's window was not mapped (its windows: {windows}, "
+                              f"running: {proc.poll() is None}); the panel said: "
                               + output(proc))
             raise
 
