@@ -39,14 +39,22 @@ bool WaitForCompletion(platform::Overlapped& overlapped, platform::Event& event,
   return true;
 }
 
+// What the driver is handed for one block read; one per thread, reused.
+struct BlockRead {
+  platform::Event event{platform::ResetMode::Auto};
+  platform::Overlapped overlapped;
+  std::array<uint8_t, kBlockRequestSize> in{};
+  std::vector<uint8_t> out;
+};
+
 }  // namespace
 
-void CBcoCtrl::Abandon(std::unique_ptr<Exchange> exchange) {
+void CBcoCtrl::Abandon(std::shared_ptr<void> request) {
   // Kept reachable for the life of the process: the driver may still complete into it.
   static std::mutex mutex;
-  static std::vector<std::unique_ptr<Exchange>> abandoned;
+  static std::vector<std::shared_ptr<void>> abandoned;
   std::lock_guard lock(mutex);
-  abandoned.push_back(std::move(exchange));
+  abandoned.push_back(std::move(request));
 }
 
 CBcoCtrl::CBcoCtrl() : driver_(platform::CurrentDriver()) {}
@@ -210,33 +218,40 @@ uint32_t CBcoCtrl::ReadBlock(const uint8_t* input16, uint8_t* buffer, uint32_t l
   const platform::FileHandle file = file_.load();
   if (file == platform::kInvalidFile) return kErrNotOpen;
 
-  // Each thread keeps one private completion event for its block reads, so a meter
-  // read allocates nothing and never shares a record with a locked request.
-  thread_local platform::Event readEvent(platform::ResetMode::Auto);
-  platform::Overlapped overlapped;
-  overlapped.event = &readEvent;
-  overlapped.status.store(platform::kErrorIoPending);
-  readEvent.Reset();
+  // Each thread keeps one record, event and buffer copy for its block reads, so a meter
+  // read allocates nothing after the first and never shares a record with a locked
+  // request.
+  thread_local std::unique_ptr<BlockRead> read;
+  if (!read) read.reset(new (std::nothrow) BlockRead);
+  if (!read) return kErrNoMemory;
+  BlockRead& r = *read;
+  r.overlapped.event = &r.event;
+  r.overlapped.status.store(platform::kErrorIoPending);
+  r.overlapped.bytes.store(0);
+  r.event.Reset();
+  std::memcpy(r.in.data(), input16, kBlockRequestSize);
+  r.out.assign(length, 0);
   std::memset(buffer, 0, length);
 
   uint32_t bytes = 0;
-  uint32_t result = driver_->Ioctl(file, UnitIoctl::kReadBlock, input16, kBlockRequestSize, buffer,
-                                   length, &bytes, &overlapped);
-  if (result == kOk) {
-    *bytesRead = overlapped.bytes.load();
-    return kOk;
+  uint32_t result = driver_->Ioctl(file, UnitIoctl::kReadBlock, r.in.data(), kBlockRequestSize,
+                                   r.out.data(), length, &bytes, &r.overlapped);
+  if (result != kOk && result != platform::kErrorIoPending) return result;
+  if (result == platform::kErrorIoPending) {
+    if (WaitForCompletion(r.overlapped, r.event, kBlockReadTimeoutMs)) {
+      result = platform::GetOverlappedResult(r.overlapped, &bytes, false);
+    } else {
+      (void)driver_->CancelIo(file);
+      // The driver owns the buffer until the cancelled request has completed.
+      if (!WaitForCompletion(r.overlapped, r.event, kCancelGraceMs)) {
+        Abandon(std::shared_ptr<BlockRead>(std::move(read)));
+        return kErrTimeout;
+      }
+      result = kErrTimeout;
+    }
   }
-  if (result != platform::kErrorIoPending) return result;
-
-  if (readEvent.Wait(kBlockReadTimeoutMs)) {
-    result = platform::GetOverlappedResult(overlapped, &bytes, false);
-  } else {
-    (void)driver_->CancelIo(file);
-    // The driver still owns the buffer until the cancelled request has completed.
-    (void)platform::GetOverlappedResult(overlapped, &bytes, true);
-    result = kErrTimeout;
-  }
-  *bytesRead = overlapped.bytes.load();
+  *bytesRead = r.overlapped.bytes.load();
+  std::memcpy(buffer, r.out.data(), length);
   return result;
 }
 

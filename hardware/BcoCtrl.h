@@ -65,7 +65,8 @@ class CBcoCtrl {
   [[nodiscard]] uint32_t FetchNotification(uint8_t* buffer, uint32_t capacity, uint32_t* length);
 
   // Reads length bytes of level data without the channel lock; kErrTimeout when the
-  // driver has not finished within 200 ms (the request is cancelled and waited for).
+  // driver has not finished within 200 ms (the request is cancelled and waited for, at
+  // most kCancelGraceMs; a read the driver never gives back is abandoned).
   [[nodiscard]] uint32_t ReadBlock(const uint8_t* input16, uint8_t* buffer, uint32_t length,
                                    uint32_t* bytesRead);
 
@@ -78,7 +79,7 @@ class CBcoCtrl {
   // driver never gives back is abandoned (see kCancelGraceMs), so that a late completion
   // never writes into freed memory.
   struct Exchange;
-  static void Abandon(std::unique_ptr<Exchange> exchange);
+  static void Abandon(std::shared_ptr<void> request);
 
   // The driver the channel was opened on.
   std::shared_ptr<platform::Driver> driver_;

@@ -20,8 +20,8 @@ namespace {
 
 using Testing::SimTest;
 
-// The simulated driver, except that a command frame is taken and never completed, not
-// even when cancelled or when its handle is closed.
+// The simulated driver, except that a command frame or a block read is taken and never
+// completed, not even when cancelled or when its handle is closed.
 class NeverCompletingDriver final : public platform::Driver {
  public:
   explicit NeverCompletingDriver(std::shared_ptr<platform::Driver> inner)
@@ -37,7 +37,8 @@ class NeverCompletingDriver final : public platform::Driver {
   uint32_t Ioctl(platform::FileHandle file, uint32_t code, const void* in, uint32_t inLength,
                  void* out, uint32_t outLength, uint32_t* bytesReturned,
                  platform::Overlapped* overlapped) override {
-    if (code == UnitIoctl::kSendFrame && overlapped != nullptr) return platform::kErrorIoPending;
+    if ((code == UnitIoctl::kSendFrame || code == UnitIoctl::kReadBlock) && overlapped != nullptr)
+      return platform::kErrorIoPending;
     return inner_->Ioctl(file, code, in, inLength, out, outLength, bytesReturned, overlapped);
   }
   uint32_t CancelIo(platform::FileHandle) override { return platform::kErrorSuccess; }
@@ -123,6 +124,22 @@ TEST_F(StuckDriver, ADriverThatNeverCompletesCostsOneBoundAndNoSuccess) {
     return 0;
   });
   EXPECT_NE(Bounded([&] { return frame.get(); }), kOk);
+}
+
+TEST_F(StuckDriver, ABlockReadTheDriverNeverCompletesTimesOut) {
+  Start();
+  platform::InstallDriver(std::make_shared<NeverCompletingDriver>(driver));
+  OpenChannel();
+  const std::array<uint8_t, kBlockRequestSize> request{};
+  std::array<uint8_t, kBlockSizeWithStatus> block{};
+  for (int round = 0; round < 2; ++round) {
+    uint32_t read = 99;
+    EXPECT_EQ(Bounded([&] {
+                return channel.ReadBlock(request.data(), block.data(), kBlockSizeWithStatus, &read);
+              }),
+              kErrTimeout);
+    EXPECT_EQ(read, 0u);
+  }
 }
 
 }  // namespace
