@@ -52,7 +52,7 @@ bool IsRegistrationCurrent(const std::vector<RegistrationFile>& files) {
 }
 
 std::vector<RegistrationFile> OurRegistration() {
-  return RegistrationFiles(platform::DataHome(), ExecutablePath(), ServedInterfaces());
+  return RegistrationFiles(Calyxon::Platform::DataHome(), ExecutablePath(), ServedInterfaces());
 }
 
 // Timing runs: with CALYXON_FIRST_FRAME_REPORT set, the panel prints the monotonic clock
@@ -75,11 +75,11 @@ int ShowNoBusMessage(int argc, char** argv) {
     return kExitNoBus;
   }
   QApplication app(argc, argv);
-  ShowMessageBoxNow(text, platform::MessageIcon::Error);
+  ShowMessageBoxNow(text, Calyxon::Platform::MessageIcon::Error);
   return kExitNoBus;
 }
 
-int RunMainWindow(int argc, char** argv, std::shared_ptr<sim::SimDriver> simulator) {
+int RunMainWindow(int argc, char** argv, std::shared_ptr<Calyxon::Sim::SimDriver> simulator) {
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   // Lets the desktop match the window to its entry (name and icon in the task bar).
@@ -87,7 +87,7 @@ int RunMainWindow(int argc, char** argv, std::shared_ptr<sim::SimDriver> simulat
   QueuedMessageBoxes messageBoxes;
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
-    ShowMessageBoxNow(Res::String(Res::kStrOleInitFailed), platform::MessageIcon::Error);
+    ShowMessageBoxNow(Res::String(Res::kStrOleInitFailed), Calyxon::Platform::MessageIcon::Error);
     return kExitNoBus;
   }
 
@@ -155,21 +155,22 @@ bool HasDisplay() {
 }
 
 int CCalyxonApp::Main(int argc, char** argv) {
-  platform::SetCommandLine(argc, argv);
+  Calyxon::Platform::SetCommandLine(argc, argv);
   // CALYXON_DRIVER=firewire, or no choice and a FireWire unit present: the FireWire bus.
-  const firewire::Choice firewire = firewire::InstallFromEnvironment();
+  const Calyxon::FireWire::Choice firewire = Calyxon::FireWire::InstallFromEnvironment();
   const bool simulated =
-      firewire == firewire::Choice::NotChosen && EnvironmentHas("CALYXON_DRIVER");
-  std::shared_ptr<sim::SimDriver> simulator;
-  if (simulated && !sim::InstallFromEnvironment(&simulator)) return kExitBadDriver;
+      firewire == Calyxon::FireWire::Choice::NotChosen && EnvironmentHas("CALYXON_DRIVER");
+  std::shared_ptr<Calyxon::Sim::SimDriver> simulator;
+  if (simulated && !Calyxon::Sim::InstallFromEnvironment(&simulator)) return kExitBadDriver;
   std::fprintf(stderr, "calyxon-panel: driver %s\n",
-               firewire == firewire::Choice::Installed ? "firewire"
-               : firewire == firewire::Choice::NoUnit  ? "firewire (no FireWire unit was found)"
-               : simulated                             ? "sim"
-                                                       : "none (no FireWire unit was found)");
+               firewire == Calyxon::FireWire::Choice::Installed ? "firewire"
+               : firewire == Calyxon::FireWire::Choice::NoUnit
+                   ? "firewire (no FireWire unit was found)"
+               : simulated ? "sim"
+                           : "none (no FireWire unit was found)");
   // The settings, unit and position files live here; a first start makes the folder.
   std::error_code ignored;
-  std::filesystem::create_directories(platform::ConfigDir(), ignored);
+  std::filesystem::create_directories(Calyxon::Platform::ConfigDir(), ignored);
 
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const ServerAction action = ParseServerSwitches(arguments);

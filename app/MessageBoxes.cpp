@@ -11,19 +11,19 @@
 namespace Calyxon::App {
 namespace {
 
-QMessageBox::Icon BoxIcon(platform::MessageIcon icon) {
+QMessageBox::Icon BoxIcon(Calyxon::Platform::MessageIcon icon) {
   switch (icon) {
-    case platform::MessageIcon::Error:
+    case Calyxon::Platform::MessageIcon::Error:
       return QMessageBox::Critical;
-    case platform::MessageIcon::Warning:
+    case Calyxon::Platform::MessageIcon::Warning:
       return QMessageBox::Warning;
-    case platform::MessageIcon::Information:
+    case Calyxon::Platform::MessageIcon::Information:
       break;
   }
   return QMessageBox::Information;
 }
 
-QMessageBox* MakeBox(const QString& text, platform::MessageIcon icon) {
+QMessageBox* MakeBox(const QString& text, Calyxon::Platform::MessageIcon icon) {
   auto* box =
       new QMessageBox(BoxIcon(icon), Res::String(Res::kStrWindowTitle), text, QMessageBox::Ok);
   box->setAttribute(Qt::WA_DeleteOnClose);
@@ -41,8 +41,8 @@ struct QueuedMessageBoxes::State {
 
 QueuedMessageBoxes::QueuedMessageBoxes() : state_(std::make_shared<State>()) {
   state_->context = new QObject;
-  previous_ = platform::SetMessageHandler(
-      [state = state_](const std::string& text, platform::MessageIcon icon) {
+  previous_ = Calyxon::Platform::SetMessageHandler(
+      [state = state_](const std::string& text, Calyxon::Platform::MessageIcon icon) {
         std::lock_guard lock(state->lock);
         if (state->context == nullptr) return;
         const QString message = QString::fromStdString(text);
@@ -58,7 +58,7 @@ QueuedMessageBoxes::QueuedMessageBoxes() : state_(std::make_shared<State>()) {
 }
 
 QueuedMessageBoxes::~QueuedMessageBoxes() {
-  (void)platform::SetMessageHandler(std::move(previous_));
+  (void)Calyxon::Platform::SetMessageHandler(std::move(previous_));
   QObject* context = nullptr;
   {
     std::lock_guard lock(state_->lock);
@@ -68,7 +68,7 @@ QueuedMessageBoxes::~QueuedMessageBoxes() {
   delete context;  // drops the boxes still queued
 }
 
-void ShowMessageBoxNow(const QString& text, platform::MessageIcon icon) {
+void ShowMessageBoxNow(const QString& text, Calyxon::Platform::MessageIcon icon) {
   QMessageBox box(BoxIcon(icon), Res::String(Res::kStrWindowTitle), text, QMessageBox::Ok);
   box.exec();
 }

@@ -23,10 +23,10 @@ class QueuedMessageBoxes {
 
  private:
   std::shared_ptr<State> state_;
-  platform::MessageHandler previous_;
+  Calyxon::Platform::MessageHandler previous_;
 };
 
 // Shows a message box now and waits for the user (the user-interface thread only).
-void ShowMessageBoxNow(const QString& text, platform::MessageIcon icon);
+void ShowMessageBoxNow(const QString& text, Calyxon::Platform::MessageIcon icon);
 
 }  // namespace Calyxon::App

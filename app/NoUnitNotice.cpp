@@ -20,7 +20,7 @@ NoUnitNotice::NoUnitNotice(QWidget* view) : QLabel(view->parentWidget()) {
 
 QString NoUnitNotice::Text() {
   QString text = QString::fromLatin1(kNoUnitText);
-  const std::string hint = firewire::PermissionProblem();
+  const std::string hint = Calyxon::FireWire::PermissionProblem();
   if (!hint.empty()) text += QStringLiteral("\n\n") + QString::fromStdString(hint);
   return text;
 }

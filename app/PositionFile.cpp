@@ -16,7 +16,8 @@ constexpr const char* kTop = "Top";
 }  // namespace
 
 std::string PositionFilePath() {
-  return platform::ConfigDir() + "/" + Res::String(Res::kStrWindowTitle).toStdString() + ".xml";
+  return Calyxon::Platform::ConfigDir() + "/" + Res::String(Res::kStrWindowTitle).toStdString() +
+         ".xml";
 }
 
 QPoint ReadPosition(const std::string& path, QPoint current, QSize screen) {

@@ -50,7 +50,7 @@ bool WriteRegistration(const std::vector<RegistrationFile>& files) {
   for (const RegistrationFile& file : files) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(file.path).parent_path(), error);
-    if (!platform::WriteFileAtomically(file.path, file.content)) ok = false;
+    if (!Calyxon::Platform::WriteFileAtomically(file.path, file.content)) ok = false;
   }
   return ok;
 }

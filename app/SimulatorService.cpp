@@ -12,8 +12,8 @@
 namespace Calyxon::App {
 namespace {
 
-std::optional<sim::FirmwareVersion> ParseFirmware(const QString& text) {
-  sim::FirmwareVersion version;
+std::optional<Calyxon::Sim::FirmwareVersion> ParseFirmware(const QString& text) {
+  Calyxon::Sim::FirmwareVersion version;
   if (text.isEmpty()) return version;
   const QStringList parts = text.split(QLatin1Char('.'));
   if (parts.size() != 2 && parts.size() != 4) return std::nullopt;
@@ -31,24 +31,24 @@ std::optional<sim::FirmwareVersion> ParseFirmware(const QString& text) {
   return version;
 }
 
-std::optional<sim::SignalSource> ParseSource(const QString& name) {
-  if (name == QLatin1String("input")) return sim::SignalSource::AnalogueInput;
-  if (name == QLatin1String("digital")) return sim::SignalSource::DigitalInput;
-  if (name == QLatin1String("playback")) return sim::SignalSource::Playback;
-  if (name == QLatin1String("adat")) return sim::SignalSource::AdatReturn;
+std::optional<Calyxon::Sim::SignalSource> ParseSource(const QString& name) {
+  if (name == QLatin1String("input")) return Calyxon::Sim::SignalSource::AnalogueInput;
+  if (name == QLatin1String("digital")) return Calyxon::Sim::SignalSource::DigitalInput;
+  if (name == QLatin1String("playback")) return Calyxon::Sim::SignalSource::Playback;
+  if (name == QLatin1String("adat")) return Calyxon::Sim::SignalSource::AdatReturn;
   return std::nullopt;
 }
 
-std::optional<sim::InputType> ParseInput(const QString& name) {
-  if (name == QLatin1String("line")) return sim::InputType::Line;
-  if (name == QLatin1String("mic")) return sim::InputType::Mic;
-  if (name == QLatin1String("inst")) return sim::InputType::Instrument;
+std::optional<Calyxon::Sim::InputType> ParseInput(const QString& name) {
+  if (name == QLatin1String("line")) return Calyxon::Sim::InputType::Line;
+  if (name == QLatin1String("mic")) return Calyxon::Sim::InputType::Mic;
+  if (name == QLatin1String("inst")) return Calyxon::Sim::InputType::Instrument;
   return std::nullopt;
 }
 
 }  // namespace
 
-SimulatorService::SimulatorService(std::shared_ptr<sim::SimDriver> driver, QObject* parent)
+SimulatorService::SimulatorService(std::shared_ptr<Calyxon::Sim::SimDriver> driver, QObject* parent)
     : QObject(parent), driver_(std::move(driver)) {}
 
 bool SimulatorService::Register(QDBusConnection bus) {
@@ -69,9 +69,9 @@ QList<uint> SimulatorService::Units() {
 }
 
 int SimulatorService::Plug(const QString& firmware) {
-  const std::optional<sim::FirmwareVersion> version = ParseFirmware(firmware);
+  const std::optional<Calyxon::Sim::FirmwareVersion> version = ParseFirmware(firmware);
   if (!version) return -1;
-  sim::UnitSetup setup;
+  Calyxon::Sim::UnitSetup setup;
   setup.firmware = *version;
   return static_cast<int>(driver_->PlugUnit(setup));
 }
@@ -79,34 +79,34 @@ int SimulatorService::Plug(const QString& firmware) {
 bool SimulatorService::Unplug(uint unit) { return driver_->UnplugUnit(unit); }
 
 bool SimulatorService::TurnVolumeKnob(uint unit, int gain) {
-  const std::shared_ptr<sim::SimUnit> target = driver_->Unit(unit);
+  const std::shared_ptr<Calyxon::Sim::SimUnit> target = driver_->Unit(unit);
   if (!target || gain < INT16_MIN || gain > INT16_MAX) return false;
   return target->TurnVolumeKnob(static_cast<int16_t>(gain));
 }
 
 bool SimulatorService::PressEncoder(uint unit, bool pressed) {
-  const std::shared_ptr<sim::SimUnit> target = driver_->Unit(unit);
+  const std::shared_ptr<Calyxon::Sim::SimUnit> target = driver_->Unit(unit);
   if (!target) return false;
   target->PressEncoder(pressed);
   return true;
 }
 
 bool SimulatorService::PlugInput(uint unit, int channel, const QString& type) {
-  const std::shared_ptr<sim::SimUnit> target = driver_->Unit(unit);
-  const std::optional<sim::InputType> input = ParseInput(type);
+  const std::shared_ptr<Calyxon::Sim::SimUnit> target = driver_->Unit(unit);
+  const std::optional<Calyxon::Sim::InputType> input = ParseInput(type);
   return target && input && target->PlugInput(channel, *input);
 }
 
 bool SimulatorService::SetDigitalLock(uint unit, bool locked) {
-  const std::shared_ptr<sim::SimUnit> target = driver_->Unit(unit);
+  const std::shared_ptr<Calyxon::Sim::SimUnit> target = driver_->Unit(unit);
   if (!target) return false;
   target->SetDigitalInputLock(locked);
   return true;
 }
 
 bool SimulatorService::SetSignalLevel(uint unit, const QString& source, int index, double dbfs) {
-  const std::shared_ptr<sim::SimUnit> target = driver_->Unit(unit);
-  const std::optional<sim::SignalSource> from = ParseSource(source);
+  const std::shared_ptr<Calyxon::Sim::SimUnit> target = driver_->Unit(unit);
+  const std::optional<Calyxon::Sim::SignalSource> from = ParseSource(source);
   if (!target || !from || !std::isfinite(dbfs)) return false;
   return target->SetTestSignal(*from, index, dbfs);
 }

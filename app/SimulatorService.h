@@ -13,7 +13,7 @@
 #include <QString>
 #include <memory>
 
-namespace sim {
+namespace Calyxon::Sim {
 class SimDriver;
 }
 
@@ -27,7 +27,8 @@ class SimulatorService : public QObject {
   Q_CLASSINFO("D-Bus Interface", "com.veltrane.Calyxon.Simulator")
 
  public:
-  explicit SimulatorService(std::shared_ptr<sim::SimDriver> driver, QObject* parent = nullptr);
+  explicit SimulatorService(std::shared_ptr<Calyxon::Sim::SimDriver> driver,
+                            QObject* parent = nullptr);
 
   // Registers the object and takes the service name on the bus; false when either is
   // taken (another panel on the simulator serves it).
@@ -51,7 +52,7 @@ class SimulatorService : public QObject {
   bool SetSignalLevel(uint unit, const QString& source, int index, double dbfs);
 
  private:
-  std::shared_ptr<sim::SimDriver> driver_;
+  std::shared_ptr<Calyxon::Sim::SimDriver> driver_;
 };
 
 }  // namespace Calyxon::App

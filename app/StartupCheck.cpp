@@ -27,7 +27,7 @@ StartupResult StartupCheck(std::string_view arguments, const HandOver& handOver)
 std::string ArgumentText(int argc, const char* const* argv) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
-  return platform::JoinCommandLine(words);
+  return Calyxon::Platform::JoinCommandLine(words);
 }
 
 }  // namespace Calyxon::App

@@ -17,11 +17,11 @@ using namespace Calyxon::Hardware;
 
 struct Rig {
   Rig() {
-    sim::Options options;
-    options.signals = sim::SignalMode::Off;
-    driver = sim::SimDriver::Create(options);
+    Calyxon::Sim::Options options;
+    options.signals = Calyxon::Sim::SignalMode::Off;
+    driver = Calyxon::Sim::SimDriver::Create(options);
     driver->SetLogging(false);  // the request log is a test aid, not part of the driver's work
-    platform::InstallDriver(driver);
+    Calyxon::Platform::InstallDriver(driver);
     uint32_t error = 0;
     set = driver->GetClassDevs(kUnitInterfaceClass, &error);
     (void)channel.Open(set.get(), 0);
@@ -29,12 +29,12 @@ struct Rig {
   }
   ~Rig() {
     channel.Close();
-    platform::InstallDriver(nullptr);
+    Calyxon::Platform::InstallDriver(nullptr);
   }
-  std::shared_ptr<sim::SimDriver> driver;
-  std::unique_ptr<platform::DeviceInfoSet> set;
+  std::shared_ptr<Calyxon::Sim::SimDriver> driver;
+  std::unique_ptr<Calyxon::Platform::DeviceInfoSet> set;
   CBcoCtrl channel;
-  std::shared_ptr<sim::SimUnit> unit;
+  std::shared_ptr<Calyxon::Sim::SimUnit> unit;
 };
 
 const Frame kMute = VendorControl(Cmd::kMasterMute, std::array<uint8_t, 1>{0});

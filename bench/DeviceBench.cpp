@@ -31,22 +31,22 @@ using namespace Calyxon::Hardware;
 
 struct Rig {
   explicit Rig(uint8_t minor) {
-    sim::Options options;
-    options.signals = sim::SignalMode::Steady;
-    options.firmware = {sim::FirmwareVersion{1, minor}};
-    driver = sim::SimDriver::Create(options);
+    Calyxon::Sim::Options options;
+    options.signals = Calyxon::Sim::SignalMode::Steady;
+    options.firmware = {Calyxon::Sim::FirmwareVersion{1, minor}};
+    driver = Calyxon::Sim::SimDriver::Create(options);
     driver->SetLogging(false);  // the request log is a test aid, not part of the driver's work
-    platform::InstallDriver(driver);
+    Calyxon::Platform::InstallDriver(driver);
     uint32_t error = 0;
     set = driver->GetClassDevs(kUnitInterfaceClass, &error);
     if (!device.Open(set.get(), 0)) open = false;
   }
   ~Rig() {
     device.Close();
-    platform::InstallDriver(nullptr);
+    Calyxon::Platform::InstallDriver(nullptr);
   }
-  std::shared_ptr<sim::SimDriver> driver;
-  std::unique_ptr<platform::DeviceInfoSet> set;
+  std::shared_ptr<Calyxon::Sim::SimDriver> driver;
+  std::unique_ptr<Calyxon::Platform::DeviceInfoSet> set;
   Device device;
   bool open = true;
 };

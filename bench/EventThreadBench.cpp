@@ -16,7 +16,7 @@ namespace {
 class EchoWorker : public Calyxon::Hardware::EventThread {
  public:
   ~EchoWorker() override { Stop(); }
-  platform::Event done{platform::ResetMode::Auto};
+  Calyxon::Platform::Event done{Calyxon::Platform::ResetMode::Auto};
 
  protected:
   bool Process() override {
@@ -30,7 +30,7 @@ void EventThreadWake(benchmark::State& state) {
   if (!worker.Start()) state.SkipWithError("no worker");
   for (auto _ : state) {
     worker.WakeEvent().Set();
-    (void)worker.done.Wait(platform::kInfinite);
+    (void)worker.done.Wait(Calyxon::Platform::kInfinite);
   }
 }
 BENCHMARK(EventThreadWake)->UseRealTime();

@@ -34,11 +34,11 @@ const Frame kMute = VendorControl(Cmd::kMasterMute, std::array<uint8_t, 1>{0});
 // The simulated driver's whole frame, and its unit's handler alone: the difference is
 // the driver's per-frame overhead.
 void SimulatedDriverFrame(benchmark::State& state) {
-  sim::Options options;
-  options.signals = sim::SignalMode::Off;
-  auto driver = sim::SimDriver::Create(options);
+  Calyxon::Sim::Options options;
+  options.signals = Calyxon::Sim::SignalMode::Off;
+  auto driver = Calyxon::Sim::SimDriver::Create(options);
   driver->SetLogging(false);
-  platform::InstallDriver(driver);
+  Calyxon::Platform::InstallDriver(driver);
   uint32_t error = 0;
   auto set = driver->GetClassDevs(kUnitInterfaceClass, &error);
   CBcoCtrl channel;
@@ -50,12 +50,12 @@ void SimulatedDriverFrame(benchmark::State& state) {
         channel.SendFrame(kMute.bytes.data(), kMute.length, 200, response.data(), 512, &length));
   }
   channel.Close();
-  platform::InstallDriver(nullptr);
+  Calyxon::Platform::InstallDriver(nullptr);
 }
 BENCHMARK(SimulatedDriverFrame);
 
 void SimulatedUnitHandlerAlone(benchmark::State& state) {
-  sim::SimUnit unit(0, sim::UnitSetup{});
+  Calyxon::Sim::SimUnit unit(0, Calyxon::Sim::UnitSetup{});
   std::array<uint8_t, 512> response{};
   for (auto _ : state) {
     benchmark::DoNotOptimize(
@@ -66,16 +66,16 @@ BENCHMARK(SimulatedUnitHandlerAlone);
 
 // The transport's whole frame over the scripted bus, through the same channel.
 void FirewireTransportFrame(benchmark::State& state) {
-  auto bus = std::make_shared<firewire::test::FakeBus>();
+  auto bus = std::make_shared<Calyxon::FireWire::Test::FakeBus>();
   (void)bus->Plug(0x0019A75A00000001);
   bus->SetRecording(false);
   bus->Simulator().SetLogging(false);
-  firewire::DriverSetup setup;
+  Calyxon::FireWire::DriverSetup setup;
   setup.calls = bus;
   setup.units = bus;
   setup.namesFile = "/nonexistent/firewire-units";
-  auto driver = firewire::FirewireDriver::Create(std::move(setup));
-  platform::InstallDriver(driver);
+  auto driver = Calyxon::FireWire::FirewireDriver::Create(std::move(setup));
+  Calyxon::Platform::InstallDriver(driver);
   uint32_t error = 0;
   auto set = driver->GetClassDevs(kUnitInterfaceClass, &error);
   CBcoCtrl channel;
@@ -87,7 +87,7 @@ void FirewireTransportFrame(benchmark::State& state) {
         channel.SendFrame(kMute.bytes.data(), kMute.length, 200, response.data(), 512, &length));
   }
   channel.Close();
-  platform::InstallDriver(nullptr);
+  Calyxon::Platform::InstallDriver(nullptr);
 }
 BENCHMARK(FirewireTransportFrame);
 
@@ -95,7 +95,7 @@ BENCHMARK(FirewireTransportFrame);
 // block write (which builds the firmware's answer and queues both events), reading the
 // two events (each after a poll when polled) and releasing the incoming request.
 void ScriptedBusFrame(benchmark::State& state, bool polled) {
-  auto bus = std::make_shared<firewire::test::FakeBus>();
+  auto bus = std::make_shared<Calyxon::FireWire::Test::FakeBus>();
   const std::string devnode = bus->Plug(0x0019A75A00000001);
   bus->SetRecording(false);
   bus->Simulator().SetLogging(false);

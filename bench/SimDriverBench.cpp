@@ -16,13 +16,13 @@
 namespace {
 
 std::vector<uint8_t> FirmwareStatusFrame() {
-  return {sim::kCtypeStatus,
-          sim::kSubunitAudio,
-          sim::kOpcodeVendorDependent,
-          sim::kCompanyIdBytes[0],
-          sim::kCompanyIdBytes[1],
-          sim::kCompanyIdBytes[2],
-          sim::cmd::kFirmwareVersion,
+  return {Calyxon::Sim::kCtypeStatus,
+          Calyxon::Sim::kSubunitAudio,
+          Calyxon::Sim::kOpcodeVendorDependent,
+          Calyxon::Sim::kCompanyIdBytes[0],
+          Calyxon::Sim::kCompanyIdBytes[1],
+          Calyxon::Sim::kCompanyIdBytes[2],
+          Calyxon::Sim::cmd::kFirmwareVersion,
           0,
           0,
           0,
@@ -34,33 +34,34 @@ std::vector<uint8_t> FirmwareStatusFrame() {
 }
 
 void FrameHandlerDirect(benchmark::State& state) {
-  auto driver = sim::SimDriver::Create({});
+  auto driver = Calyxon::Sim::SimDriver::Create({});
   auto unit = driver->Unit(0);
   const std::vector<uint8_t> frame = FirmwareStatusFrame();
-  std::array<uint8_t, sim::kFrameAreaSize> response{};
+  std::array<uint8_t, Calyxon::Sim::kFrameAreaSize> response{};
   for (auto _ : state) benchmark::DoNotOptimize(unit->HandleFrame(frame, response));
 }
 BENCHMARK(FrameHandlerDirect);
 
 void FrameThroughDriver(benchmark::State& state) {
-  auto driver = sim::SimDriver::Create({});
+  auto driver = Calyxon::Sim::SimDriver::Create({});
   uint32_t error = 0;
-  const platform::FileHandle file = driver->Open(sim::UnitInterfacePath(0), true, &error);
+  const Calyxon::Platform::FileHandle file =
+      driver->Open(Calyxon::Sim::UnitInterfacePath(0), true, &error);
   const std::vector<uint8_t> frame = FirmwareStatusFrame();
-  std::vector<uint8_t> in(sim::kFrameRequestSize, 0);
-  sim::WriteLE32(in, 0, 200);
-  sim::WriteLE32(in, 4, static_cast<uint32_t>(frame.size()));
+  std::vector<uint8_t> in(Calyxon::Sim::kFrameRequestSize, 0);
+  Calyxon::Sim::WriteLE32(in, 0, 200);
+  Calyxon::Sim::WriteLE32(in, 4, static_cast<uint32_t>(frame.size()));
   std::copy(frame.begin(), frame.end(), in.begin() + 8);
-  std::vector<uint8_t> out(sim::kFrameResponseSize);
-  platform::Event event(platform::ResetMode::Auto);
-  platform::Overlapped overlapped;
+  std::vector<uint8_t> out(Calyxon::Sim::kFrameResponseSize);
+  Calyxon::Platform::Event event(Calyxon::Platform::ResetMode::Auto);
+  Calyxon::Platform::Overlapped overlapped;
   overlapped.event = &event;
   for (auto _ : state) {
     uint32_t bytes = 0;
-    uint32_t result =
-        driver->Ioctl(file, sim::kIoctlCommandFrame, in.data(), sim::kFrameRequestSize, out.data(),
-                      sim::kFrameResponseSize, &bytes, &overlapped);
-    if (result == 997) result = platform::GetOverlappedResult(overlapped, &bytes, true);
+    uint32_t result = driver->Ioctl(file, Calyxon::Sim::kIoctlCommandFrame, in.data(),
+                                    Calyxon::Sim::kFrameRequestSize, out.data(),
+                                    Calyxon::Sim::kFrameResponseSize, &bytes, &overlapped);
+    if (result == 997) result = Calyxon::Platform::GetOverlappedResult(overlapped, &bytes, true);
     benchmark::DoNotOptimize(result);
     if ((state.iterations() & 1023) == 0) driver->ClearLog();
   }
@@ -68,19 +69,22 @@ void FrameThroughDriver(benchmark::State& state) {
 BENCHMARK(FrameThroughDriver);
 
 void LevelBlockThroughDriver(benchmark::State& state) {
-  auto driver = sim::SimDriver::Create({});
+  auto driver = Calyxon::Sim::SimDriver::Create({});
   uint32_t error = 0;
-  const platform::FileHandle file = driver->Open(sim::UnitInterfacePath(0), true, &error);
-  std::vector<uint8_t> in(sim::kLevelRequestSize, 0);
-  for (size_t w = 0; w < 4; ++w) sim::WriteLE32(in, 4 * w, sim::kLevelRequestWords[w]);
-  std::vector<uint8_t> out(sim::kLevelBlockWithStatusSize);
-  platform::Event event(platform::ResetMode::Auto);
-  platform::Overlapped overlapped;
+  const Calyxon::Platform::FileHandle file =
+      driver->Open(Calyxon::Sim::UnitInterfacePath(0), true, &error);
+  std::vector<uint8_t> in(Calyxon::Sim::kLevelRequestSize, 0);
+  for (size_t w = 0; w < 4; ++w)
+    Calyxon::Sim::WriteLE32(in, 4 * w, Calyxon::Sim::kLevelRequestWords[w]);
+  std::vector<uint8_t> out(Calyxon::Sim::kLevelBlockWithStatusSize);
+  Calyxon::Platform::Event event(Calyxon::Platform::ResetMode::Auto);
+  Calyxon::Platform::Overlapped overlapped;
   overlapped.event = &event;
   for (auto _ : state) {
     uint32_t bytes = 0;
-    benchmark::DoNotOptimize(driver->Ioctl(file, sim::kIoctlReadLevels, in.data(), 16, out.data(),
-                                           static_cast<uint32_t>(out.size()), &bytes, &overlapped));
+    benchmark::DoNotOptimize(driver->Ioctl(file, Calyxon::Sim::kIoctlReadLevels, in.data(), 16,
+                                           out.data(), static_cast<uint32_t>(out.size()), &bytes,
+                                           &overlapped));
   }
 }
 BENCHMARK(LevelBlockThroughDriver);

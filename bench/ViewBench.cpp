@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   const double seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
   QTemporaryDir config;
   setenv("CALYXON_CONFIG_DIR", config.path().toLocal8Bit().constData(), 1);
-  platform::InstallDriver(sim::SimDriver::Create(sim::Options{}));
+  Calyxon::Platform::InstallDriver(Calyxon::Sim::SimDriver::Create(Calyxon::Sim::Options{}));
 
   std::printf("platform %s\n", QGuiApplication::platformName().toLocal8Bit().constData());
 
@@ -239,6 +239,6 @@ int main(int argc, char** argv) {
   });
   std::printf("mix page metering at 25 Hz: view %.2f %% of a core, floor %.2f %%, ratio %.2f\n",
               viewCpu, floorCpu, viewCpu / floorCpu);
-  platform::InstallDriver(nullptr);
+  Calyxon::Platform::InstallDriver(nullptr);
   return 0;
 }

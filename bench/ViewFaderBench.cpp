@@ -39,11 +39,11 @@ struct Travel {
 
 struct Rig {
   Rig() {
-    sim::Options options;
-    options.signals = sim::SignalMode::Off;
-    driver = sim::SimDriver::Create(options);
+    Calyxon::Sim::Options options;
+    options.signals = Calyxon::Sim::SignalMode::Off;
+    driver = Calyxon::Sim::SimDriver::Create(options);
     driver->SetLogging(false);
-    platform::InstallDriver(driver);
+    Calyxon::Platform::InstallDriver(driver);
     view = std::make_unique<GUI::MainView>(nullptr);
     ok = view->Initialise(&Hardware::Devices::Instance());
     // The selection event, the header refresh and the first page show, in turn.
@@ -56,9 +56,9 @@ struct Rig {
   ~Rig() {
     view.reset();
     Hardware::Devices::Instance().Close();
-    platform::InstallDriver(nullptr);
+    Calyxon::Platform::InstallDriver(nullptr);
   }
-  std::shared_ptr<sim::SimDriver> driver;
+  std::shared_ptr<Calyxon::Sim::SimDriver> driver;
   std::unique_ptr<GUI::MainView> view;
   GUI::MixSlider* fader = nullptr;
   bool ok = false;

@@ -197,7 +197,7 @@ bool HapiXml::SaveFile(const std::string& path, const HapiXml& root) {
   text.reserve(kWriteReserve);
   text += kXmlDeclaration;
   root.Write(text);
-  return platform::WriteFileAtomically(path, text);
+  return Calyxon::Platform::WriteFileAtomically(path, text);
 }
 
 bool HapiXml::LoadFile(const std::string& path, HapiXml& root) {
@@ -206,16 +206,16 @@ bool HapiXml::LoadFile(const std::string& path, HapiXml& root) {
 
 XmlFileResult HapiXml::LoadFileResult(const std::string& path, HapiXml& root) {
   std::string raw;
-  switch (platform::ReadSmallFile(path, kMaxXmlFileSize, &raw)) {
-    case platform::SmallFileResult::kOk:
+  switch (Calyxon::Platform::ReadSmallFile(path, kMaxXmlFileSize, &raw)) {
+    case Calyxon::Platform::SmallFileResult::kOk:
       break;
-    case platform::SmallFileResult::kCannotOpen:
+    case Calyxon::Platform::SmallFileResult::kCannotOpen:
       return XmlFileResult::kCannotOpen;
-    case platform::SmallFileResult::kNotRegularFile:
+    case Calyxon::Platform::SmallFileResult::kNotRegularFile:
       return XmlFileResult::kNotRegularFile;
-    case platform::SmallFileResult::kTooLarge:
+    case Calyxon::Platform::SmallFileResult::kTooLarge:
       return XmlFileResult::kTooLarge;
-    case platform::SmallFileResult::kReadFailed:
+    case Calyxon::Platform::SmallFileResult::kReadFailed:
       return XmlFileResult::kReadFailed;
   }
   std::string text;

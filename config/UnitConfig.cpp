@@ -208,7 +208,7 @@ LoadOutcome ApplyUnitDocument(const HapiXml& root, UnitConfigSink& sink) {
 }
 
 std::string UnitFilePathFromCommandLine(std::string_view commandLine, std::string_view unitName) {
-  const std::string program = platform::ProgramPathFromCommandLine(commandLine);
+  const std::string program = Calyxon::Platform::ProgramPathFromCommandLine(commandLine);
   if (program.empty()) return {};
   return program + "." + std::string(unitName) + ".xml";
 }
@@ -222,8 +222,9 @@ std::string SafeUnitName(std::string_view unitName) {
 }
 
 std::string UnitFilePath(std::string_view unitName) {
-  const std::vector<std::string> program{platform::ProgramFile()};
-  return UnitFilePathFromCommandLine(platform::JoinCommandLine(program), SafeUnitName(unitName));
+  const std::vector<std::string> program{Calyxon::Platform::ProgramFile()};
+  return UnitFilePathFromCommandLine(Calyxon::Platform::JoinCommandLine(program),
+                                     SafeUnitName(unitName));
 }
 
 }  // namespace Calyxon::Config

@@ -5,7 +5,7 @@
 
 #include "firewire/Fcp.h"
 
-namespace firewire {
+namespace Calyxon::FireWire {
 namespace {
 
 constexpr size_t kPlugByte = 3;
@@ -39,4 +39,4 @@ std::optional<uint32_t> RateOfPlugSignalFormat(std::span<const uint8_t> response
   return kAm824Rates[code];
 }
 
-}  // namespace firewire
+}  // namespace Calyxon::FireWire

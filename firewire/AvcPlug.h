@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-namespace firewire {
+namespace Calyxon::FireWire {
 
 inline constexpr uint8_t kOpcodeInputPlugSignalFormat = 0x19;
 inline constexpr uint8_t kOpcodeOutputPlugSignalFormat = 0x18;
@@ -25,4 +25,4 @@ using PlugSignalFormatFrame = std::array<uint8_t, kPlugSignalFormatSize>;
 inline constexpr std::array<uint32_t, 7> kAm824Rates = {32000, 44100,  48000, 88200,
                                                         96000, 176400, 192000};
 
-}  // namespace firewire
+}  // namespace Calyxon::FireWire

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace firewire {
+namespace Calyxon::FireWire {
 
 [[nodiscard]] inline uint32_t ReadLE32(std::span<const uint8_t> bytes, size_t offset) {
   return static_cast<uint32_t>(bytes[offset]) | static_cast<uint32_t>(bytes[offset + 1]) << 8 |
@@ -17,4 +17,4 @@ inline void WriteLE32(std::span<uint8_t> bytes, size_t offset, uint32_t value) {
   for (size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-}  // namespace firewire
+}  // namespace Calyxon::FireWire

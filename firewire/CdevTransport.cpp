@@ -16,7 +16,7 @@
 #include "firewire/Results.h"
 #include "platform/WinError.h"
 
-namespace firewire {
+namespace Calyxon::FireWire {
 namespace {
 
 // The event ABI we speak: 4 brings fw_cdev_event_request2, which names the sender and
@@ -51,7 +51,7 @@ std::unique_ptr<CdevTransport> CdevTransport::Open(std::shared_ptr<Syscalls> cal
   const int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wakeFd < 0) {
     (void)calls->Close(fd);
-    *result = platform::kErrorNotEnoughMemory;
+    *result = Calyxon::Platform::kErrorNotEnoughMemory;
     return nullptr;
   }
   std::unique_ptr<CdevTransport> transport(new CdevTransport(calls, fd, wakeFd));
@@ -88,7 +88,7 @@ std::unique_ptr<CdevTransport> CdevTransport::Open(std::shared_ptr<Syscalls> cal
   }
   transport->fcpHandle_ = region.handle;
   transport->reader_ = std::thread([t = transport.get()] { t->ReaderLoop(); });
-  *result = platform::kErrorSuccess;
+  *result = Calyxon::Platform::kErrorSuccess;
   return transport;
 }
 
@@ -317,7 +317,7 @@ void CdevTransport::OnRequest(std::span<const uint8_t> event) {
 uint32_t CdevTransport::Send(uint32_t tcode, uint64_t offset, std::span<const uint8_t> payload,
                              uint32_t generation, uint32_t* rcode, std::vector<uint8_t>* data) {
   std::unique_lock lock(mutex_);
-  if (gone_) return platform::kErrorDeviceNotConnected;
+  if (gone_) return Calyxon::Platform::kErrorDeviceNotConnected;
   const uint64_t closure = nextClosure_++;
   transactions_.emplace(closure, Transaction{});
   lock.unlock();
@@ -341,10 +341,10 @@ uint32_t CdevTransport::Send(uint32_t tcode, uint64_t offset, std::span<const ui
               [&] { return gone_ || transactions_[closure].done; });
   Transaction done = std::move(transactions_[closure]);
   transactions_.erase(closure);
-  if (!done.done) return gone_ ? platform::kErrorDeviceNotConnected : kErrorSemTimeout;
+  if (!done.done) return gone_ ? Calyxon::Platform::kErrorDeviceNotConnected : kErrorSemTimeout;
   *rcode = done.rcode;
   if (data != nullptr) *data = std::move(done.data);
-  return platform::kErrorSuccess;
+  return Calyxon::Platform::kErrorSuccess;
 }
 
 bool CdevTransport::WaitForNewGeneration(uint32_t generation) {
@@ -361,7 +361,7 @@ uint32_t CdevTransport::SendCommandOnce(std::span<const uint8_t> command, uint32
     const uint32_t tcode =
         command.size() == 4 ? TCODE_WRITE_QUADLET_REQUEST : TCODE_WRITE_BLOCK_REQUEST;
     const uint32_t result = Send(tcode, kFcpCommandAddress, command, generation, &rcode, nullptr);
-    if (result != platform::kErrorSuccess) return result;
+    if (result != Calyxon::Platform::kErrorSuccess) return result;
     // The unit's command register still holds an earlier frame: try again, a few times.
     if (rcode == RCODE_BUSY && ++*busyRetries <= kMaxBusyRetries) continue;
     return ResultOfRcode(rcode);
@@ -384,7 +384,7 @@ uint32_t CdevTransport::Transact(std::span<const uint8_t> command,
                                  size_t* responseLength) {
   *responseLength = 0;
   if (command.size() < kMatchedHeaderSize || command.size() > kFcpRegisterSize) {
-    return platform::kErrorInvalidParameter;
+    return Calyxon::Platform::kErrorInvalidParameter;
   }
   std::lock_guard serial(commandMutex_);
   const Waiting waiting(waiting_, started_);
@@ -393,7 +393,7 @@ uint32_t CdevTransport::Transact(std::span<const uint8_t> command,
   int generationRetries = 0;
   for (;;) {
     std::unique_lock lock(mutex_);
-    if (gone_) return platform::kErrorDeviceNotConnected;
+    if (gone_) return Calyxon::Platform::kErrorDeviceNotConnected;
     const uint32_t generation = generation_;
     awaiting_.emplace(command.begin(), command.end());
     responses_.clear();
@@ -405,13 +405,13 @@ uint32_t CdevTransport::Transact(std::span<const uint8_t> command,
     uint32_t result = sent;
     if (sent == kErrorRetry) {
       retry = true;  // sent in a generation that had ended: wait for the new one
-    } else if (sent == platform::kErrorSuccess) {
+    } else if (sent == Calyxon::Platform::kErrorSuccess) {
       auto deadline = std::chrono::steady_clock::now() + timeout;
       int interims = 0;
       for (;;) {
         const Wait wait = WaitForResponse(lock, generation, deadline);
         if (wait == Wait::Gone) {
-          result = platform::kErrorDeviceNotConnected;
+          result = Calyxon::Platform::kErrorDeviceNotConnected;
         } else if (wait == Wait::TimedOut) {
           result = kErrorSemTimeout;
         } else if (wait == Wait::Reset) {
@@ -430,7 +430,7 @@ uint32_t CdevTransport::Transact(std::span<const uint8_t> command,
             if (notify && answer[kCtypeByte] == kResponseInterim) armedNotify_ = *awaiting_;
             *responseLength = answer.size();
             std::copy_n(answer.begin(), std::min(answer.size(), response.size()), response.begin());
-            result = platform::kErrorSuccess;
+            result = Calyxon::Platform::kErrorSuccess;
           }
         }
         break;
@@ -441,7 +441,7 @@ uint32_t CdevTransport::Transact(std::span<const uint8_t> command,
     lock.unlock();
     if (!retry) return result;
     if (++generationRetries > kMaxGenerationRetries) return kErrorRetry;
-    if (!WaitForNewGeneration(generation)) return platform::kErrorDeviceNotConnected;
+    if (!WaitForNewGeneration(generation)) return Calyxon::Platform::kErrorDeviceNotConnected;
   }
 }
 
@@ -458,16 +458,16 @@ uint32_t CdevTransport::ReadBlock(uint64_t address, std::span<uint8_t> data) {
     uint32_t rcode = 0;
     const uint32_t result =
         Send(TCODE_READ_BLOCK_REQUEST, address, {}, generation, &rcode, &answer);
-    if (result != platform::kErrorSuccess) return result;
+    if (result != Calyxon::Platform::kErrorSuccess) return result;
     if (rcode == RCODE_GENERATION && attempt < kMaxGenerationRetries) {
-      if (!WaitForNewGeneration(generation)) return platform::kErrorDeviceNotConnected;
+      if (!WaitForNewGeneration(generation)) return Calyxon::Platform::kErrorDeviceNotConnected;
       continue;
     }
     if (rcode != RCODE_COMPLETE) return ResultOfRcode(rcode);
     if (answer.size() != data.size()) return kErrorInvalidData;
     std::copy(answer.begin(), answer.end(), data.begin());
-    return platform::kErrorSuccess;
+    return Calyxon::Platform::kErrorSuccess;
   }
 }
 
-}  // namespace firewire
+}  // namespace Calyxon::FireWire

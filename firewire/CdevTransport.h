@@ -18,7 +18,7 @@
 #include "firewire/Syscalls.h"
 #include "firewire/UnitTransport.h"
 
-namespace firewire {
+namespace Calyxon::FireWire {
 
 class CdevTransport final : public UnitTransport {
  public:
@@ -115,4 +115,4 @@ class CdevTransport final : public UnitTransport {
   std::thread reader_;
 };
 
-}  // namespace firewire
+}  // namespace Calyxon::FireWire

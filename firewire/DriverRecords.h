@@ -1,6 +1,6 @@
 // The driver requests the adaptor answers, with their buffer sizes and record fields
 // (little-endian 32-bit words). These are the same requests every driver behind
-// platform::Driver answers; the FireWire layer keeps its own copy of the table so that it
+// Calyxon::Platform::Driver answers; the FireWire layer keeps its own copy of the table so that it
 // depends on platform/ only.
 #pragma once
 
@@ -9,9 +9,9 @@
 
 #include "platform/Driver.h"
 
-namespace firewire {
+namespace Calyxon::FireWire {
 
-inline constexpr platform::Guid kUnitInterfaceClass{
+inline constexpr Calyxon::Platform::Guid kUnitInterfaceClass{
     0x6F1C3A52, 0x8E47, 0x4B0D, {0x9A, 0x3E, 0xC4, 0x1A, 0x7E, 0x2B, 0x5D, 0x90}};
 
 namespace Request {
@@ -106,4 +106,4 @@ inline constexpr size_t kUnitSyncEntriesOffset = 56;
 static_assert(kUnitSyncEntriesOffset + 16 * kSyncEntrySize == kUnitSyncRecordSize);
 inline constexpr uint32_t kUnitSourceRequestSize = 12;
 
-}  // namespace firewire
+}  // namespace Calyxon::FireWire

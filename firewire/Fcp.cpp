@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace firewire {
+namespace Calyxon::FireWire {
 
 bool ResponseMatches(std::span<const uint8_t> command, std::span<const uint8_t> response) {
   if (command.size() < kMatchedHeaderSize || response.size() < kMatchedHeaderSize) return false;
@@ -18,4 +18,4 @@ bool ResponseMatches(std::span<const uint8_t> command, std::span<const uint8_t> 
                     response.begin() + kCompanyIdByte);
 }
 
-}  // namespace firewire
+}  // namespace Calyxon::FireWire

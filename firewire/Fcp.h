@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-namespace firewire {
+namespace Calyxon::FireWire {
 
 // A node's FCP command register (we write commands to the unit's) and response register
 // (the unit writes its answers to ours; every listener on this computer shares it).
@@ -57,4 +57,4 @@ inline constexpr std::chrono::milliseconds kBusResetSettle{1000};
 [[nodiscard]] bool ResponseMatches(std::span<const uint8_t> command,
                                    std::span<const uint8_t> response);
 
-}  // namespace firewire
+}  // namespace Calyxon::FireWire

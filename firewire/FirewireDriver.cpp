@@ -16,7 +16,7 @@
 #include "platform/Folders.h"
 #include "platform/WinError.h"
 
-namespace firewire {
+namespace Calyxon::FireWire {
 namespace {
 
 constexpr uint32_t kUnitKeyBase = 0x00F1A000;  // driver-wide key of the first unit seen
@@ -24,7 +24,7 @@ constexpr const char* kDefaultName = "Calyxon";
 constexpr std::chrono::milliseconds kDefaultFrameTimeout{200};
 
 std::string ControlDevicePath() {
-  return "\\\\.\\" + platform::GuidRegistryText(kUnitInterfaceClass);
+  return "\\\\.\\" + Calyxon::Platform::GuidRegistryText(kUnitInterfaceClass);
 }
 
 bool SamePath(const std::string& a, const std::string& b) {
@@ -34,11 +34,11 @@ bool SamePath(const std::string& a, const std::string& b) {
          });
 }
 
-void Complete(platform::Overlapped* overlapped, uint32_t bytes) {
+void Complete(Calyxon::Platform::Overlapped* overlapped, uint32_t bytes) {
   if (overlapped == nullptr) return;
   if (overlapped->event != nullptr) overlapped->event->Reset();
   overlapped->bytes.store(bytes, std::memory_order_release);
-  overlapped->status.store(platform::kErrorSuccess, std::memory_order_release);
+  overlapped->status.store(Calyxon::Platform::kErrorSuccess, std::memory_order_release);
   if (overlapped->event != nullptr) overlapped->event->Set();
 }
 
@@ -72,7 +72,7 @@ FirewireDriver::FirewireDriver(DriverSetup setup)
       report_(setup.report
                   ? std::move(setup.report)
                   : [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }),
-      names_(setup.namesFile.empty() ? platform::ConfigDir() + "/firewire-units"
+      names_(setup.namesFile.empty() ? Calyxon::Platform::ConfigDir() + "/firewire-units"
                                      : setup.namesFile) {
   // A freshly started bus runs on the computer's clock.
   WriteLE32(hostSync_, kHostSyncHostClockOffset, 1);
@@ -84,7 +84,7 @@ std::string FirewireDriver::UnitPath(uint64_t guid) {
   char digits[17];
   std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(guid));
   return std::string("\\\\?\\firewire#") + digits + "#" +
-         platform::GuidRegistryText(kUnitInterfaceClass);
+         Calyxon::Platform::GuidRegistryText(kUnitInterfaceClass);
 }
 
 void FirewireDriver::Refresh(bool report) {
@@ -92,7 +92,7 @@ void FirewireDriver::Refresh(bool report) {
   // newer one would bring back a unit that has gone.
   std::lock_guard refreshing(refreshMutex_);
   std::vector<UnitNode> nodes = watcher_->Units();
-  std::vector<std::pair<platform::InterfaceChange, uint64_t>> changes;
+  std::vector<std::pair<Calyxon::Platform::InterfaceChange, uint64_t>> changes;
   std::vector<Subscription> subscribers;
   {
     std::lock_guard lock(mutex_);
@@ -102,7 +102,7 @@ void FirewireDriver::Refresh(bool report) {
                                     [&](const UnitNode& n) { return n.guid == guid; });
       if (unit.present && !here) {
         unit.present = false;
-        changes.emplace_back(platform::InterfaceChange::Removal, guid);
+        changes.emplace_back(Calyxon::Platform::InterfaceChange::Removal, guid);
       }
     }
     for (const UnitNode& node : nodes) {
@@ -119,7 +119,7 @@ void FirewireDriver::Refresh(bool report) {
       unit.devnode = node.devnode;  // a bus reset may renumber the node
       if (!unit.present) {
         unit.present = true;
-        changes.emplace_back(platform::InterfaceChange::Arrival, node.guid);
+        changes.emplace_back(Calyxon::Platform::InterfaceChange::Arrival, node.guid);
       }
     }
     for (const auto& [id, s] : subscriptions_) subscribers.push_back(s);
@@ -142,8 +142,8 @@ size_t FirewireDriver::PresentUnitCount() {
       std::count_if(units_.begin(), units_.end(), [](const auto& u) { return u.second.present; }));
 }
 
-std::unique_ptr<platform::DeviceInfoSet> FirewireDriver::GetClassDevs(
-    const platform::Guid& interfaceClass, uint32_t*) {
+std::unique_ptr<Calyxon::Platform::DeviceInfoSet> FirewireDriver::GetClassDevs(
+    const Calyxon::Platform::Guid& interfaceClass, uint32_t*) {
   std::vector<std::string> paths;
   if (interfaceClass == kUnitInterfaceClass) {
     std::lock_guard lock(mutex_);
@@ -151,17 +151,17 @@ std::unique_ptr<platform::DeviceInfoSet> FirewireDriver::GetClassDevs(
       if (units_[guid].present) paths.push_back(UnitPath(guid));
     }
   }
-  return std::make_unique<platform::DeviceInfoSet>(interfaceClass, std::move(paths));
+  return std::make_unique<Calyxon::Platform::DeviceInfoSet>(interfaceClass, std::move(paths));
 }
 
-platform::FileHandle FirewireDriver::Open(const std::string& path, bool, uint32_t* error) {
+Calyxon::Platform::FileHandle FirewireDriver::Open(const std::string& path, bool, uint32_t* error) {
   auto fail = [&](uint32_t e) {
     if (error != nullptr) *error = e;
-    return platform::kInvalidFile;
+    return Calyxon::Platform::kInvalidFile;
   };
   if (SamePath(path, ControlDevicePath())) {
     std::lock_guard lock(mutex_);
-    const platform::FileHandle handle = nextFile_++;
+    const Calyxon::Platform::FileHandle handle = nextFile_++;
     files_.emplace(handle, nullptr);
     controlFile_ = handle;
     return handle;
@@ -177,11 +177,11 @@ platform::FileHandle FirewireDriver::Open(const std::string& path, bool, uint32_
       }
     }
   }
-  if (devnode.empty()) return fail(platform::kErrorFileNotFound);
+  if (devnode.empty()) return fail(Calyxon::Platform::kErrorFileNotFound);
   uint32_t result = 0;
   std::unique_ptr<CdevTransport> transport = CdevTransport::Open(calls_, devnode, &result);
   if (!transport) {
-    if (result == platform::kErrorAccessDenied) {
+    if (result == Calyxon::Platform::kErrorAccessDenied) {
       bool first = false;
       {
         std::lock_guard lock(mutex_);
@@ -199,12 +199,12 @@ platform::FileHandle FirewireDriver::Open(const std::string& path, bool, uint32_
   });
   file->transport = std::move(transport);
   std::lock_guard lock(mutex_);
-  const platform::FileHandle handle = nextFile_++;
+  const Calyxon::Platform::FileHandle handle = nextFile_++;
   files_.emplace(handle, std::move(file));
   return handle;
 }
 
-void FirewireDriver::Close(platform::FileHandle file) {
+void FirewireDriver::Close(Calyxon::Platform::FileHandle file) {
   std::shared_ptr<UnitFile> closing;
   {
     std::lock_guard lock(mutex_);
@@ -213,7 +213,7 @@ void FirewireDriver::Close(platform::FileHandle file) {
     closing = std::move(it->second);
     files_.erase(it);
     if (file == controlFile_) {
-      controlFile_ = platform::kInvalidFile;
+      controlFile_ = Calyxon::Platform::kInvalidFile;
       wakeEvent_ = 0;  // forgotten with the handle that registered it
     }
   }
@@ -221,24 +221,24 @@ void FirewireDriver::Close(platform::FileHandle file) {
   closing.reset();
 }
 
-std::shared_ptr<FirewireDriver::UnitFile> FirewireDriver::FindFile(platform::FileHandle file,
-                                                                   bool* control) {
+std::shared_ptr<FirewireDriver::UnitFile> FirewireDriver::FindFile(
+    Calyxon::Platform::FileHandle file, bool* control) {
   std::lock_guard lock(mutex_);
   auto it = files_.find(file);
   *control = it != files_.end() && !it->second;
   return it == files_.end() ? nullptr : it->second;
 }
 
-uint32_t FirewireDriver::Ioctl(platform::FileHandle file, uint32_t code, const void* in,
+uint32_t FirewireDriver::Ioctl(Calyxon::Platform::FileHandle file, uint32_t code, const void* in,
                                uint32_t inLength, void* out, uint32_t outLength,
-                               uint32_t* bytesReturned, platform::Overlapped* overlapped) {
+                               uint32_t* bytesReturned, Calyxon::Platform::Overlapped* overlapped) {
   if (bytesReturned != nullptr) *bytesReturned = 0;
   if ((inLength != 0 && in == nullptr) || (outLength != 0 && out == nullptr)) {
-    return platform::kErrorInvalidParameter;
+    return Calyxon::Platform::kErrorInvalidParameter;
   }
   bool control = false;
   const std::shared_ptr<UnitFile> unit = FindFile(file, &control);
-  if (!unit && !control) return platform::kErrorInvalidHandle;
+  if (!unit && !control) return Calyxon::Platform::kErrorInvalidHandle;
   const std::span<const uint8_t> input(static_cast<const uint8_t*>(in), inLength);
   const std::span<uint8_t> output(static_cast<uint8_t*>(out), outLength);
   uint32_t bytes = 0;
@@ -246,20 +246,21 @@ uint32_t FirewireDriver::Ioctl(platform::FileHandle file, uint32_t code, const v
   // answer here, within the frame's own time limit.
   const uint32_t result = control ? ControlRequest(code, input, output, &bytes)
                                   : UnitRequest(*unit, code, input, output, &bytes);
-  if (result != platform::kErrorSuccess) return result;
+  if (result != Calyxon::Platform::kErrorSuccess) return result;
   if (bytesReturned != nullptr) *bytesReturned = bytes;
   Complete(overlapped, bytes);
   return result;
 }
 
-uint32_t FirewireDriver::CancelIo(platform::FileHandle file) {
+uint32_t FirewireDriver::CancelIo(Calyxon::Platform::FileHandle file) {
   std::lock_guard lock(mutex_);
   // Nothing is ever left outstanding: every request completed inside Ioctl.
-  return files_.count(file) != 0 ? platform::kErrorSuccess : platform::kErrorInvalidHandle;
+  return files_.count(file) != 0 ? Calyxon::Platform::kErrorSuccess
+                                 : Calyxon::Platform::kErrorInvalidHandle;
 }
 
-uint64_t FirewireDriver::Subscribe(const platform::Guid& interfaceClass,
-                                   platform::InterfaceCallback callback) {
+uint64_t FirewireDriver::Subscribe(const Calyxon::Platform::Guid& interfaceClass,
+                                   Calyxon::Platform::InterfaceCallback callback) {
   std::lock_guard lock(mutex_);
   const uint64_t id = nextSubscription_++;
   subscriptions_.emplace(id, Subscription{interfaceClass, std::move(callback)});
@@ -277,73 +278,74 @@ void FirewireDriver::Unsubscribe(uint64_t subscription) {
 
 uint32_t FirewireDriver::UnitRequest(UnitFile& file, uint32_t code, std::span<const uint8_t> in,
                                      std::span<uint8_t> out, uint32_t* bytes) {
-  if (!file.transport->Connected()) return platform::kErrorDeviceNotConnected;
+  if (!file.transport->Connected()) return Calyxon::Platform::kErrorDeviceNotConnected;
   auto sized = [&](uint32_t inSize, uint32_t outSize) {
     return in.size() == inSize && out.size() == outSize;
   };
   switch (code) {
     case Request::kDriverVersion:
-      if (!sized(0, kDriverVersionSize)) return platform::kErrorInvalidParameter;
+      if (!sized(0, kDriverVersionSize)) return Calyxon::Platform::kErrorInvalidParameter;
       std::fill(out.begin(), out.end(), 0);
       out[0] = kDriverMajor;
       out[1] = kDriverMinor;
       *bytes = kDriverVersionSize;
-      return platform::kErrorSuccess;
+      return Calyxon::Platform::kErrorSuccess;
     case Request::kCapabilities:
-      if (!sized(0, kCapabilitiesSize)) return platform::kErrorInvalidParameter;
+      if (!sized(0, kCapabilitiesSize)) return Calyxon::Platform::kErrorInvalidParameter;
       WriteLE32(out, 0, kCapabilityWord);
       *bytes = kCapabilitiesSize;
-      return platform::kErrorSuccess;
+      return Calyxon::Platform::kErrorSuccess;
     case Request::kUnitInfo:
-      if (!sized(0, kUnitInfoSize)) return platform::kErrorInvalidParameter;
+      if (!sized(0, kUnitInfoSize)) return Calyxon::Platform::kErrorInvalidParameter;
       *bytes = kUnitInfoSize;
       return UnitInfo(file.guid, out);
     case Request::kRegisterNotifyEvent: {
-      if (!sized(kHandleValueSize, 0)) return platform::kErrorInvalidParameter;
+      if (!sized(kHandleValueSize, 0)) return Calyxon::Platform::kErrorInvalidParameter;
       std::lock_guard lock(file.notes->mutex);
       file.notes->registeredEvent = ReadLE32(in, 0);
-      return platform::kErrorSuccess;
+      return Calyxon::Platform::kErrorSuccess;
     }
     case Request::kWithdrawNotifyEvent: {
-      if (!sized(0, 0)) return platform::kErrorInvalidParameter;
+      if (!sized(0, 0)) return Calyxon::Platform::kErrorInvalidParameter;
       std::lock_guard lock(file.notes->mutex);
       file.notes->registeredEvent = 0;
-      return platform::kErrorSuccess;
+      return Calyxon::Platform::kErrorSuccess;
     }
     case Request::kCommandFrame:
-      if (!sized(kFrameRequestSize, kFrameReplySize)) return platform::kErrorInvalidParameter;
+      if (!sized(kFrameRequestSize, kFrameReplySize))
+        return Calyxon::Platform::kErrorInvalidParameter;
       return SendFrame(file, in, out, bytes);
     case Request::kFetchNotification: {
-      if (!sized(0, kFrameReplySize)) return platform::kErrorInvalidParameter;
+      if (!sized(0, kFrameReplySize)) return Calyxon::Platform::kErrorInvalidParameter;
       std::lock_guard lock(file.notes->mutex);
-      if (file.notes->pending.empty()) return platform::kErrorNoMoreItems;
+      if (file.notes->pending.empty()) return Calyxon::Platform::kErrorNoMoreItems;
       std::fill(out.begin(), out.end(), 0);
       WriteLE32(out, kFrameReplyLengthOffset, static_cast<uint32_t>(file.notes->pending.size()));
       std::copy(file.notes->pending.begin(), file.notes->pending.end(),
                 out.begin() + kFrameReplyFrameOffset);
       file.notes->pending.clear();
       *bytes = kFrameReplySize;
-      return platform::kErrorSuccess;
+      return Calyxon::Platform::kErrorSuccess;
     }
     case Request::kReadBlock: {
       if (in.size() != kBlockRequestSize || out.empty() || out.size() > kMaxBlockSize) {
-        return platform::kErrorInvalidParameter;
+        return Calyxon::Platform::kErrorInvalidParameter;
       }
       const uint64_t address =
           static_cast<uint64_t>(ReadLE32(in, 4) & 0xFFFF) << 32 | ReadLE32(in, 0);
       const uint32_t result = file.transport->ReadBlock(address, out);
-      if (result == platform::kErrorSuccess) *bytes = static_cast<uint32_t>(out.size());
+      if (result == Calyxon::Platform::kErrorSuccess) *bytes = static_cast<uint32_t>(out.size());
       return result;
     }
     default:
-      return platform::kErrorInvalidParameter;
+      return Calyxon::Platform::kErrorInvalidParameter;
   }
 }
 
 uint32_t FirewireDriver::SendFrame(UnitFile& file, std::span<const uint8_t> in,
                                    std::span<uint8_t> out, uint32_t* bytes) {
   const uint32_t length = ReadLE32(in, kFrameRequestLengthOffset);
-  if (length == 0 || length > kFrameAreaSize) return platform::kErrorInvalidParameter;
+  if (length == 0 || length > kFrameAreaSize) return Calyxon::Platform::kErrorInvalidParameter;
   const uint32_t timeoutWord = ReadLE32(in, kFrameRequestTimeoutOffset);
   const std::chrono::milliseconds timeout =
       timeoutWord == 0 ? kDefaultFrameTimeout : std::chrono::milliseconds(timeoutWord);
@@ -352,7 +354,7 @@ uint32_t FirewireDriver::SendFrame(UnitFile& file, std::span<const uint8_t> in,
   size_t answered = 0;
   const uint32_t result = file.transport->Transact(
       frame, timeout, out.subspan(kFrameReplyFrameOffset, kFrameAreaSize), &answered);
-  if (result != platform::kErrorSuccess) return result;
+  if (result != Calyxon::Platform::kErrorSuccess) return result;
   answered = std::min<size_t>(answered, kFrameAreaSize);
   WriteLE32(out, kFrameReplyLengthOffset, static_cast<uint32_t>(answered));
   *bytes = kFrameReplySize;
@@ -361,7 +363,7 @@ uint32_t FirewireDriver::SendFrame(UnitFile& file, std::span<const uint8_t> in,
     const auto area = out.subspan(kFrameReplyFrameOffset, answered);
     file.notes->lastInterim.assign(area.begin(), area.end());
   }
-  return platform::kErrorSuccess;
+  return Calyxon::Platform::kErrorSuccess;
 }
 
 void FirewireDriver::OnNotification(Notifications& notes, std::span<const uint8_t> response) {
@@ -380,7 +382,7 @@ void FirewireDriver::OnNotification(Notifications& notes, std::span<const uint8_
     }
     signal = notes.registeredEvent;
   }
-  if (signal != 0) (void)platform::SignalHandle(signal);
+  if (signal != 0) (void)Calyxon::Platform::SignalHandle(signal);
 }
 
 uint32_t FirewireDriver::UnitInfo(uint64_t guid, std::span<uint8_t> out) {
@@ -396,7 +398,7 @@ uint32_t FirewireDriver::UnitInfo(uint64_t guid, std::span<uint8_t> out) {
   for (size_t i = 0; i < 8; ++i) {
     out[kUnitInfoIdentifierOffset + i] = static_cast<uint8_t>(guid >> (56 - 8 * i));
   }
-  return platform::kErrorSuccess;
+  return Calyxon::Platform::kErrorSuccess;
 }
 
-}  // namespace firewire
+}  // namespace Calyxon::FireWire

@@ -1,4 +1,4 @@
-// platform::Driver over the FireWire transport: every driver request the host makes is
+// Calyxon::Platform::Driver over the FireWire transport: every driver request the host makes is
 // mapped onto the unit's transport (command frames, block reads), onto AV/C plug
 // commands (sample rate), or onto state kept here in user space (unit information and
 // names, notifications, the wake events, the clock records). Requests that belong to the
@@ -20,7 +20,7 @@
 #include "firewire/UnitWatcher.h"
 #include "platform/Driver.h"
 
-namespace firewire {
+namespace Calyxon::FireWire {
 
 struct DriverSetup {
   std::shared_ptr<Syscalls> calls;     // null: the system's
@@ -33,22 +33,23 @@ struct DriverSetup {
 // What a user reads when a unit's device node cannot be opened for lack of permission.
 [[nodiscard]] std::string PermissionHint(const std::string& devnode);
 
-class FirewireDriver final : public platform::Driver,
+class FirewireDriver final : public Calyxon::Platform::Driver,
                              public std::enable_shared_from_this<FirewireDriver> {
  public:
   [[nodiscard]] static std::shared_ptr<FirewireDriver> Create(DriverSetup setup);
   ~FirewireDriver() override;
 
-  std::unique_ptr<platform::DeviceInfoSet> GetClassDevs(const platform::Guid& interfaceClass,
-                                                        uint32_t* error) override;
-  platform::FileHandle Open(const std::string& path, bool overlapped, uint32_t* error) override;
-  void Close(platform::FileHandle file) override;
-  uint32_t Ioctl(platform::FileHandle file, uint32_t code, const void* in, uint32_t inLength,
-                 void* out, uint32_t outLength, uint32_t* bytesReturned,
-                 platform::Overlapped* overlapped) override;
-  uint32_t CancelIo(platform::FileHandle file) override;
-  uint64_t Subscribe(const platform::Guid& interfaceClass,
-                     platform::InterfaceCallback callback) override;
+  std::unique_ptr<Calyxon::Platform::DeviceInfoSet> GetClassDevs(
+      const Calyxon::Platform::Guid& interfaceClass, uint32_t* error) override;
+  Calyxon::Platform::FileHandle Open(const std::string& path, bool overlapped,
+                                     uint32_t* error) override;
+  void Close(Calyxon::Platform::FileHandle file) override;
+  uint32_t Ioctl(Calyxon::Platform::FileHandle file, uint32_t code, const void* in,
+                 uint32_t inLength, void* out, uint32_t outLength, uint32_t* bytesReturned,
+                 Calyxon::Platform::Overlapped* overlapped) override;
+  uint32_t CancelIo(Calyxon::Platform::FileHandle file) override;
+  uint64_t Subscribe(const Calyxon::Platform::Guid& interfaceClass,
+                     Calyxon::Platform::InterfaceCallback callback) override;
   void Unsubscribe(uint64_t subscription) override;
 
   // Matching units present now.
@@ -82,14 +83,15 @@ class FirewireDriver final : public platform::Driver,
     std::shared_ptr<Notifications> notes = std::make_shared<Notifications>();
   };
   struct Subscription {
-    platform::Guid interfaceClass;
-    platform::InterfaceCallback callback;
+    Calyxon::Platform::Guid interfaceClass;
+    Calyxon::Platform::InterfaceCallback callback;
   };
 
   // Lists the units again; with report, tells subscribers of arrivals and removals and
   // queues the units-changed notification.
   void Refresh(bool report);
-  [[nodiscard]] std::shared_ptr<UnitFile> FindFile(platform::FileHandle file, bool* control);
+  [[nodiscard]] std::shared_ptr<UnitFile> FindFile(Calyxon::Platform::FileHandle file,
+                                                   bool* control);
   [[nodiscard]] uint32_t UnitRequest(UnitFile& file, uint32_t code, std::span<const uint8_t> in,
                                      std::span<uint8_t> out, uint32_t* bytes);
   [[nodiscard]] uint32_t ControlRequest(uint32_t code, std::span<const uint8_t> in,
@@ -116,9 +118,9 @@ class FirewireDriver final : public platform::Driver,
   std::mutex mutex_;
   std::map<uint64_t, Unit> units_;  // every unit seen, by GUID
   std::vector<uint64_t> order_;     // GUIDs in the order first seen
-  std::map<platform::FileHandle, std::shared_ptr<UnitFile>> files_;
-  platform::FileHandle controlFile_ = platform::kInvalidFile;
-  platform::FileHandle nextFile_ = 0x2000;
+  std::map<Calyxon::Platform::FileHandle, std::shared_ptr<UnitFile>> files_;
+  Calyxon::Platform::FileHandle controlFile_ = Calyxon::Platform::kInvalidFile;
+  Calyxon::Platform::FileHandle nextFile_ = 0x2000;
   std::map<uint64_t, Subscription> subscriptions_;
   uint64_t nextSubscription_ = 1;
   UnitNames names_;
@@ -132,4 +134,4 @@ class FirewireDriver final : public platform::Driver,
   std::array<uint8_t, 8> hostSync_{};
 };
 
-}  // namespace firewire
+}  // namespace Calyxon::FireWire

@@ -9,7 +9,7 @@
 #include "firewire/FirewireDriver.h"
 #include "firewire/UdevWatcher.h"
 
-namespace firewire {
+namespace Calyxon::FireWire {
 namespace {
 
 std::mutex hintMutex;
@@ -35,7 +35,7 @@ std::shared_ptr<FirewireDriver> InstallFirewireDriver() {
   setup.units = std::move(units);
   setup.report = ReportHint;
   std::shared_ptr<FirewireDriver> driver = FirewireDriver::Create(std::move(setup));
-  platform::InstallDriver(driver);
+  Calyxon::Platform::InstallDriver(driver);
   return driver;
 }
 
@@ -52,4 +52,4 @@ Choice InstallFromEnvironment() {
   return InstallFirewireDriver() ? Choice::Installed : Choice::NotChosen;
 }
 
-}  // namespace firewire
+}  // namespace Calyxon::FireWire

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-namespace firewire {
+namespace Calyxon::FireWire {
 
 class FirewireDriver;
 
@@ -28,4 +28,4 @@ enum class Choice {
 // also goes to standard error when it arises.
 [[nodiscard]] std::string PermissionProblem();
 
-}  // namespace firewire
+}  // namespace Calyxon::FireWire

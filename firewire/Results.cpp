@@ -7,36 +7,36 @@
 
 #include "platform/WinError.h"
 
-namespace firewire {
+namespace Calyxon::FireWire {
 
 uint32_t ResultOfErrno(int negativeErrno) {
   switch (-negativeErrno) {
     case 0:
-      return platform::kErrorSuccess;
+      return Calyxon::Platform::kErrorSuccess;
     case ENODEV:
     case ENXIO:
     case ESHUTDOWN:
-      return platform::kErrorDeviceNotConnected;
+      return Calyxon::Platform::kErrorDeviceNotConnected;
     case ENOENT:
-      return platform::kErrorFileNotFound;
+      return Calyxon::Platform::kErrorFileNotFound;
     case EACCES:
     case EPERM:
-      return platform::kErrorAccessDenied;
+      return Calyxon::Platform::kErrorAccessDenied;
     case ENOMEM:
-      return platform::kErrorNotEnoughMemory;
+      return Calyxon::Platform::kErrorNotEnoughMemory;
     case EBUSY:
       return kErrorBusy;
     case EINVAL:
-      return platform::kErrorInvalidParameter;
+      return Calyxon::Platform::kErrorInvalidParameter;
     default:
-      return platform::kErrorGenFailure;
+      return Calyxon::Platform::kErrorGenFailure;
   }
 }
 
 uint32_t ResultOfRcode(uint32_t rcode) {
   switch (rcode) {
     case RCODE_COMPLETE:
-      return platform::kErrorSuccess;
+      return Calyxon::Platform::kErrorSuccess;
     case RCODE_BUSY:
       return kErrorBusy;
     case RCODE_GENERATION:
@@ -44,15 +44,15 @@ uint32_t ResultOfRcode(uint32_t rcode) {
     case RCODE_NO_ACK:
     case RCODE_SEND_ERROR:
       // Nobody acknowledged the packet: the node is gone or not listening.
-      return platform::kErrorDeviceNotConnected;
+      return Calyxon::Platform::kErrorDeviceNotConnected;
     case RCODE_CANCELLED:
       return kErrorSemTimeout;
     case RCODE_ADDRESS_ERROR:
     case RCODE_TYPE_ERROR:
-      return platform::kErrorNotSupported;
+      return Calyxon::Platform::kErrorNotSupported;
     default:
-      return platform::kErrorGenFailure;
+      return Calyxon::Platform::kErrorGenFailure;
   }
 }
 
-}  // namespace firewire
+}  // namespace Calyxon::FireWire

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace firewire {
+namespace Calyxon::FireWire {
 
 // Results the host's codes have no name for yet.
 inline constexpr uint32_t kErrorSemTimeout = 121;  // the unit did not answer in time
@@ -17,4 +17,4 @@ inline constexpr uint32_t kErrorRetry = 1237;      // bus resets kept interrupti
 // A transaction's response code (RCODE_*) other than complete, busy or generation.
 [[nodiscard]] uint32_t ResultOfRcode(uint32_t rcode);
 
-}  // namespace firewire
+}  // namespace Calyxon::FireWire

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-namespace firewire {
+namespace Calyxon::FireWire {
 namespace {
 
 class LinuxSyscalls final : public Syscalls {
@@ -44,4 +44,4 @@ std::shared_ptr<Syscalls> SystemCalls() {
   return calls;
 }
 
-}  // namespace firewire
+}  // namespace Calyxon::FireWire

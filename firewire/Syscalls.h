@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <memory>
 
-namespace firewire {
+namespace Calyxon::FireWire {
 
 class Syscalls {
  public:
@@ -29,4 +29,4 @@ class Syscalls {
 // The operating system's own calls.
 [[nodiscard]] std::shared_ptr<Syscalls> SystemCalls();
 
-}  // namespace firewire
+}  // namespace Calyxon::FireWire

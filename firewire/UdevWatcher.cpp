@@ -14,7 +14,7 @@
 #include <mutex>
 #include <thread>
 
-namespace firewire {
+namespace Calyxon::FireWire {
 namespace {
 
 // What the monitor thread works with. The thread holds it too: the change callback may
@@ -137,4 +137,4 @@ std::shared_ptr<UnitWatcher> CreateUdevWatcher(uint32_t vendorCompanyId) {
   return std::make_shared<UdevWatcher>(context, vendorCompanyId);
 }
 
-}  // namespace firewire
+}  // namespace Calyxon::FireWire

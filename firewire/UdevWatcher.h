@@ -6,7 +6,7 @@
 
 #include "firewire/UnitWatcher.h"
 
-namespace firewire {
+namespace Calyxon::FireWire {
 
 // The AV/C unit directory's specifier id and version as the kernel lists a node's units.
 inline constexpr const char* kAvcUnitDirectory = "0x00a02d:0x010001";
@@ -17,4 +17,4 @@ inline constexpr const char* kAvcUnitDirectory = "0x00a02d:0x010001";
 // The matching rule on a node's sysfs attributes (vendor, units), shared with the tests.
 [[nodiscard]] bool NodeMatches(const char* vendor, const char* units, uint32_t vendorCompanyId);
 
-}  // namespace firewire
+}  // namespace Calyxon::FireWire

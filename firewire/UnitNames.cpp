@@ -7,7 +7,7 @@
 
 #include "platform/AtomicFile.h"
 
-namespace firewire {
+namespace Calyxon::FireWire {
 namespace {
 constexpr size_t kGuidDigits = 16;
 }
@@ -41,7 +41,7 @@ bool UnitNames::Store(uint64_t guid, const std::string& name) {
     text += n;
     text += '\n';
   }
-  return platform::WriteFileAtomically(path_, text);
+  return Calyxon::Platform::WriteFileAtomically(path_, text);
 }
 
-}  // namespace firewire
+}  // namespace Calyxon::FireWire

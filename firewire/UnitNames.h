@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-namespace firewire {
+namespace Calyxon::FireWire {
 
 class UnitNames {
  public:
@@ -20,4 +20,4 @@ class UnitNames {
   std::map<uint64_t, std::string> names_;
 };
 
-}  // namespace firewire
+}  // namespace Calyxon::FireWire

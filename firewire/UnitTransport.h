@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-namespace firewire {
+namespace Calyxon::FireWire {
 
 class UnitTransport {
  public:
@@ -42,4 +42,4 @@ class UnitTransport {
   [[nodiscard]] virtual bool Connected() const = 0;
 };
 
-}  // namespace firewire
+}  // namespace Calyxon::FireWire

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace firewire {
+namespace Calyxon::FireWire {
 
 struct UnitNode {
   uint64_t guid = 0;
@@ -25,4 +25,4 @@ class UnitWatcher {
   virtual void Watch(std::function<void()> changed) = 0;
 };
 
-}  // namespace firewire
+}  // namespace Calyxon::FireWire

@@ -15,8 +15,8 @@
 namespace Calyxon::Hardware {
 
 struct CBcoCtrl::Exchange {
-  platform::Event event{platform::ResetMode::Auto};
-  platform::Overlapped overlapped;
+  Calyxon::Platform::Event event{Calyxon::Platform::ResetMode::Auto};
+  Calyxon::Platform::Overlapped overlapped;
   std::vector<uint8_t> in;
   std::vector<uint8_t> out;
 };
@@ -26,11 +26,11 @@ namespace {
 // Waits by the record's status (a set left over on the auto-reset event from a request
 // that completed at once does no harm) until it completes or the time passes. True when
 // it completed.
-bool WaitForCompletion(platform::Overlapped& overlapped, platform::Event& event,
+bool WaitForCompletion(Calyxon::Platform::Overlapped& overlapped, Calyxon::Platform::Event& event,
                        uint32_t timeoutMs) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (overlapped.status.load(std::memory_order_acquire) == platform::kErrorIoPending) {
+  while (overlapped.status.load(std::memory_order_acquire) == Calyxon::Platform::kErrorIoPending) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return false;
@@ -41,8 +41,8 @@ bool WaitForCompletion(platform::Overlapped& overlapped, platform::Event& event,
 
 // What the driver is handed for one block read; one per thread, reused.
 struct BlockRead {
-  platform::Event event{platform::ResetMode::Auto};
-  platform::Overlapped overlapped;
+  Calyxon::Platform::Event event{Calyxon::Platform::ResetMode::Auto};
+  Calyxon::Platform::Overlapped overlapped;
   std::array<uint8_t, kBlockRequestSize> in{};
   std::vector<uint8_t> out;
 };
@@ -57,22 +57,22 @@ void CBcoCtrl::Abandon(std::shared_ptr<void> request) {
   abandoned.push_back(std::move(request));
 }
 
-CBcoCtrl::CBcoCtrl() : driver_(platform::CurrentDriver()) {}
+CBcoCtrl::CBcoCtrl() : driver_(Calyxon::Platform::CurrentDriver()) {}
 
 CBcoCtrl::~CBcoCtrl() { Close(); }
 
-uint32_t CBcoCtrl::Open(const platform::DeviceInfoSet* set, uint32_t memberIndex) {
-  if (file_.load() != platform::kInvalidFile) return kErrAlreadyOpen;
+uint32_t CBcoCtrl::Open(const Calyxon::Platform::DeviceInfoSet* set, uint32_t memberIndex) {
+  if (file_.load() != Calyxon::Platform::kInvalidFile) return kErrAlreadyOpen;
   if (set == nullptr) return kErrNoDeviceSet;
 
   deviceInfo_.reset();
   interfaceDetail_.reset();
 
-  platform::DeviceInterfaceData data;
+  Calyxon::Platform::DeviceInterfaceData data;
   if (uint32_t error = set->EnumInterface(kUnitInterfaceClass, memberIndex, &data); error != 0) {
-    return error == platform::kErrorNoMoreItems ? kErrNoMoreUnits : error;
+    return error == Calyxon::Platform::kErrorNoMoreItems ? kErrNoMoreUnits : error;
   }
-  deviceInfo_.reset(new (std::nothrow) platform::DeviceInterfaceData(data));
+  deviceInfo_.reset(new (std::nothrow) Calyxon::Platform::DeviceInterfaceData(data));
   interfaceDetail_.reset(new (std::nothrow) std::string);
   if (!deviceInfo_ || !interfaceDetail_) return kErrNoMemory;
   if (uint32_t error = set->GetInterfaceDetail(*deviceInfo_, interfaceDetail_.get()); error != 0) {
@@ -81,10 +81,10 @@ uint32_t CBcoCtrl::Open(const platform::DeviceInfoSet* set, uint32_t memberIndex
 
   // The driver installed now serves this channel until it is opened again. It is set
   // before the handle, which is what other threads look at first.
-  driver_ = platform::CurrentDriver();
+  driver_ = Calyxon::Platform::CurrentDriver();
   uint32_t openError = 0;
-  const platform::FileHandle file = driver_->Open(*interfaceDetail_, true, &openError);
-  if (file == platform::kInvalidFile) return kErrOpenFailed;
+  const Calyxon::Platform::FileHandle file = driver_->Open(*interfaceDetail_, true, &openError);
+  if (file == Calyxon::Platform::kInvalidFile) return kErrOpenFailed;
   {
     std::lock_guard lock(lock_);
     if (!exchange_) exchange_.reset(new (std::nothrow) Exchange);
@@ -122,8 +122,8 @@ void CBcoCtrl::Close() {
   // Closing the handle first, without the lock, ends a request that another thread has
   // in flight; then the lock waits for that request to return, which its own bound
   // limits even when the driver does not end it.
-  const platform::FileHandle file = file_.exchange(platform::kInvalidFile);
-  if (file != platform::kInvalidFile) driver_->Close(file);
+  const Calyxon::Platform::FileHandle file = file_.exchange(Calyxon::Platform::kInvalidFile);
+  if (file != Calyxon::Platform::kInvalidFile) driver_->Close(file);
   std::lock_guard lock(lock_);
 }
 
@@ -135,8 +135,8 @@ uint32_t CBcoCtrl::Request(uint32_t code, const void* in, uint32_t inLength, voi
                            uint32_t outLength, uint32_t* bytesReturned, uint32_t limitMs) {
   if (bytesReturned != nullptr) *bytesReturned = 0;
   std::lock_guard lock(lock_);
-  const platform::FileHandle file = file_.load();
-  if (file == platform::kInvalidFile || !exchange_) return kErrNotOpen;
+  const Calyxon::Platform::FileHandle file = file_.load();
+  if (file == Calyxon::Platform::kInvalidFile || !exchange_) return kErrNotOpen;
   if (out != nullptr && outLength != 0) std::memset(out, 0, outLength);
 
   // The driver works on the exchange's copies, never on the caller's buffers.
@@ -144,15 +144,15 @@ uint32_t CBcoCtrl::Request(uint32_t code, const void* in, uint32_t inLength, voi
   const auto* inBytes = static_cast<const uint8_t*>(in);
   if (in != nullptr) x.in.assign(inBytes, inBytes + inLength);
   x.out.assign(out != nullptr ? outLength : 0, 0);
-  x.overlapped.status.store(platform::kErrorIoPending);
+  x.overlapped.status.store(Calyxon::Platform::kErrorIoPending);
   x.overlapped.bytes.store(0);
   uint32_t bytes = 0;
   uint32_t result =
       driver_->Ioctl(file, code, in != nullptr ? x.in.data() : nullptr, inLength,
                      out != nullptr ? x.out.data() : nullptr, outLength, &bytes, &x.overlapped);
-  if (result == platform::kErrorIoPending) {
+  if (result == Calyxon::Platform::kErrorIoPending) {
     if (WaitForCompletion(x.overlapped, x.event, limitMs + kDriverWaitMarginMs)) {
-      result = platform::GetOverlappedResult(x.overlapped, &bytes, false);
+      result = Calyxon::Platform::GetOverlappedResult(x.overlapped, &bytes, false);
     } else {
       (void)driver_->CancelIo(file);
       if (!WaitForCompletion(x.overlapped, x.event, kCancelGraceMs)) {
@@ -167,7 +167,7 @@ uint32_t CBcoCtrl::Request(uint32_t code, const void* in, uint32_t inLength, voi
     bytes = x.overlapped.bytes.load();
   }
   // A request that Close ended never counts as done, whatever the driver made of it.
-  if (result == kOk && file_.load() != file) result = platform::kErrorOperationAborted;
+  if (result == kOk && file_.load() != file) result = Calyxon::Platform::kErrorOperationAborted;
   if (out != nullptr) {
     std::memcpy(out, x.out.data(), std::min<size_t>(outLength, x.out.size()));
   }
@@ -215,8 +215,8 @@ uint32_t CBcoCtrl::FetchNotification(uint8_t* buffer, uint32_t capacity, uint32_
 uint32_t CBcoCtrl::ReadBlock(const uint8_t* input16, uint8_t* buffer, uint32_t length,
                              uint32_t* bytesRead) {
   *bytesRead = 0;
-  const platform::FileHandle file = file_.load();
-  if (file == platform::kInvalidFile) return kErrNotOpen;
+  const Calyxon::Platform::FileHandle file = file_.load();
+  if (file == Calyxon::Platform::kInvalidFile) return kErrNotOpen;
 
   // Each thread keeps one record, event and buffer copy for its block reads, so a meter
   // read allocates nothing after the first and never shares a record with a locked
@@ -226,7 +226,7 @@ uint32_t CBcoCtrl::ReadBlock(const uint8_t* input16, uint8_t* buffer, uint32_t l
   if (!read) return kErrNoMemory;
   BlockRead& r = *read;
   r.overlapped.event = &r.event;
-  r.overlapped.status.store(platform::kErrorIoPending);
+  r.overlapped.status.store(Calyxon::Platform::kErrorIoPending);
   r.overlapped.bytes.store(0);
   r.event.Reset();
   std::memcpy(r.in.data(), input16, kBlockRequestSize);
@@ -236,10 +236,10 @@ uint32_t CBcoCtrl::ReadBlock(const uint8_t* input16, uint8_t* buffer, uint32_t l
   uint32_t bytes = 0;
   uint32_t result = driver_->Ioctl(file, UnitIoctl::kReadBlock, r.in.data(), kBlockRequestSize,
                                    r.out.data(), length, &bytes, &r.overlapped);
-  if (result != kOk && result != platform::kErrorIoPending) return result;
-  if (result == platform::kErrorIoPending) {
+  if (result != kOk && result != Calyxon::Platform::kErrorIoPending) return result;
+  if (result == Calyxon::Platform::kErrorIoPending) {
     if (WaitForCompletion(r.overlapped, r.event, kBlockReadTimeoutMs)) {
-      result = platform::GetOverlappedResult(r.overlapped, &bytes, false);
+      result = Calyxon::Platform::GetOverlappedResult(r.overlapped, &bytes, false);
     } else {
       (void)driver_->CancelIo(file);
       // The driver owns the buffer until the cancelled request has completed.

@@ -42,11 +42,11 @@ class CBcoCtrl {
   CBcoCtrl(const CBcoCtrl&) = delete;
   CBcoCtrl& operator=(const CBcoCtrl&) = delete;
 
-  [[nodiscard]] uint32_t Open(const platform::DeviceInfoSet* set, uint32_t memberIndex);
+  [[nodiscard]] uint32_t Open(const Calyxon::Platform::DeviceInfoSet* set, uint32_t memberIndex);
   // Closes the handle, which ends a request in flight (that request fails), and waits
   // at most that request's bound for it to return. The interface records stay.
   void Close();
-  [[nodiscard]] bool IsOpen() const { return file_.load() != platform::kInvalidFile; }
+  [[nodiscard]] bool IsOpen() const { return file_.load() != Calyxon::Platform::kInvalidFile; }
 
   // One request under the channel lock. It waits for completion at most limitMs plus
   // kDriverWaitMarginMs; past that it cancels its own I/O and fails with kErrTimeout. A
@@ -82,11 +82,11 @@ class CBcoCtrl {
   static void Abandon(std::shared_ptr<void> request);
 
   // The driver the channel was opened on.
-  std::shared_ptr<platform::Driver> driver_;
-  std::atomic<platform::FileHandle> file_{platform::kInvalidFile};
+  std::shared_ptr<Calyxon::Platform::Driver> driver_;
+  std::atomic<Calyxon::Platform::FileHandle> file_{Calyxon::Platform::kInvalidFile};
   std::unique_ptr<Exchange> exchange_;  // under lock_
   std::recursive_mutex lock_;
-  std::unique_ptr<platform::DeviceInterfaceData> deviceInfo_;
+  std::unique_ptr<Calyxon::Platform::DeviceInterfaceData> deviceInfo_;
   std::unique_ptr<std::string> interfaceDetail_;
 };
 

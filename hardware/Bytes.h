@@ -5,12 +5,12 @@
 
 namespace Calyxon::Hardware {
 
-using platform::ReadBE16;
-using platform::ReadBE16Signed;
-using platform::ReadLE16;
-using platform::ReadLE32;
-using platform::WriteBE16;
-using platform::WriteLE16;
-using platform::WriteLE32;
+using Calyxon::Platform::ReadBE16;
+using Calyxon::Platform::ReadBE16Signed;
+using Calyxon::Platform::ReadLE16;
+using Calyxon::Platform::ReadLE32;
+using Calyxon::Platform::WriteBE16;
+using Calyxon::Platform::WriteLE16;
+using Calyxon::Platform::WriteLE32;
 
 }  // namespace Calyxon::Hardware

@@ -62,7 +62,7 @@ class Device : public EventSource, public EventThread {
   ~Device() override;
 
   // Open and release.
-  [[nodiscard]] bool Open(const platform::DeviceInfoSet* set, uint32_t memberIndex);
+  [[nodiscard]] bool Open(const Calyxon::Platform::DeviceInfoSet* set, uint32_t memberIndex);
   void Close();
   [[nodiscard]] bool IsOpen() const { return memberIndex_.load() != -1; }
   // The release step before deletion: older firmware saves its own file.
@@ -174,7 +174,7 @@ class Device : public EventSource, public EventThread {
   void TakeDigitalFlag(int item, int value);
   void TakeStatusWord(std::span<const uint8_t> word);
 
-  [[nodiscard]] bool OpenLocked(const platform::DeviceInfoSet* set, uint32_t memberIndex);
+  [[nodiscard]] bool OpenLocked(const Calyxon::Platform::DeviceInfoSet* set, uint32_t memberIndex);
   [[nodiscard]] bool ReadAllFromUnit();
   void SendHostSettings();
   [[nodiscard]] bool RestoreSettings();

@@ -46,7 +46,7 @@ Device::Device(UnitHost* host)
 
 Device::~Device() { Close(); }
 
-bool Device::Open(const platform::DeviceInfoSet* set, uint32_t memberIndex) {
+bool Device::Open(const Calyxon::Platform::DeviceInfoSet* set, uint32_t memberIndex) {
   if (!OpenLocked(set, memberIndex)) return false;
   if (!HasNewFirmware()) {
     // Started after the unit lock is released: the worker takes its thread lock before
@@ -57,7 +57,7 @@ bool Device::Open(const platform::DeviceInfoSet* set, uint32_t memberIndex) {
   return true;
 }
 
-bool Device::OpenLocked(const platform::DeviceInfoSet* set, uint32_t memberIndex) {
+bool Device::OpenLocked(const Calyxon::Platform::DeviceInfoSet* set, uint32_t memberIndex) {
   std::lock_guard lock(lock_);
   if (channel_.Open(set, memberIndex) != kOk) return false;
   uint32_t infoBytes = 0;
@@ -73,7 +73,7 @@ bool Device::OpenLocked(const platform::DeviceInfoSet* set, uint32_t memberIndex
     guidText_ += hex;
   }
   if (GetUnitItem(UnitItem::kFirmwareVersion) != 1) {
-    platform::ShowMessage(kCannotConnect, platform::MessageIcon::Error);
+    Calyxon::Platform::ShowMessage(kCannotConnect, Calyxon::Platform::MessageIcon::Error);
     channel_.Close();
     return false;
   }

@@ -91,8 +91,8 @@ bool Devices::RescanLocked() {
   ReleaseUnits();
 
   uint32_t error = 0;
-  std::unique_ptr<platform::DeviceInfoSet> set =
-      platform::CurrentDriver()->GetClassDevs(kUnitInterfaceClass, &error);
+  std::unique_ptr<Calyxon::Platform::DeviceInfoSet> set =
+      Calyxon::Platform::CurrentDriver()->GetClassDevs(kUnitInterfaceClass, &error);
   if (!set) return false;
 
   for (int index = 0; index < kMaxUnits; ++index) {

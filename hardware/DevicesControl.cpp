@@ -28,11 +28,11 @@ constexpr int kMaxUnitsAtQuadRate = 1;
 bool Devices::OpenControlChannel() {
   std::lock_guard lock(lock_);
   if (controlChannel_.IsValid()) return true;
-  std::shared_ptr<platform::Driver> driver = platform::CurrentDriver();
-  const std::string name = "\\\\.\\" + platform::GuidRegistryText(kUnitInterfaceClass);
+  std::shared_ptr<Calyxon::Platform::Driver> driver = Calyxon::Platform::CurrentDriver();
+  const std::string name = "\\\\.\\" + Calyxon::Platform::GuidRegistryText(kUnitInterfaceClass);
   uint32_t error = 0;
-  const platform::FileHandle file = driver->Open(name, false, &error);
-  if (file == platform::kInvalidFile) return false;
+  const Calyxon::Platform::FileHandle file = driver->Open(name, false, &error);
+  if (file == Calyxon::Platform::kInvalidFile) return false;
   controlChannel_.Reset(driver, file);
 
   std::array<uint8_t, kDriverVersionSize> version{};
@@ -53,15 +53,15 @@ bool Devices::ControlRequest(uint32_t code, const void* in, uint32_t inLength, v
                              uint32_t outLength, uint32_t* error) {
   std::lock_guard lock(lock_);
   if (!controlChannel_.IsValid()) {
-    if (error != nullptr) *error = platform::kErrorInvalidHandle;
+    if (error != nullptr) *error = Calyxon::Platform::kErrorInvalidHandle;
     return false;
   }
   if (out != nullptr && outLength != 0) std::memset(out, 0, outLength);
   uint32_t bytes = 0;
   const uint32_t result = controlChannel_.Driver()->Ioctl(controlChannel_.Get(), code, in, inLength,
                                                           out, outLength, &bytes, nullptr);
-  if (result != platform::kErrorSuccess && error != nullptr) *error = result;
-  return result == platform::kErrorSuccess;
+  if (result != Calyxon::Platform::kErrorSuccess && error != nullptr) *error = result;
+  return result == Calyxon::Platform::kErrorSuccess;
 }
 
 bool Devices::StoreUnitInfo(const std::array<uint8_t, kUnitInfoSize>& info) {

@@ -18,7 +18,7 @@ constexpr const char* kFpMeters = "FpMeters";
 }  // namespace
 
 std::string SettingsFilePathFromCommandLine(std::string_view line) {
-  std::string path = platform::ProgramPathFromCommandLine(line);
+  std::string path = Calyxon::Platform::ProgramPathFromCommandLine(line);
   for (size_t at = path.find(".exe"); at != std::string::npos; at = path.find(".exe", at + 4)) {
     path.replace(at, 4, ".xml");
   }
@@ -28,11 +28,11 @@ std::string SettingsFilePathFromCommandLine(std::string_view line) {
 std::string SettingsFilePath() {
   // The rule is applied to the program file's own name, so that a folder whose name
   // happens to hold ".exe" is left alone.
-  const std::string program = platform::ProgramFile();
+  const std::string program = Calyxon::Platform::ProgramFile();
   const size_t slash = program.rfind('/');
   const std::string folder = program.substr(0, slash + 1);
   const std::vector<std::string> name{program.substr(slash + 1)};
-  std::string file = SettingsFilePathFromCommandLine(platform::JoinCommandLine(name));
+  std::string file = SettingsFilePathFromCommandLine(Calyxon::Platform::JoinCommandLine(name));
   if (file.empty()) return {};
   if (file == name.front()) file += ".xml";  // never the program itself
   return folder + file;

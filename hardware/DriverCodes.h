@@ -9,7 +9,7 @@
 namespace Calyxon::Hardware {
 
 // Interface class of the unit driver; its registry text also names the control device.
-inline constexpr platform::Guid kUnitInterfaceClass{
+inline constexpr Calyxon::Platform::Guid kUnitInterfaceClass{
     0x6F1C3A52, 0x8E47, 0x4B0D, {0x9A, 0x3E, 0xC4, 0x1A, 0x7E, 0x2B, 0x5D, 0x90}};
 
 // Requests on a unit's own interface.

@@ -20,7 +20,7 @@ bool EventThread::Start() {
   // Marked running before the thread exists, so a second Start right after this one
   // cannot make a second worker.
   running_.store(1);
-  if (!platform::StartThread(
+  if (!Calyxon::Platform::StartThread(
           thread_, [this] { Run(); }, priority_.load())) {
     running_.store(0);
     return false;
@@ -40,7 +40,7 @@ void EventThread::Stop() {
   if (!worker.joinable()) return;
   // Waited for with the lock released: a worker about to run a step must be able to
   // take the lock and finish.
-  (void)stoppedEvent_.Wait(platform::kInfinite);
+  (void)stoppedEvent_.Wait(Calyxon::Platform::kInfinite);
   worker.join();
 }
 
@@ -50,9 +50,9 @@ void EventThread::Run() {
   if (OnStart()) {
     // The stopped event is the worker's own signal to its owner, not something to wait
     // for: once set (it is manual-reset) a wait on it would return at once, forever.
-    std::array<platform::Event*, 2> events{&wakeEvent_, &stopEvent_};
+    std::array<Calyxon::Platform::Event*, 2> events{&wakeEvent_, &stopEvent_};
     for (;;) {
-      const uint32_t which = platform::WaitAny(events, platform::kInfinite);
+      const uint32_t which = Calyxon::Platform::WaitAny(events, Calyxon::Platform::kInfinite);
       if (which == 0) {
         wakeEvent_.Reset();
         std::lock_guard lock(threadLock_);

@@ -37,8 +37,8 @@ class EventThread {
   void SetPriority(int priority) { priority_.store(priority); }
   [[nodiscard]] int Priority() const { return priority_.load(); }
   // Set by the driver through its handle value.
-  [[nodiscard]] platform::Event& WakeEvent() { return wakeEvent_; }
-  [[nodiscard]] platform::Event& StoppedEvent() { return stoppedEvent_; }
+  [[nodiscard]] Calyxon::Platform::Event& WakeEvent() { return wakeEvent_; }
+  [[nodiscard]] Calyxon::Platform::Event& StoppedEvent() { return stoppedEvent_; }
 
  protected:
   virtual bool OnStart() { return true; }
@@ -48,9 +48,9 @@ class EventThread {
  private:
   void Run();
 
-  platform::Event wakeEvent_{platform::ResetMode::Manual};
-  platform::Event stopEvent_{platform::ResetMode::Manual};
-  platform::Event stoppedEvent_{platform::ResetMode::Manual};
+  Calyxon::Platform::Event wakeEvent_{Calyxon::Platform::ResetMode::Manual};
+  Calyxon::Platform::Event stopEvent_{Calyxon::Platform::ResetMode::Manual};
+  Calyxon::Platform::Event stoppedEvent_{Calyxon::Platform::ResetMode::Manual};
   std::atomic<int32_t> running_{0};
   std::atomic<int32_t> priority_{0};
   // Held around each process step: the step takes its owner's locks after it.

@@ -16,23 +16,24 @@ class Handle {
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
 
-  void Reset(std::shared_ptr<platform::Driver> driver, platform::FileHandle file) {
+  void Reset(std::shared_ptr<Calyxon::Platform::Driver> driver,
+             Calyxon::Platform::FileHandle file) {
     Close();
     driver_ = std::move(driver);
     file_ = file;
   }
   void Close() {
-    if (file_ != platform::kInvalidFile && driver_) driver_->Close(file_);
-    file_ = platform::kInvalidFile;
+    if (file_ != Calyxon::Platform::kInvalidFile && driver_) driver_->Close(file_);
+    file_ = Calyxon::Platform::kInvalidFile;
     driver_.reset();
   }
-  [[nodiscard]] bool IsValid() const { return file_ != platform::kInvalidFile; }
-  [[nodiscard]] platform::FileHandle Get() const { return file_; }
-  [[nodiscard]] platform::Driver* Driver() const { return driver_.get(); }
+  [[nodiscard]] bool IsValid() const { return file_ != Calyxon::Platform::kInvalidFile; }
+  [[nodiscard]] Calyxon::Platform::FileHandle Get() const { return file_; }
+  [[nodiscard]] Calyxon::Platform::Driver* Driver() const { return driver_.get(); }
 
  private:
-  std::shared_ptr<platform::Driver> driver_;
-  platform::FileHandle file_ = platform::kInvalidFile;
+  std::shared_ptr<Calyxon::Platform::Driver> driver_;
+  Calyxon::Platform::FileHandle file_ = Calyxon::Platform::kInvalidFile;
 };
 
 }  // namespace Calyxon::Hardware

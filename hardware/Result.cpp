@@ -32,9 +32,9 @@ std::string ResultText(uint32_t result) {
       return "no unit at that index";
     case kErrNoMemory:
       return "out of memory";
-    case platform::kErrorDeviceNotConnected:
+    case Calyxon::Platform::kErrorDeviceNotConnected:
       return "unit not connected";
-    case platform::kErrorOperationAborted:
+    case Calyxon::Platform::kErrorOperationAborted:
       return "request cancelled";
     default:
       break;

@@ -45,7 +45,7 @@ bool Readable(const std::string& path) {
 
 HelpPlaces DefaultHelpPlaces() {
   HelpPlaces places;
-  places.helpFolder = platform::DataHome() + "/Veltrane/Calyxon/";
+  places.helpFolder = Calyxon::Platform::DataHome() + "/Veltrane/Calyxon/";
   const std::string name(kArchiveName);
   if (const std::string exe = ExecutableFolder(); !exe.empty()) {
     places.archiveCandidates.push_back(exe + name);
@@ -152,7 +152,8 @@ HelpOutcome OpenHelp(const HelpPlaces& places, HelpOpener& opener) {
     const auto found =
         std::find_if(places.archiveCandidates.begin(), places.archiveCandidates.end(), Readable);
     if (found == places.archiveCandidates.end()) {
-      platform::ShowMessage(std::string(kHelpNotFound), platform::MessageIcon::Warning);
+      Calyxon::Platform::ShowMessage(std::string(kHelpNotFound),
+                                     Calyxon::Platform::MessageIcon::Warning);
       return HelpOutcome::NotFound;
     }
     // A failed unpack is not reported: the browser is asked all the same and shows what

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace Calyxon::Platform {
 
 [[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
-}  // namespace platform
+}  // namespace Calyxon::Platform

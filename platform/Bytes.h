@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-namespace platform {
+namespace Calyxon::Platform {
 
 [[nodiscard]] inline uint16_t ReadBE16(std::span<const uint8_t> b, size_t at) {
   return static_cast<uint16_t>((b[at] << 8) | b[at + 1]);
@@ -34,4 +34,4 @@ inline void WriteLE32(std::span<uint8_t> b, size_t at, uint32_t v) {
   for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-}  // namespace platform
+}  // namespace Calyxon::Platform

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <vector>
 
-namespace platform {
+namespace Calyxon::Platform {
 namespace {
 
 std::mutex& LineMutex() {
@@ -51,4 +51,4 @@ std::string CommandLineText() {
   return Line();
 }
 
-}  // namespace platform
+}  // namespace Calyxon::Platform

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace Calyxon::Platform {
 
 // Records argv once at start-up.
 void SetCommandLine(int argc, const char* const* argv);
@@ -20,4 +20,4 @@ void SetCommandLine(int argc, const char* const* argv);
 // path (empty) for an empty text, a quote that is not closed, or nothing between quotes.
 [[nodiscard]] std::string ProgramPathFromCommandLine(std::string_view commandLine);
 
-}  // namespace platform
+}  // namespace Calyxon::Platform

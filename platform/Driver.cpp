@@ -6,7 +6,7 @@
 
 #include "platform/WinError.h"
 
-namespace platform {
+namespace Calyxon::Platform {
 
 std::string GuidRegistryText(const Guid& g) {
   char text[39];
@@ -91,4 +91,4 @@ void InstallDriver(std::shared_ptr<Driver> driver) {
   Installed() = std::move(driver);
 }
 
-}  // namespace platform
+}  // namespace Calyxon::Platform

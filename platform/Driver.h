@@ -19,7 +19,7 @@
 
 #include "platform/Event.h"
 
-namespace platform {
+namespace Calyxon::Platform {
 
 struct Guid {
   uint32_t data1 = 0;
@@ -113,4 +113,4 @@ class Driver {
 [[nodiscard]] std::shared_ptr<Driver> CurrentDriver();
 void InstallDriver(std::shared_ptr<Driver> driver);
 
-}  // namespace platform
+}  // namespace Calyxon::Platform

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <unordered_map>
 
-namespace platform {
+namespace Calyxon::Platform {
 
 struct Event::Waiter {
   std::mutex mutex;
@@ -126,4 +126,4 @@ bool SignalHandle(uint32_t handleValue) {
   return true;
 }
 
-}  // namespace platform
+}  // namespace Calyxon::Platform

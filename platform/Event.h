@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-namespace platform {
+namespace Calyxon::Platform {
 
 inline constexpr uint32_t kInfinite = 0xFFFFFFFF;
 // WaitAny's result when the time-out passed (the Windows WAIT_TIMEOUT value).
@@ -57,4 +57,4 @@ class Event {
 // (it was closed, or the value never belonged to one).
 bool SignalHandle(uint32_t handleValue);
 
-}  // namespace platform
+}  // namespace Calyxon::Platform

@@ -1,9 +1,9 @@
 #include "platform/Folders.h"
 
-namespace platform {
+namespace Calyxon::Platform {
 
 std::string ProgramFile() { return ConfigDir() + "/calyxon-panel"; }
 
-}  // namespace platform
+}  // namespace Calyxon::Platform
 
 #include "platform/Unix/Folders.inc"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace platform {
+namespace Calyxon::Platform {
 
 // $XDG_DATA_HOME, else ~/.local/share (the application-data folder).
 [[nodiscard]] std::string DataHome();
@@ -13,4 +13,4 @@ namespace platform {
 // <ConfigDir>/calyxon-panel.
 [[nodiscard]] std::string ProgramFile();
 
-}  // namespace platform
+}  // namespace Calyxon::Platform

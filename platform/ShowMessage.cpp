@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
-namespace platform {
+namespace Calyxon::Platform {
 namespace {
 
 std::mutex& HandlerMutex() {
@@ -40,4 +40,4 @@ MessageHandler SetMessageHandler(MessageHandler handler) {
   return previous;
 }
 
-}  // namespace platform
+}  // namespace Calyxon::Platform

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace platform {
+namespace Calyxon::Platform {
 
 enum class MessageIcon { Information, Warning, Error };
 using MessageHandler = std::function<void(const std::string& text, MessageIcon icon)>;
@@ -15,4 +15,4 @@ void ShowMessage(const std::string& text, MessageIcon icon);
 // Installs a handler (an empty one restores standard error); returns the previous one.
 MessageHandler SetMessageHandler(MessageHandler handler);
 
-}  // namespace platform
+}  // namespace Calyxon::Platform

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-namespace platform {
+namespace Calyxon::Platform {
 
 enum class SmallFileResult {
   kOk,
@@ -20,4 +20,4 @@ enum class SmallFileResult {
 [[nodiscard]] SmallFileResult ReadSmallFile(const std::string& path, size_t limit,
                                             std::string* bytes);
 
-}  // namespace platform
+}  // namespace Calyxon::Platform

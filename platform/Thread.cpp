@@ -3,7 +3,7 @@
 
 #include <system_error>
 
-namespace platform {
+namespace Calyxon::Platform {
 
 bool StartThread(std::thread& thread, std::function<void()> body, int priority) {
   try {
@@ -17,6 +17,6 @@ bool StartThread(std::thread& thread, std::function<void()> body, int priority) 
   return true;
 }
 
-}  // namespace platform
+}  // namespace Calyxon::Platform
 
 #include "platform/Unix/Thread.inc"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <thread>
 
-namespace platform {
+namespace Calyxon::Platform {
 
 // Starts body on a new thread; false (and thread left empty) when it cannot be created.
 [[nodiscard]] bool StartThread(std::thread& thread, std::function<void()> body, int priority);
@@ -14,4 +14,4 @@ namespace platform {
 // Gives the calling thread a priority, best effort.
 void SetCurrentThreadPriority(int priority);
 
-}  // namespace platform
+}  // namespace Calyxon::Platform

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace Calyxon::Platform {
 
 inline constexpr uint32_t kErrorSuccess = 0;
 inline constexpr uint32_t kErrorFileNotFound = 2;
@@ -25,4 +25,4 @@ inline constexpr uint32_t kErrorIoIncomplete = 996;
 inline constexpr uint32_t kErrorIoPending = 997;
 inline constexpr uint32_t kErrorDeviceNotConnected = 1167;
 
-}  // namespace platform
+}  // namespace Calyxon::Platform

@@ -9,7 +9,7 @@
 #error "CALYXON_VENDOR_COMPANY_ID must be defined by the build"
 #endif
 
-namespace sim {
+namespace Calyxon::Sim {
 
 // The unit maker's company id, carried in bytes 3-5 of every vendor-dependent frame.
 inline constexpr uint32_t kCompanyId = CALYXON_VENDOR_COMPANY_ID;
@@ -117,4 +117,4 @@ inline constexpr uint8_t kAllMixes = 7;
 // The 16-bit constant that the unit adds into the check word of a calibration block.
 inline constexpr uint16_t kCalibrationCheckConstant = 0x5A17;
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

@@ -6,16 +6,16 @@
 
 #include "platform/Bytes.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
-using platform::ReadBE16;
-using platform::ReadLE16;
-using platform::ReadLE32;
-using platform::WriteBE16;
-using platform::WriteLE32;
+using Calyxon::Platform::ReadBE16;
+using Calyxon::Platform::ReadLE16;
+using Calyxon::Platform::ReadLE32;
+using Calyxon::Platform::WriteBE16;
+using Calyxon::Platform::WriteLE32;
 
 // Two's complement reinterpretations of frame bytes.
 [[nodiscard]] inline int16_t AsSigned16(uint16_t value) { return static_cast<int16_t>(value); }
 [[nodiscard]] inline int8_t AsSigned8(uint8_t value) { return static_cast<int8_t>(value); }
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

@@ -5,7 +5,7 @@
 #include "sim/Bytes.h"
 #include "sim/Firmware.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 namespace {
 
@@ -50,4 +50,4 @@ uint8_t AnswerCalibration(UnitState& s, VendorCommand& c) {
   return kResponseAccepted;
 }
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

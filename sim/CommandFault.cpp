@@ -5,7 +5,7 @@
 
 #include "sim/AvcCodes.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 namespace {
 
@@ -95,4 +95,4 @@ size_t CommandFault::Spoil(std::span<uint8_t> answer, size_t length) const {
   return length;
 }
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

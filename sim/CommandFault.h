@@ -10,7 +10,7 @@
 
 #include "sim/Faults.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 // Keys for the two frames that are not vendor commands.
 inline constexpr uint16_t kNotifyFrameKey = 0x100;
@@ -49,4 +49,4 @@ struct CommandFault {
   [[nodiscard]] size_t Spoil(std::span<uint8_t> answer, size_t length) const;
 };
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace sim {
+namespace Calyxon::Sim {
 
 // Requests (the version request 0x80882804 is shared with the units, DriverCodes.h).
 inline constexpr uint32_t kIoctlControlRegisterEvent = 0x80882820;
@@ -107,4 +107,4 @@ inline constexpr size_t kSyncPlugKinds = 6;
 // The unit's own name of a plug, as the driver reports it.
 [[nodiscard]] std::string_view SyncPlugName(SyncPlug plug);
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

@@ -10,7 +10,7 @@
 #include "sim/DriverCodes.h"
 #include "sim/SimUnit.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 namespace {
 
@@ -79,13 +79,14 @@ ControlDevice::ControlDevice(ControlSetup setup)
 uint32_t ControlDevice::CheckShape(uint32_t code, uint32_t inLength, uint32_t outLength) {
   for (const ControlShape& shape : kControlShapes) {
     if (shape.code != code) continue;
-    return inLength == shape.in && outLength == shape.out ? platform::kErrorSuccess
-                                                          : platform::kErrorInvalidParameter;
+    return inLength == shape.in && outLength == shape.out
+               ? Calyxon::Platform::kErrorSuccess
+               : Calyxon::Platform::kErrorInvalidParameter;
   }
-  return platform::kErrorInvalidParameter;
+  return Calyxon::Platform::kErrorInvalidParameter;
 }
 
-uint32_t ControlDevice::Request(platform::FileHandle file, uint32_t code,
+uint32_t ControlDevice::Request(Calyxon::Platform::FileHandle file, uint32_t code,
                                 std::span<const uint8_t> in, std::span<uint8_t> out,
                                 uint32_t* bytes) {
   *bytes = 0;
@@ -94,7 +95,7 @@ uint32_t ControlDevice::Request(platform::FileHandle file, uint32_t code,
       std::lock_guard lock(mutex_);
       wakeEvent_ = ReadLE32(in, 0);
       wakeEventFile_ = file;
-      return platform::kErrorSuccess;
+      return Calyxon::Platform::kErrorSuccess;
     }
     case kIoctlControlFetchNotification:
       return FetchNotification(out, bytes);
@@ -105,7 +106,7 @@ uint32_t ControlDevice::Request(platform::FileHandle file, uint32_t code,
       const size_t carried = std::min<size_t>(sampleRates_.size(), kMaxRecordRates);
       for (size_t i = 0; i < carried; ++i) WriteLE32(out, kRateListOffset + 4 * i, sampleRates_[i]);
       *bytes = kSampleRateInfoSize;
-      return platform::kErrorSuccess;
+      return Calyxon::Platform::kErrorSuccess;
     }
     case kIoctlSetSampleRate:
       return SetSampleRateRequest(in);
@@ -116,7 +117,7 @@ uint32_t ControlDevice::Request(platform::FileHandle file, uint32_t code,
       WriteLE32(out, kBufferStepOffset, buffer_.step);
       WriteLE32(out, kBufferCurrentOffset, buffer_.current);
       *bytes = kBufferSizeInfoSize;
-      return platform::kErrorSuccess;
+      return Calyxon::Platform::kErrorSuccess;
     }
     case kIoctlSetBufferSize:
     case kIoctlCommitBufferSize:
@@ -128,7 +129,7 @@ uint32_t ControlDevice::Request(platform::FileHandle file, uint32_t code,
       WriteLE32(out, kLatencyStepOffset, latency_.step);
       WriteLE32(out, kLatencyReserved3Offset, latency_.reserved3);
       *bytes = kLatencyInfoSize;
-      return platform::kErrorSuccess;
+      return Calyxon::Platform::kErrorSuccess;
     }
     case kIoctlSetLatency:
     case kIoctlCommitLatency:
@@ -138,7 +139,7 @@ uint32_t ControlDevice::Request(platform::FileHandle file, uint32_t code,
       std::lock_guard lock(mutex_);
       streaming_.streaming = code == kIoctlStartStreaming;
       ++(code == kIoctlStartStreaming ? streaming_.starts : streaming_.stops);
-      return platform::kErrorSuccess;
+      return Calyxon::Platform::kErrorSuccess;
     }
     case kIoctlStoreUnitInfo:
       return StoreUnitInfo(in);
@@ -160,19 +161,19 @@ void ControlDevice::QueueDriverNotification(uint32_t kind, uint32_t detail) {
     std::lock_guard lock(mutex_);
     wake = QueueLocked(kind, detail);
   }
-  if (wake != 0) (void)platform::SignalHandle(wake);
+  if (wake != 0) (void)Calyxon::Platform::SignalHandle(wake);
 }
 
 uint32_t ControlDevice::FetchNotification(std::span<uint8_t> out, uint32_t* bytes) {
   std::lock_guard lock(mutex_);
-  if (notifications_.empty()) return platform::kErrorNoMoreItems;
+  if (notifications_.empty()) return Calyxon::Platform::kErrorNoMoreItems;
   const Notification next = notifications_.front();
   notifications_.pop_front();
   WriteLE32(out, kNotificationKindOffset, next.kind);
   WriteLE32(out, kNotificationSerialOffset, next.serial);
   WriteLE32(out, kNotificationDetailOffset, next.detail);
   *bytes = kDriverNotificationSize;
-  return platform::kErrorSuccess;
+  return Calyxon::Platform::kErrorSuccess;
 }
 
 uint32_t ControlDevice::SetSampleRateRequest(std::span<const uint8_t> in) {
@@ -181,26 +182,26 @@ uint32_t ControlDevice::SetSampleRateRequest(std::span<const uint8_t> in) {
   {
     std::lock_guard lock(mutex_);
     if (std::find(sampleRates_.begin(), sampleRates_.end(), rate) == sampleRates_.end()) {
-      return platform::kErrorInvalidParameter;
+      return Calyxon::Platform::kErrorInvalidParameter;
     }
     // Only a change of rate is news to the host.
-    if (rate == sampleRate_) return platform::kErrorSuccess;
+    if (rate == sampleRate_) return Calyxon::Platform::kErrorSuccess;
     sampleRate_ = rate;
     wake = QueueLocked(kNotifyRateChanged, rate);
   }
-  if (wake != 0) (void)platform::SignalHandle(wake);
-  return platform::kErrorSuccess;
+  if (wake != 0) (void)Calyxon::Platform::SignalHandle(wake);
+  return Calyxon::Platform::kErrorSuccess;
 }
 
 uint32_t ControlDevice::WriteBufferSize(uint32_t code, std::span<const uint8_t> in) {
   // The limits and the step are the driver's: only the current size is taken.
   std::lock_guard lock(mutex_);
-  ControlWrite write{code, Words(in), platform::kErrorSuccess};
+  ControlWrite write{code, Words(in), Calyxon::Platform::kErrorSuccess};
   const uint32_t size = ReadLE32(in, kBufferCurrentOffset);
   if (ValidBufferSize(buffer_, size)) {
     buffer_.current = size;
   } else {
-    write.result = platform::kErrorInvalidParameter;
+    write.result = Calyxon::Platform::kErrorInvalidParameter;
   }
   Keep(bufferWrites_, write);
   return write.result;
@@ -209,12 +210,12 @@ uint32_t ControlDevice::WriteBufferSize(uint32_t code, std::span<const uint8_t> 
 uint32_t ControlDevice::WriteLatency(uint32_t code, std::span<const uint8_t> in) {
   // The step and the driver's own words stay as they are: only the latency is taken.
   std::lock_guard lock(mutex_);
-  ControlWrite write{code, Words(in), platform::kErrorSuccess};
+  ControlWrite write{code, Words(in), Calyxon::Platform::kErrorSuccess};
   const uint32_t latency = ReadLE32(in, kLatencyCurrentOffset);
   if (ValidLatency(latency_, latency)) {
     latency_.current = latency;
   } else {
-    write.result = platform::kErrorInvalidParameter;
+    write.result = Calyxon::Platform::kErrorInvalidParameter;
   }
   Keep(latencyWrites_, write);
   return write.result;
@@ -224,19 +225,19 @@ uint32_t ControlDevice::StoreUnitInfo(std::span<const uint8_t> in) {
   const std::span<const uint8_t> field = in.subspan(kUnitInfoNameOffset, kUnitInfoNameSize);
   const auto end = std::find(field.begin(), field.end(), uint8_t{0});
   // A name that fills the field without its NUL would run into the next field.
-  if (end == field.end()) return platform::kErrorInvalidParameter;
+  if (end == field.end()) return Calyxon::Platform::kErrorInvalidParameter;
   const std::string name(field.begin(), end);
   std::shared_ptr<SimUnit> unit;
   {
     std::lock_guard lock(mutex_);
     UnitEntry* entry = FindByKeyLocked(ReadLE32(in, kUnitInfoKeyOffset));
-    if (entry == nullptr) return platform::kErrorDeviceNotConnected;
+    if (entry == nullptr) return Calyxon::Platform::kErrorDeviceNotConnected;
     unit = entry->unit;
     ++infoStores_;
   }
   // Outside the lock: a unit's lock is never needed while this one is held.
   unit->SetName(name);
-  return platform::kErrorSuccess;
+  return Calyxon::Platform::kErrorSuccess;
 }
 
 size_t ControlDevice::QueuedNotifications() const {
@@ -249,13 +250,13 @@ uint32_t ControlDevice::RegisteredWakeEvent() const {
   return wakeEvent_;
 }
 
-void ControlDevice::HandleClosed(platform::FileHandle file) {
+void ControlDevice::HandleClosed(Calyxon::Platform::FileHandle file) {
   // The registration belongs to the handle: once it is closed the driver must not set an
   // event whose handle value may by now belong to another.
   std::lock_guard lock(mutex_);
   if (file != wakeEventFile_) return;
   wakeEvent_ = 0;
-  wakeEventFile_ = platform::kInvalidFile;
+  wakeEventFile_ = Calyxon::Platform::kInvalidFile;
 }
 
 void ControlDevice::SetSampleRates(std::vector<uint32_t> rates) {
@@ -324,4 +325,4 @@ uint32_t ControlDevice::UnitInfoStores() const {
   return infoStores_;
 }
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

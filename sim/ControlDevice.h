@@ -24,7 +24,7 @@
 #include "sim/ControlCodes.h"
 #include "sim/ControlSetup.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 class SimUnit;
 
@@ -85,7 +85,7 @@ class ControlDevice {
   // kErrorInvalidParameter otherwise (unknown code or wrong sizes).
   [[nodiscard]] static uint32_t CheckShape(uint32_t code, uint32_t inLength, uint32_t outLength);
   // One control request whose sizes are checked, made on file.
-  [[nodiscard]] uint32_t Request(platform::FileHandle file, uint32_t code,
+  [[nodiscard]] uint32_t Request(Calyxon::Platform::FileHandle file, uint32_t code,
                                  std::span<const uint8_t> in, std::span<uint8_t> out,
                                  uint32_t* bytes);
 
@@ -93,7 +93,7 @@ class ControlDevice {
   // (a wake event registered through it is forgotten).
   void AddUnit(const std::shared_ptr<SimUnit>& unit);
   void RemoveUnit(uint32_t index);
-  void HandleClosed(platform::FileHandle file);
+  void HandleClosed(Calyxon::Platform::FileHandle file);
 
   // Notifications. Queues one (oldest dropped past kMaxQueuedNotifications) and signals
   // the registered wake event. Any kind may be queued, also ones the host does not know.
@@ -171,7 +171,7 @@ class ControlDevice {
   std::deque<Notification> notifications_;
   uint32_t nextSerial_ = 1;
   uint32_t wakeEvent_ = 0;
-  platform::FileHandle wakeEventFile_ = platform::kInvalidFile;
+  Calyxon::Platform::FileHandle wakeEventFile_ = Calyxon::Platform::kInvalidFile;
   std::vector<uint32_t> sampleRates_;
   uint32_t sampleRate_;
   BufferSizeInfo buffer_;
@@ -186,4 +186,4 @@ class ControlDevice {
   std::map<uint32_t, UnitEntry> units_;  // present units by index
 };
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

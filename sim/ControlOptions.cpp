@@ -6,7 +6,7 @@
 #include "sim/ControlSetup.h"
 #include "sim/OptionText.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 namespace {
 
@@ -170,4 +170,4 @@ bool ParseControlOption(std::string_view key, std::string_view value, ControlSet
   return false;
 }
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

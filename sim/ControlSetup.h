@@ -13,7 +13,7 @@
 
 #include "sim/ControlCodes.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 // Microseconds.
 struct BufferSizeInfo {
@@ -63,4 +63,4 @@ struct ControlSetup {
 [[nodiscard]] bool ParseControlOption(std::string_view key, std::string_view value,
                                       ControlSetup* setup);
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

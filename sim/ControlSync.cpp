@@ -8,7 +8,7 @@
 #include "sim/DriverCodes.h"
 #include "sim/SimUnit.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 namespace {
 
@@ -83,22 +83,22 @@ uint32_t ControlDevice::SyncRequest(uint32_t code, std::span<const uint8_t> in,
       WriteLE32(out, 4, bus_.unitMaster);
       WriteLE32(out, 8, bus_.masterKey);
       *bytes = kBusSyncSize;
-      return platform::kErrorSuccess;
+      return Calyxon::Platform::kErrorSuccess;
     case kIoctlSetBusSync:
       bus_ = BusSyncConfig{ReadLE32(in, 0), ReadLE32(in, 4), ReadLE32(in, 8)};
       busWritten_ = true;
-      return platform::kErrorSuccess;
+      return Calyxon::Platform::kErrorSuccess;
     case kIoctlGetHostSync:
       WriteLE32(out, 0, host_.word0);
       WriteLE32(out, 4, host_.hostClock);
       *bytes = kHostSyncSize;
-      return platform::kErrorSuccess;
+      return Calyxon::Platform::kErrorSuccess;
     case kIoctlSetHostSync:
       host_ = HostSyncConfig{ReadLE32(in, 0), ReadLE32(in, 4)};
-      return platform::kErrorSuccess;
+      return Calyxon::Platform::kErrorSuccess;
     case kIoctlGetUnitSync: {
       const UnitEntry* entry = FindByKeyLocked(ReadLE32(in, 0));
-      if (entry == nullptr) return platform::kErrorDeviceNotConnected;
+      if (entry == nullptr) return Calyxon::Platform::kErrorDeviceNotConnected;
       const UnitSync& sync = entry->sync;
       WriteLE32(out, kUnitSyncKeyOffset, sync.key);
       WriteEntry(out, kUnitSyncCurrentOffset, sync.current);
@@ -109,22 +109,22 @@ uint32_t ControlDevice::SyncRequest(uint32_t code, std::span<const uint8_t> in,
         WriteEntry(out, kUnitSyncEntriesOffset + i * kSyncEntrySize, sync.plugs[i]);
       }
       *bytes = kUnitSyncRecordSize;
-      return platform::kErrorSuccess;
+      return Calyxon::Platform::kErrorSuccess;
     }
     case kIoctlSetUnitSource: {
       UnitEntry* entry = FindByKeyLocked(ReadLE32(in, 0));
-      if (entry == nullptr) return platform::kErrorDeviceNotConnected;
+      if (entry == nullptr) return Calyxon::Platform::kErrorDeviceNotConnected;
       const std::array<uint32_t, 2> id = {ReadLE32(in, kUnitKeySize),
                                           ReadLE32(in, kUnitKeySize + 4)};
       std::vector<SyncEntry>& plugs = entry->sync.plugs;
       auto plug = std::find_if(plugs.begin(), plugs.end(),
                                [&](const SyncEntry& offered) { return offered.id == id; });
-      if (plug == plugs.end()) return platform::kErrorInvalidParameter;
+      if (plug == plugs.end()) return Calyxon::Platform::kErrorInvalidParameter;
       entry->sync.current = *plug;
-      return platform::kErrorSuccess;
+      return Calyxon::Platform::kErrorSuccess;
     }
     default:
-      return platform::kErrorInvalidParameter;
+      return Calyxon::Platform::kErrorInvalidParameter;
   }
 }
 
@@ -209,4 +209,4 @@ bool ControlDevice::SetSyncCount(uint32_t unit, std::optional<int32_t> count) {
   return true;
 }
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

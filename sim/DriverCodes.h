@@ -9,11 +9,11 @@
 #include "platform/Driver.h"
 #include "sim/ControlCodes.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 // {6F1C3A52-8E47-4B0D-9A3E-C41A7E2B5D90}: the unit driver's interface class; its
 // registry text form also names the control device.
-inline constexpr platform::Guid kUnitInterfaceClass{
+inline constexpr Calyxon::Platform::Guid kUnitInterfaceClass{
     0x6F1C3A52, 0x8E47, 0x4B0D, {0x9A, 0x3E, 0xC4, 0x1A, 0x7E, 0x2B, 0x5D, 0x90}};
 
 // "\\.\{GUID}"
@@ -66,4 +66,4 @@ inline constexpr uint32_t kLevelRequestWords[4] = {0x00600420, 0x0000FFC7, 0, 0}
 // The capability word the driver reports (bit 0: command frames, bit 1: level block).
 inline constexpr uint32_t kCapabilityWord = 0x00000003;
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

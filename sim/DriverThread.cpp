@@ -1,7 +1,7 @@
 // The driver thread's timed task queue.
 #include "sim/DriverThread.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 DriverThread::DriverThread()
     : queue_(std::make_shared<Queue>()),
@@ -56,4 +56,4 @@ void DriverThread::Run(const std::shared_ptr<Queue>& queue) {
   }
 }
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

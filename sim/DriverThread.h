@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-namespace sim {
+namespace Calyxon::Sim {
 
 class DriverThread {
  public:
@@ -44,4 +44,4 @@ class DriverThread {
   std::thread::id threadId_;
 };
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

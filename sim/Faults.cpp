@@ -1,7 +1,7 @@
 // Matching injected faults against requests.
 #include "sim/Faults.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 bool Scope::Covers(const Scope& target) const {
   switch (kind) {
@@ -26,4 +26,4 @@ std::optional<RequestFault> FaultList::Take(RequestFault::Kind kind, uint32_t co
   return std::nullopt;
 }
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

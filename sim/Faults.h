@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-namespace sim {
+namespace Calyxon::Sim {
 
 // Which device a fault or a log entry belongs to.
 struct Scope {
@@ -51,4 +51,4 @@ class FaultList {
   std::vector<RequestFault> faults_;
 };
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

@@ -7,7 +7,7 @@
 #include "sim/AvcCodes.h"
 #include "sim/Bytes.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 namespace {
 
@@ -151,4 +151,4 @@ FrameAnswer AnswerFrame(UnitState& state, std::span<const uint8_t> frame,
   return answer;
 }
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

@@ -9,7 +9,7 @@
 
 #include "sim/UnitState.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 struct FrameAnswer {
   size_t length = 0;              // response bytes written
@@ -55,4 +55,4 @@ struct VendorCommand {
 // The check word a calibration block must end with.
 [[nodiscard]] uint16_t CalibrationCheckWord(std::span<const uint8_t> values);
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

@@ -3,7 +3,7 @@
 #include "sim/AvcCodes.h"
 #include "sim/Firmware.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 namespace {
 
@@ -137,4 +137,4 @@ uint8_t AnswerChannelCommand(UnitState& s, VendorCommand& c) {
   }
 }
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

@@ -3,7 +3,7 @@
 #include "sim/AvcCodes.h"
 #include "sim/Firmware.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 namespace {
 
@@ -76,4 +76,4 @@ uint8_t AnswerDigitalCommand(UnitState& s, VendorCommand& c) {
   }
 }
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

@@ -5,7 +5,7 @@
 #include "sim/Bytes.h"
 #include "sim/Firmware.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 namespace {
 
@@ -177,4 +177,4 @@ uint8_t AnswerMixerCommand(UnitState& s, VendorCommand& c) {
   }
 }
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

@@ -5,7 +5,7 @@
 #include "sim/Bytes.h"
 #include "sim/Firmware.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 namespace {
 
@@ -125,4 +125,4 @@ uint8_t AnswerUnitCommand(UnitState& s, VendorCommand& c) {
   }
 }
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

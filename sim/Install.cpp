@@ -8,7 +8,7 @@
 
 #include "sim/SimDriver.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 bool InstallFromEnvironment() { return InstallFromEnvironment(nullptr); }
 
@@ -37,9 +37,9 @@ bool InstallFromEnvironment(std::shared_ptr<SimDriver>* installed) {
     // The log is an aid, not the driver: run on without it.
     std::fprintf(stderr, "CALYXON_SIM_LOG=%s: cannot open the file for appending\n", logPath);
   }
-  platform::InstallDriver(driver);
+  Calyxon::Platform::InstallDriver(driver);
   if (installed != nullptr) *installed = std::move(driver);
   return true;
 }
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace sim {
+namespace Calyxon::Sim {
 
 class SimDriver;
 
@@ -14,4 +14,4 @@ class SimDriver;
 // The same, also handing out the installed driver (null when none was installed).
 [[nodiscard]] bool InstallFromEnvironment(std::shared_ptr<SimDriver>* installed);
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

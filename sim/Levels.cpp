@@ -8,7 +8,7 @@
 #include "sim/AvcCodes.h"
 #include "sim/Bytes.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 namespace {
 
@@ -245,4 +245,4 @@ void WriteStatusWord(const UnitState& state, std::span<uint8_t> word) {
                            (state.digital.unlocked ? 0x04 : 0) | (state.encoderPressed ? 0x10 : 0));
 }
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

@@ -13,7 +13,7 @@
 
 #include "sim/UnitState.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 enum class SignalSource : uint8_t {
   AnalogueInput,  // 0-7, at the jack, before the input stage
@@ -68,4 +68,4 @@ class LevelGenerator {
 // The four-byte status word at offset 200 of a block.
 void WriteStatusWord(const UnitState& state, std::span<uint8_t> word);
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sim {
+namespace Calyxon::Sim {
 
 // Without blanks and tabs at either end.
 inline std::string_view TrimOption(std::string_view text) {
@@ -26,4 +26,4 @@ inline std::vector<std::string_view> SplitOption(std::string_view text, char sep
   }
 }
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

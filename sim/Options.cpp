@@ -5,7 +5,7 @@
 
 #include "sim/OptionText.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 namespace {
 
@@ -236,4 +236,4 @@ bool ParseOptions(std::string_view text, Options* options, std::string* error) {
   return true;
 }
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

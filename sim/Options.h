@@ -13,7 +13,7 @@
 #include "sim/Faults.h"
 #include "sim/SimUnit.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 inline constexpr uint32_t kMaxUnits = 256;
 
@@ -41,4 +41,4 @@ struct Options {
 // malformed value; options is then left unchanged.
 [[nodiscard]] bool ParseOptions(std::string_view text, Options* options, std::string* error);
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

@@ -3,7 +3,7 @@
 
 #include <cinttypes>
 
-namespace sim {
+namespace Calyxon::Sim {
 
 namespace {
 
@@ -83,4 +83,4 @@ void RequestLog::Clear() {
   entries_.clear();
 }
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

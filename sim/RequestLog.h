@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace sim {
+namespace Calyxon::Sim {
 
 struct LogEntry {
   static constexpr int kControlDevice = -1;
@@ -55,4 +55,4 @@ class RequestLog {
   std::atomic<bool> hasFile_{false};
 };
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

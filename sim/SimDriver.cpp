@@ -8,7 +8,7 @@
 #include "platform/WinError.h"
 #include "sim/DriverCodes.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 namespace {
 
@@ -23,12 +23,12 @@ bool SamePath(const std::string& a, const std::string& b) {
 }  // namespace
 
 std::string ControlDevicePath() {
-  return "\\\\.\\" + platform::GuidRegistryText(kUnitInterfaceClass);
+  return "\\\\.\\" + Calyxon::Platform::GuidRegistryText(kUnitInterfaceClass);
 }
 
 std::string UnitInterfacePath(uint32_t unitIndex) {
   return "\\\\?\\sim#calyxon#" + std::to_string(unitIndex) + "#" +
-         platform::GuidRegistryText(kUnitInterfaceClass);
+         Calyxon::Platform::GuidRegistryText(kUnitInterfaceClass);
 }
 
 std::shared_ptr<SimDriver> SimDriver::Create(const Options& options) {
@@ -55,40 +55,41 @@ SimDriver::~SimDriver() {
   for (auto& [id, request] : pending_) outstanding.push_back(std::move(request));
   pending_.clear();
   // A host still waiting must not hang on a driver that went away.
-  Abort(std::move(outstanding), platform::kErrorOperationAborted);
+  Abort(std::move(outstanding), Calyxon::Platform::kErrorOperationAborted);
 }
 
-std::unique_ptr<platform::DeviceInfoSet> SimDriver::GetClassDevs(
-    const platform::Guid& interfaceClass, uint32_t* error) {
-  if (error != nullptr) *error = platform::kErrorSuccess;
+std::unique_ptr<Calyxon::Platform::DeviceInfoSet> SimDriver::GetClassDevs(
+    const Calyxon::Platform::Guid& interfaceClass, uint32_t* error) {
+  if (error != nullptr) *error = Calyxon::Platform::kErrorSuccess;
   std::vector<std::string> paths;
   if (interfaceClass == kUnitInterfaceClass) {
     std::lock_guard lock(mutex_);
     for (const auto& [index, unit] : units_) paths.push_back(unit->Path());
   }
-  return std::make_unique<platform::DeviceInfoSet>(interfaceClass, std::move(paths));
+  return std::make_unique<Calyxon::Platform::DeviceInfoSet>(interfaceClass, std::move(paths));
 }
 
-platform::FileHandle SimDriver::Open(const std::string& path, bool overlapped, uint32_t* error) {
+Calyxon::Platform::FileHandle SimDriver::Open(const std::string& path, bool overlapped,
+                                              uint32_t* error) {
   std::lock_guard lock(mutex_);
   OpenFile file{nullptr, overlapped};
   if (!SamePath(path, ControlDevicePath())) {
     auto it = std::find_if(units_.begin(), units_.end(),
                            [&](const auto& entry) { return SamePath(entry.second->Path(), path); });
     if (it == units_.end()) {
-      if (error != nullptr) *error = platform::kErrorFileNotFound;
-      return platform::kInvalidFile;
+      if (error != nullptr) *error = Calyxon::Platform::kErrorFileNotFound;
+      return Calyxon::Platform::kInvalidFile;
     }
     file.unit = it->second;
   }
-  const platform::FileHandle handle = nextFile_;
+  const Calyxon::Platform::FileHandle handle = nextFile_;
   nextFile_ += 4;
   files_.emplace(handle, std::move(file));
-  if (error != nullptr) *error = platform::kErrorSuccess;
+  if (error != nullptr) *error = Calyxon::Platform::kErrorSuccess;
   return handle;
 }
 
-void SimDriver::Close(platform::FileHandle file) {
+void SimDriver::Close(Calyxon::Platform::FileHandle file) {
   std::vector<PendingRequest> outstanding;
   {
     std::lock_guard lock(mutex_);
@@ -109,7 +110,7 @@ void SimDriver::Close(platform::FileHandle file) {
       }
     }
   }
-  Abort(std::move(outstanding), platform::kErrorOperationAborted);
+  Abort(std::move(outstanding), Calyxon::Platform::kErrorOperationAborted);
 }
 
 uint32_t SimDriver::PlugUnit(const UnitSetup& setup) {
@@ -123,7 +124,7 @@ uint32_t SimDriver::PlugUnit(const UnitSetup& setup) {
     control_.AddUnit(unit);
     units_.emplace(index, std::move(unit));
   }
-  ReportChange(platform::InterfaceChange::Arrival, path, index);
+  ReportChange(Calyxon::Platform::InterfaceChange::Arrival, path, index);
   return index;
 }
 
@@ -147,8 +148,8 @@ bool SimDriver::UnplugUnit(uint32_t index) {
     units_.erase(it);
     control_.RemoveUnit(index);
   }
-  Abort(std::move(outstanding), platform::kErrorDeviceNotConnected);
-  ReportChange(platform::InterfaceChange::Removal, path, index);
+  Abort(std::move(outstanding), Calyxon::Platform::kErrorDeviceNotConnected);
+  ReportChange(Calyxon::Platform::InterfaceChange::Removal, path, index);
   return true;
 }
 
@@ -208,8 +209,8 @@ uint64_t SimDriver::StrayCloseCount() const {
   return strayCloses_;
 }
 
-uint64_t SimDriver::Subscribe(const platform::Guid& interfaceClass,
-                              platform::InterfaceCallback callback) {
+uint64_t SimDriver::Subscribe(const Calyxon::Platform::Guid& interfaceClass,
+                              Calyxon::Platform::InterfaceCallback callback) {
   std::lock_guard lock(mutex_);
   const uint64_t id = nextSubscription_++;
   subscriptions_.emplace(id, Subscription{interfaceClass, std::move(callback)});
@@ -226,7 +227,7 @@ void SimDriver::Unsubscribe(uint64_t subscription) {
   std::lock_guard wait(callbackMutex_);
 }
 
-void SimDriver::ReportChange(platform::InterfaceChange change, const std::string& path,
+void SimDriver::ReportChange(Calyxon::Platform::InterfaceChange change, const std::string& path,
                              uint32_t unit) {
   std::weak_ptr<SimDriver> weak = weak_from_this();
   thread_->Post([weak, change, path, unit] {
@@ -241,7 +242,7 @@ void SimDriver::ReportChange(platform::InterfaceChange change, const std::string
       }
     }
     for (uint64_t id : ids) {
-      platform::InterfaceCallback callback;
+      Calyxon::Platform::InterfaceCallback callback;
       {
         std::lock_guard lock(self->mutex_);
         auto it = self->subscriptions_.find(id);
@@ -256,4 +257,4 @@ void SimDriver::ReportChange(platform::InterfaceChange change, const std::string
   });
 }
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

@@ -1,4 +1,4 @@
-// The simulated unit driver: an in-process platform::Driver with any number of simulated
+// The simulated unit driver: an in-process Calyxon::Platform::Driver with any number of simulated
 // units and the driver-wide control device. It honours the real driver's request codes,
 // buffer sizes and records, completes overlapped requests at once or later from its own
 // thread, cancels only the calling thread's requests, reports units plugged in and
@@ -28,26 +28,28 @@
 #include "sim/RequestLog.h"
 #include "sim/SimUnit.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
-class SimDriver final : public platform::Driver, public std::enable_shared_from_this<SimDriver> {
+class SimDriver final : public Calyxon::Platform::Driver,
+                        public std::enable_shared_from_this<SimDriver> {
  public:
   [[nodiscard]] static std::shared_ptr<SimDriver> Create(const Options& options);
   ~SimDriver() override;
   SimDriver(const SimDriver&) = delete;
   SimDriver& operator=(const SimDriver&) = delete;
 
-  // platform::Driver
-  std::unique_ptr<platform::DeviceInfoSet> GetClassDevs(const platform::Guid& interfaceClass,
-                                                        uint32_t* error) override;
-  platform::FileHandle Open(const std::string& path, bool overlapped, uint32_t* error) override;
-  void Close(platform::FileHandle file) override;
-  uint32_t Ioctl(platform::FileHandle file, uint32_t code, const void* in, uint32_t inLength,
-                 void* out, uint32_t outLength, uint32_t* bytesReturned,
-                 platform::Overlapped* overlapped) override;
-  uint32_t CancelIo(platform::FileHandle file) override;
-  uint64_t Subscribe(const platform::Guid& interfaceClass,
-                     platform::InterfaceCallback callback) override;
+  // Calyxon::Platform::Driver
+  std::unique_ptr<Calyxon::Platform::DeviceInfoSet> GetClassDevs(
+      const Calyxon::Platform::Guid& interfaceClass, uint32_t* error) override;
+  Calyxon::Platform::FileHandle Open(const std::string& path, bool overlapped,
+                                     uint32_t* error) override;
+  void Close(Calyxon::Platform::FileHandle file) override;
+  uint32_t Ioctl(Calyxon::Platform::FileHandle file, uint32_t code, const void* in,
+                 uint32_t inLength, void* out, uint32_t outLength, uint32_t* bytesReturned,
+                 Calyxon::Platform::Overlapped* overlapped) override;
+  uint32_t CancelIo(Calyxon::Platform::FileHandle file) override;
+  uint64_t Subscribe(const Calyxon::Platform::Guid& interfaceClass,
+                     Calyxon::Platform::InterfaceCallback callback) override;
   void Unsubscribe(uint64_t subscription) override;
 
   // Units. Indices are never reused; a unit's interface path names its index.
@@ -104,19 +106,19 @@ class SimDriver final : public platform::Driver, public std::enable_shared_from_
     bool overlapped = false;
   };
   struct PendingRequest {
-    platform::FileHandle file = platform::kInvalidFile;
+    Calyxon::Platform::FileHandle file = Calyxon::Platform::kInvalidFile;
     std::thread::id thread;
     std::shared_ptr<SimUnit> unit;
     uint32_t code = 0;
     std::vector<uint8_t> input;
     uint8_t* out = nullptr;
     uint32_t outLength = 0;
-    platform::Overlapped* overlapped = nullptr;
+    Calyxon::Platform::Overlapped* overlapped = nullptr;
     std::optional<uint32_t> truncate;
   };
   struct Subscription {
-    platform::Guid interfaceClass;
-    platform::InterfaceCallback callback;
+    Calyxon::Platform::Guid interfaceClass;
+    Calyxon::Platform::InterfaceCallback callback;
   };
   struct Outcome {
     uint32_t result = 0;
@@ -124,8 +126,8 @@ class SimDriver final : public platform::Driver, public std::enable_shared_from_
   };
 
   // Runs a request whose sizes have been checked, writes its output and logs it.
-  Outcome Execute(platform::FileHandle file, const std::shared_ptr<SimUnit>& unit, uint32_t code,
-                  std::span<const uint8_t> input, uint8_t* out, uint32_t outLength,
+  Outcome Execute(Calyxon::Platform::FileHandle file, const std::shared_ptr<SimUnit>& unit,
+                  uint32_t code, std::span<const uint8_t> input, uint8_t* out, uint32_t outLength,
                   std::optional<uint32_t> truncate);
   void Log(const std::shared_ptr<SimUnit>& unit, uint32_t code, std::span<const uint8_t> input,
            uint32_t result, std::span<const uint8_t> output);
@@ -134,16 +136,17 @@ class SimDriver final : public platform::Driver, public std::enable_shared_from_
   void Abort(std::vector<PendingRequest> requests, uint32_t result);
   // Reports to the subscribers, then queues the control device's units-changed
   // notification.
-  void ReportChange(platform::InterfaceChange change, const std::string& path, uint32_t unit);
+  void ReportChange(Calyxon::Platform::InterfaceChange change, const std::string& path,
+                    uint32_t unit);
 
-  void FrameStarted(platform::FileHandle file);
-  void FrameEnded(platform::FileHandle file);
+  void FrameStarted(Calyxon::Platform::FileHandle file);
+  void FrameEnded(Calyxon::Platform::FileHandle file);
 
   mutable std::mutex mutex_;
   std::map<uint32_t, std::shared_ptr<SimUnit>> units_;  // present units by index
   uint32_t nextUnit_ = 0;
-  std::map<platform::FileHandle, OpenFile> files_;
-  platform::FileHandle nextFile_ = 0x1000;
+  std::map<Calyxon::Platform::FileHandle, OpenFile> files_;
+  Calyxon::Platform::FileHandle nextFile_ = 0x1000;
   std::map<uint64_t, PendingRequest> pending_;
   uint64_t nextPending_ = 1;
   FaultList faults_;
@@ -154,7 +157,7 @@ class SimDriver final : public platform::Driver, public std::enable_shared_from_
   uint64_t nextSubscription_ = 1;
 
   mutable std::mutex flightMutex_;
-  std::map<platform::FileHandle, size_t> framesInFlight_;
+  std::map<Calyxon::Platform::FileHandle, size_t> framesInFlight_;
   size_t peakFramesInFlight_ = 0;
   std::atomic<bool> trimmedAnswers_{false};
 
@@ -164,4 +167,4 @@ class SimDriver final : public platform::Driver, public std::enable_shared_from_
   ControlDevice control_;
 };
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

@@ -11,7 +11,7 @@
 #include "sim/DriverCodes.h"
 #include "sim/SimDriver.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 namespace {
 
@@ -43,15 +43,15 @@ uint32_t CheckShape(uint32_t code, bool control, uint32_t inLength, uint32_t out
     if (shape.code != code) continue;
     if ((static_cast<uint8_t>(shape.device) & static_cast<uint8_t>(device)) == 0) break;
     if (inLength != shape.in || (shape.out != kAnySize && outLength != shape.out)) {
-      return platform::kErrorInvalidParameter;
+      return Calyxon::Platform::kErrorInvalidParameter;
     }
-    return platform::kErrorSuccess;
+    return Calyxon::Platform::kErrorSuccess;
   }
   if (control) return ControlDevice::CheckShape(code, inLength, outLength);
-  return platform::kErrorInvalidParameter;
+  return Calyxon::Platform::kErrorInvalidParameter;
 }
 
-void Complete(platform::Overlapped* overlapped, uint32_t result, uint32_t bytes) {
+void Complete(Calyxon::Platform::Overlapped* overlapped, uint32_t result, uint32_t bytes) {
   overlapped->bytes.store(bytes, std::memory_order_release);
   overlapped->status.store(result, std::memory_order_release);
   if (overlapped->event != nullptr) overlapped->event->Set();
@@ -74,9 +74,9 @@ void TrimFrameAnswer(std::span<const uint8_t> input, std::span<uint8_t> output, 
 
 }  // namespace
 
-uint32_t SimDriver::Ioctl(platform::FileHandle file, uint32_t code, const void* in,
+uint32_t SimDriver::Ioctl(Calyxon::Platform::FileHandle file, uint32_t code, const void* in,
                           uint32_t inLength, void* out, uint32_t outLength, uint32_t* bytesReturned,
-                          platform::Overlapped* overlapped) {
+                          Calyxon::Platform::Overlapped* overlapped) {
   if (bytesReturned != nullptr) *bytesReturned = 0;
   OpenFile handle;
   std::optional<RequestFault> fail;
@@ -85,7 +85,7 @@ uint32_t SimDriver::Ioctl(platform::FileHandle file, uint32_t code, const void* 
   {
     std::lock_guard lock(mutex_);
     auto it = files_.find(file);
-    if (it == files_.end()) return platform::kErrorInvalidHandle;
+    if (it == files_.end()) return Calyxon::Platform::kErrorInvalidHandle;
     handle = it->second;
     const Scope target = handle.unit ? Scope::Unit(handle.unit->Index()) : Scope::ControlDevice();
     fail = faults_.Take(RequestFault::Kind::Fail, code, target);
@@ -98,17 +98,17 @@ uint32_t SimDriver::Ioctl(platform::FileHandle file, uint32_t code, const void* 
   const std::span<const uint8_t> input =
       inBytes != nullptr ? std::span<const uint8_t>(inBytes, inLength) : std::span<const uint8_t>();
 
-  uint32_t early = platform::kErrorSuccess;
+  uint32_t early = Calyxon::Platform::kErrorSuccess;
   if (handle.unit && !handle.unit->Present()) {
-    early = platform::kErrorDeviceNotConnected;
+    early = Calyxon::Platform::kErrorDeviceNotConnected;
   } else if ((inLength != 0 && in == nullptr) || (outLength != 0 && out == nullptr)) {
-    early = platform::kErrorInvalidParameter;
+    early = Calyxon::Platform::kErrorInvalidParameter;
   } else if (fail) {
     early = fail->value;
   } else {
     early = CheckShape(code, !handle.unit, inLength, outLength);
   }
-  if (early != platform::kErrorSuccess) {
+  if (early != Calyxon::Platform::kErrorSuccess) {
     // Refused before the request was queued: the overlapped record is not touched.
     Log(handle.unit, code, input, early, {});
     return early;
@@ -122,7 +122,7 @@ uint32_t SimDriver::Ioctl(platform::FileHandle file, uint32_t code, const void* 
   if (pend && overlapped != nullptr && handle.overlapped) {
     if (overlapped->event != nullptr) overlapped->event->Reset();
     overlapped->bytes.store(0, std::memory_order_relaxed);
-    overlapped->status.store(platform::kErrorIoPending, std::memory_order_release);
+    overlapped->status.store(Calyxon::Platform::kErrorIoPending, std::memory_order_release);
     uint64_t id = 0;
     {
       std::lock_guard lock(mutex_);
@@ -135,7 +135,7 @@ uint32_t SimDriver::Ioctl(platform::FileHandle file, uint32_t code, const void* 
     thread_->Post(DriverThread::Clock::now() + std::chrono::milliseconds(pend->value), [weak, id] {
       if (const std::shared_ptr<SimDriver> self = weak.lock()) self->CompletePending(id);
     });
-    return platform::kErrorIoPending;
+    return Calyxon::Platform::kErrorIoPending;
   }
   // A synchronous handle (or a request without a record) waits out the delay itself.
   if (pend) std::this_thread::sleep_for(std::chrono::milliseconds(pend->value));
@@ -144,14 +144,14 @@ uint32_t SimDriver::Ioctl(platform::FileHandle file, uint32_t code, const void* 
   // Ended before the completion is signalled: a host woken by it may send the next frame.
   if (frame) FrameEnded(file);
   if (bytesReturned != nullptr) *bytesReturned = outcome.bytes;
-  if (overlapped != nullptr && outcome.result == platform::kErrorSuccess) {
+  if (overlapped != nullptr && outcome.result == Calyxon::Platform::kErrorSuccess) {
     if (overlapped->event != nullptr) overlapped->event->Reset();
     Complete(overlapped, outcome.result, outcome.bytes);
   }
   return outcome.result;
 }
 
-SimDriver::Outcome SimDriver::Execute(platform::FileHandle file,
+SimDriver::Outcome SimDriver::Execute(Calyxon::Platform::FileHandle file,
                                       const std::shared_ptr<SimUnit>& unit, uint32_t code,
                                       std::span<const uint8_t> input, uint8_t* out,
                                       uint32_t outLength, std::optional<uint32_t> truncate) {
@@ -170,7 +170,7 @@ SimDriver::Outcome SimDriver::Execute(platform::FileHandle file,
   std::fill(output.begin(), output.end(), 0);
   Outcome outcome;
   if (unit && !unit->Present()) {
-    outcome.result = platform::kErrorDeviceNotConnected;
+    outcome.result = Calyxon::Platform::kErrorDeviceNotConnected;
   } else if (code == kIoctlDriverVersion) {
     std::lock_guard lock(mutex_);
     output[0] = driverMajor_;
@@ -181,12 +181,12 @@ SimDriver::Outcome SimDriver::Execute(platform::FileHandle file,
   } else {
     outcome.result = control_.Request(file, code, input, output, &outcome.bytes);
   }
-  if (outcome.result != platform::kErrorSuccess) outcome.bytes = 0;
-  if (outcome.result == platform::kErrorSuccess && code == kIoctlCommandFrame &&
+  if (outcome.result != Calyxon::Platform::kErrorSuccess) outcome.bytes = 0;
+  if (outcome.result == Calyxon::Platform::kErrorSuccess && code == kIoctlCommandFrame &&
       trimmedAnswers_.load()) {
     TrimFrameAnswer(input, output, &outcome.bytes);
   }
-  if (outcome.result == platform::kErrorSuccess && truncate) {
+  if (outcome.result == Calyxon::Platform::kErrorSuccess && truncate) {
     if (code == kIoctlCommandFrame || code == kIoctlFetchNotification) {
       // A frame answer cut short: its length word shrinks, the area past it is cleared.
       const uint32_t length = std::min(ReadLE32(output, kFrameResponseLengthOffset), *truncate);
@@ -214,12 +214,12 @@ void SimDriver::Log(const std::shared_ptr<SimUnit>& unit, uint32_t code,
   log_.Add(std::move(entry));
 }
 
-void SimDriver::FrameStarted(platform::FileHandle file) {
+void SimDriver::FrameStarted(Calyxon::Platform::FileHandle file) {
   std::lock_guard lock(flightMutex_);
   peakFramesInFlight_ = std::max(peakFramesInFlight_, ++framesInFlight_[file]);
 }
 
-void SimDriver::FrameEnded(platform::FileHandle file) {
+void SimDriver::FrameEnded(Calyxon::Platform::FileHandle file) {
   std::lock_guard lock(flightMutex_);
   if (--framesInFlight_[file] == 0) framesInFlight_.erase(file);
 }
@@ -257,11 +257,11 @@ void SimDriver::Abort(std::vector<PendingRequest> requests, uint32_t result) {
   }
 }
 
-uint32_t SimDriver::CancelIo(platform::FileHandle file) {
+uint32_t SimDriver::CancelIo(Calyxon::Platform::FileHandle file) {
   std::vector<PendingRequest> cancelled;
   {
     std::lock_guard lock(mutex_);
-    if (files_.count(file) == 0) return platform::kErrorInvalidHandle;
+    if (files_.count(file) == 0) return Calyxon::Platform::kErrorInvalidHandle;
     const std::thread::id self = std::this_thread::get_id();
     for (auto it = pending_.begin(); it != pending_.end();) {
       if (it->second.file == file && it->second.thread == self) {
@@ -272,8 +272,8 @@ uint32_t SimDriver::CancelIo(platform::FileHandle file) {
       }
     }
   }
-  Abort(std::move(cancelled), platform::kErrorOperationAborted);
-  return platform::kErrorSuccess;
+  Abort(std::move(cancelled), Calyxon::Platform::kErrorOperationAborted);
+  return Calyxon::Platform::kErrorSuccess;
 }
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

@@ -9,7 +9,7 @@
 #include "sim/Bytes.h"
 #include "sim/DriverCodes.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 namespace {
 
@@ -78,7 +78,7 @@ void SimUnit::ChangeState(Change&& change) {
     }
   }
   // Signalled outside the lock: the host's waiter may come straight back with a fetch.
-  if (signal != 0) (void)platform::SignalHandle(signal);
+  if (signal != 0) (void)Calyxon::Platform::SignalHandle(signal);
 }
 
 void SimUnit::EditState(const std::function<void(UnitState&)>& edit) {
@@ -92,40 +92,40 @@ uint32_t SimUnit::Request(uint32_t code, std::span<const uint8_t> in, std::span<
     case kIoctlCapabilities:
       WriteLE32(out, 0, kCapabilityWord);
       *bytes = kCapabilitiesSize;
-      return platform::kErrorSuccess;
+      return Calyxon::Platform::kErrorSuccess;
     case kIoctlUnitInfo: {
       std::lock_guard lock(mutex_);
       std::copy(info_.begin(), info_.end(), out.begin());
       *bytes = kUnitInfoSize;
-      return platform::kErrorSuccess;
+      return Calyxon::Platform::kErrorSuccess;
     }
     case kIoctlRegisterNotifyEvent: {
       std::lock_guard lock(mutex_);
       registeredEvent_ = ReadLE32(in, 0);
-      return platform::kErrorSuccess;
+      return Calyxon::Platform::kErrorSuccess;
     }
     case kIoctlWithdrawNotifyEvent: {
       std::lock_guard lock(mutex_);
       registeredEvent_ = 0;
-      return platform::kErrorSuccess;
+      return Calyxon::Platform::kErrorSuccess;
     }
     case kIoctlCommandFrame:
       return FrameRequest(in, out, bytes);
     case kIoctlFetchNotification: {
       std::lock_guard lock(mutex_);
-      if (!pendingNotification_) return platform::kErrorNoMoreItems;
+      if (!pendingNotification_) return Calyxon::Platform::kErrorNoMoreItems;
       std::fill(out.begin(), out.end(), 0);
       WriteLE32(out, kFrameResponseLengthOffset, kNotifyFrameSize);
       std::copy(pendingNotification_->begin(), pendingNotification_->end(),
                 out.begin() + kFrameResponseFrameOffset);
       pendingNotification_.reset();
       *bytes = kFrameResponseSize;
-      return platform::kErrorSuccess;
+      return Calyxon::Platform::kErrorSuccess;
     }
     case kIoctlReadLevels:
       return LevelRequest(in, out, bytes);
     default:
-      return platform::kErrorInvalidParameter;
+      return Calyxon::Platform::kErrorInvalidParameter;
   }
 }
 
@@ -133,7 +133,7 @@ uint32_t SimUnit::FrameRequest(std::span<const uint8_t> in, std::span<uint8_t> o
                                uint32_t* bytes) {
   const uint32_t length = ReadLE32(in, kFrameRequestLengthOffset);
   // The time-out word matters to a bus transaction only; the unit answers at once.
-  if (length == 0 || length > kFrameAreaSize) return platform::kErrorInvalidParameter;
+  if (length == 0 || length > kFrameAreaSize) return Calyxon::Platform::kErrorInvalidParameter;
   std::array<uint8_t, kFrameAreaSize> response{};
   size_t answered = 0;
   ChangeState([&] {
@@ -143,19 +143,20 @@ uint32_t SimUnit::FrameRequest(std::span<const uint8_t> in, std::span<uint8_t> o
   WriteLE32(out, kFrameResponseLengthOffset, static_cast<uint32_t>(answered));
   std::copy_n(response.begin(), answered, out.begin() + kFrameResponseFrameOffset);
   *bytes = kFrameResponseSize;
-  return platform::kErrorSuccess;
+  return Calyxon::Platform::kErrorSuccess;
 }
 
 uint32_t SimUnit::LevelRequest(std::span<const uint8_t> in, std::span<uint8_t> out,
                                uint32_t* bytes) {
   for (size_t w = 0; w < std::size(kLevelRequestWords); ++w) {
-    if (ReadLE32(in, 4 * w) != kLevelRequestWords[w]) return platform::kErrorInvalidParameter;
+    if (ReadLE32(in, 4 * w) != kLevelRequestWords[w])
+      return Calyxon::Platform::kErrorInvalidParameter;
   }
   std::lock_guard lock(mutex_);
   const bool withStatus = state_.firmware.ReportsStatusWord();
   const uint32_t size = withStatus ? kLevelBlockWithStatusSize : kLevelBlockSize;
   // A smaller buffer cannot take the block; a larger one gets the block and its count.
-  if (out.size() < size) return platform::kErrorInsufficientBuffer;
+  if (out.size() < size) return Calyxon::Platform::kErrorInsufficientBuffer;
   levels_.NextBlock(state_, out);
   for (size_t k = 0; k < pinnedReadings_.size(); ++k) {
     if (!pinnedReadings_[k]) continue;
@@ -168,7 +169,7 @@ uint32_t SimUnit::LevelRequest(std::span<const uint8_t> in, std::span<uint8_t> o
     if (statusWord_) std::copy(statusWord_->begin(), statusWord_->end(), word.begin());
   }
   *bytes = size;
-  return platform::kErrorSuccess;
+  return Calyxon::Platform::kErrorSuccess;
 }
 
 std::optional<CommandFault> SimUnit::TakeCommandFault(std::span<const uint8_t> frame) {
@@ -284,4 +285,4 @@ uint32_t SimUnit::RegisteredEvent() const {
   return registeredEvent_;
 }
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

@@ -21,7 +21,7 @@
 #include "sim/Levels.h"
 #include "sim/UnitState.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 struct UnitSetup {
   FirmwareVersion firmware;
@@ -116,4 +116,4 @@ class SimUnit {
   std::vector<CommandFault> commandFaults_;
 };
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

@@ -4,7 +4,7 @@
 #include "sim/DriverCodes.h"
 #include "sim/SimUnit.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 void SimUnit::SetName(std::string_view name) {
   const size_t length = std::min(name.size(), kUnitInfoNameSize - 1);
@@ -14,4 +14,4 @@ void SimUnit::SetName(std::string_view name) {
   std::copy_n(name.begin(), length, field);
 }
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

@@ -3,7 +3,7 @@
 
 #include "sim/AvcCodes.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 
 bool MixInputState::Linked() const { return placementCommand == cmd::kMixInputBalance; }
 
@@ -20,4 +20,4 @@ MixState::MixState() {
   }
 }
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

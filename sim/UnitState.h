@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace sim {
+namespace Calyxon::Sim {
 
 inline constexpr int kChannelCount = 8;
 inline constexpr int kMicChannels = 4;   // channels 0-3 have microphone preamplifiers
@@ -106,4 +106,4 @@ struct UnitState {
   CalibrationState calibration;
 };
 
-}  // namespace sim
+}  // namespace Calyxon::Sim

@@ -36,10 +36,10 @@ int RenderViewPages(const QDir& folder) {
   setenv("CALYXON_CONFIG_DIR", config.path().toLocal8Bit().constData(), 1);
 
   // One unit with a microphone and an instrument plugged in, the ADAT port used both ways.
-  sim::Options options;
-  options.inputs = {sim::InputType::Mic, sim::InputType::Instrument, sim::InputType::Line,
-                    sim::InputType::Mic};
-  platform::InstallDriver(sim::SimDriver::Create(options));
+  Calyxon::Sim::Options options;
+  options.inputs = {Calyxon::Sim::InputType::Mic, Calyxon::Sim::InputType::Instrument,
+                    Calyxon::Sim::InputType::Line, Calyxon::Sim::InputType::Mic};
+  Calyxon::Platform::InstallDriver(Calyxon::Sim::SimDriver::Create(options));
   auto& devices = Hardware::Devices::Instance();
   int failed = 0;
   {
@@ -67,7 +67,7 @@ int RenderViewPages(const QDir& folder) {
       if (!shot.save(folder.filePath(name))) ++failed;
     }
   }
-  platform::InstallDriver(nullptr);
+  Calyxon::Platform::InstallDriver(nullptr);
   unsetenv("CALYXON_CONFIG_DIR");
   return failed;
 }

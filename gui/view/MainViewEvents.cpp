@@ -305,11 +305,12 @@ LRESULT MainView::OnMixEvent(const Message& m, int) {
 void MainView::SubscribeToDriver() {
   // The driver reports on its own thread; the report is posted, so the unit list is
   // rebuilt on the user-interface thread in order with everything else.
-  std::shared_ptr<platform::Driver> driver = platform::CurrentDriver();
+  std::shared_ptr<Calyxon::Platform::Driver> driver = Calyxon::Platform::CurrentDriver();
   const uint64_t id = driver->Subscribe(
-      kUnitInterfaceClass, [this](platform::InterfaceChange change, const std::string&) {
-        const WPARAM type =
-            change == platform::InterfaceChange::Arrival ? kDeviceArrival : kDeviceRemoveComplete;
+      kUnitInterfaceClass, [this](Calyxon::Platform::InterfaceChange change, const std::string&) {
+        const WPARAM type = change == Calyxon::Platform::InterfaceChange::Arrival
+                                ? kDeviceArrival
+                                : kDeviceRemoveComplete;
         Post(*this, Message{WM_DEVICECHANGE, type, kDeviceTypeInterface});
       });
   driverSubscription_ =

@@ -26,7 +26,7 @@ void CopyOverOwnFile(const std::string& from, const std::string& ownFile) {
   std::ifstream in(from, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return;
-  (void)platform::WriteFileAtomically(ownFile, bytes);
+  (void)Calyxon::Platform::WriteFileAtomically(ownFile, bytes);
 }
 
 }  // namespace

@@ -60,9 +60,9 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     QApplication app(argc, argv);
-    sim::Options options;
-    options.signals = sim::SignalMode::Off;
-    platform::InstallDriver(sim::SimDriver::Create(options));
+    Calyxon::Sim::Options options;
+    options.signals = Calyxon::Sim::SignalMode::Off;
+    Calyxon::Platform::InstallDriver(Calyxon::Sim::SimDriver::Create(options));
     auto view = std::make_unique<Calyxon::GUI::MainView>(nullptr);
     view->resize(kViewWidth, kViewHeight);
     if (!view->Initialise(&Calyxon::Hardware::Devices::Instance())) {
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     }
     view.reset();
     Calyxon::Hardware::Devices::Instance().Close();
-    platform::InstallDriver(nullptr);
+    Calyxon::Platform::InstallDriver(nullptr);
   }
   std::error_code ignored;
   std::filesystem::remove_all(config, ignored);

@@ -29,7 +29,8 @@ TEST(QueuedMessageBoxes, AWorkerHoldingALockIsNotKeptWaiting) {
     // directory: a handler that waited for the user-interface thread would never return.
     std::thread worker([&] {
       std::lock_guard lock(directoryLock);
-      platform::ShowMessage("Error: Cannot connect to Calyxon. ", platform::MessageIcon::Error);
+      Calyxon::Platform::ShowMessage("Error: Cannot connect to Calyxon. ",
+                                     Calyxon::Platform::MessageIcon::Error);
     });
     worker.join();
   }
@@ -47,7 +48,7 @@ TEST(QueuedMessageBoxes, AWorkerHoldingALockIsNotKeptWaiting) {
 TEST(QueuedMessageBoxes, BoxesStillQueuedAtTheEndAreDropped) {
   {
     QueuedMessageBoxes handler;
-    platform::ShowMessage("late", platform::MessageIcon::Warning);
+    Calyxon::Platform::ShowMessage("late", Calyxon::Platform::MessageIcon::Warning);
   }
   QCoreApplication::sendPostedEvents();
   EXPECT_TRUE(Boxes().empty());

@@ -128,7 +128,7 @@ TEST_P(ManagerTest, MethodsReadTheUnitAndTheDirectory) {
   Sim().SetDigitalInputLock(false);
   Sim().SetDigitalInputAsynchronous(true);
   Sim().PressEncoder(true);
-  ASSERT_TRUE(Sim().PlugInput(0, sim::InputType::Mic));
+  ASSERT_TRUE(Sim().PlugInput(0, Calyxon::Sim::InputType::Mic));
   ASSERT_TRUE(unit->ReadMeters());
   EXPECT_EQ(Get(manager, "GetDI_IsLocked"), Value(false));
   EXPECT_EQ(Get(manager, "GetDI_IsSynchronous"), Value(false));

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   using namespace Calyxon;
   if (std::getenv("CALYXON_DRIVER") == nullptr) setenv("CALYXON_DRIVER", "sim", 1);
-  if (!sim::InstallFromEnvironment()) return 1;
+  if (!Calyxon::Sim::InstallFromEnvironment()) return 1;
   Hardware::Devices& devices = Hardware::Devices::Instance();
   (void)devices.Rescan();
   (void)devices.SelectUnit(0);

@@ -15,7 +15,7 @@
 #include "platform/WinError.h"
 #include "tests/firewire/FakeBus.h"
 
-namespace firewire::test {
+namespace Calyxon::FireWire::Test {
 namespace {
 
 constexpr uint64_t kGuid = 0x0019A75A00000001;
@@ -38,7 +38,7 @@ class TransportTest : public ::testing::Test {
     devnode = bus->Plug(kGuid);
     uint32_t result = 0;
     transport = CdevTransport::Open(bus, devnode, &result);
-    ASSERT_EQ(result, platform::kErrorSuccess);
+    ASSERT_EQ(result, Calyxon::Platform::kErrorSuccess);
     ASSERT_TRUE(transport);
   }
 
@@ -61,7 +61,7 @@ class TransportTest : public ::testing::Test {
   void ExpectEveryRequestAnswered() {
     bus->SetScript(nullptr);
     std::vector<uint8_t> response;
-    EXPECT_EQ(Send(kAdatStatus, &response), platform::kErrorSuccess);
+    EXPECT_EQ(Send(kAdatStatus, &response), Calyxon::Platform::kErrorSuccess);
     EXPECT_EQ(response, Expected(kAdatStatus));
     EXPECT_EQ(bus->IncomingRequests(), bus->AnsweredRequests());
   }
@@ -93,7 +93,7 @@ TEST_F(TransportTest, CommandOutcomes) {
     return b.FirmwareAnswer(r.devnode, r.payload);
   };
   const Row rows[] = {
-      {"final answer in time", nullptr, platform::kErrorSuccess, true, 1},
+      {"final answer in time", nullptr, Calyxon::Platform::kErrorSuccess, true, 1},
       {"INTERIM, then the final answer",
        [&](FakeBus& b, const SentRequest& r, int) {
          b.QueueTransactionResponse(r.fd, r.closure, RCODE_COMPLETE);
@@ -102,7 +102,7 @@ TEST_F(TransportTest, CommandOutcomes) {
          b.QueueFcpWrite(r.fd, firmwareAnswer(b, r), b.NodeId(kGuid), r.generation);
          return true;
        },
-       platform::kErrorSuccess, true, 1},
+       Calyxon::Platform::kErrorSuccess, true, 1},
       {"another node's response is ignored",
        [&](FakeBus& b, const SentRequest& r, int) {
          b.QueueTransactionResponse(r.fd, r.closure, RCODE_COMPLETE);
@@ -111,7 +111,7 @@ TEST_F(TransportTest, CommandOutcomes) {
          b.QueueFcpWrite(r.fd, firmwareAnswer(b, r), b.NodeId(kGuid), r.generation);
          return true;
        },
-       platform::kErrorSuccess, true, 1},
+       Calyxon::Platform::kErrorSuccess, true, 1},
       {"a response of an old generation is ignored",
        [&](FakeBus& b, const SentRequest& r, int) {
          b.QueueTransactionResponse(r.fd, r.closure, RCODE_COMPLETE);
@@ -120,7 +120,7 @@ TEST_F(TransportTest, CommandOutcomes) {
          b.QueueFcpWrite(r.fd, firmwareAnswer(b, r), b.NodeId(kGuid), r.generation);
          return true;
        },
-       platform::kErrorSuccess, true, 1},
+       Calyxon::Platform::kErrorSuccess, true, 1},
       {"a write elsewhere in our address space is no response",
        [&](FakeBus& b, const SentRequest& r, int) {
          b.QueueTransactionResponse(r.fd, r.closure, RCODE_COMPLETE);
@@ -129,7 +129,7 @@ TEST_F(TransportTest, CommandOutcomes) {
          b.QueueFcpWrite(r.fd, firmwareAnswer(b, r), b.NodeId(kGuid), r.generation);
          return true;
        },
-       platform::kErrorSuccess, true, 1},
+       Calyxon::Platform::kErrorSuccess, true, 1},
       {"the answer to another vendor command is not this one's",
        [&](FakeBus& b, const SentRequest& r, int) {
          b.QueueTransactionResponse(r.fd, r.closure, RCODE_COMPLETE);
@@ -138,7 +138,7 @@ TEST_F(TransportTest, CommandOutcomes) {
          b.QueueFcpWrite(r.fd, firmwareAnswer(b, r), b.NodeId(kGuid), r.generation);
          return true;
        },
-       platform::kErrorSuccess, true, 1},
+       Calyxon::Platform::kErrorSuccess, true, 1},
       {"a duplicated response is taken once",
        [&](FakeBus& b, const SentRequest& r, int) {
          b.QueueTransactionResponse(r.fd, r.closure, RCODE_COMPLETE);
@@ -146,7 +146,7 @@ TEST_F(TransportTest, CommandOutcomes) {
          b.QueueFcpWrite(r.fd, firmwareAnswer(b, r), b.NodeId(kGuid), r.generation);
          return true;
        },
-       platform::kErrorSuccess, true, 1},
+       Calyxon::Platform::kErrorSuccess, true, 1},
       {"an oversize response is dropped",
        [&](FakeBus& b, const SentRequest& r, int) {
          b.QueueTransactionResponse(r.fd, r.closure, RCODE_COMPLETE);
@@ -156,7 +156,7 @@ TEST_F(TransportTest, CommandOutcomes) {
          b.QueueFcpWrite(r.fd, firmwareAnswer(b, r), b.NodeId(kGuid), r.generation);
          return true;
        },
-       platform::kErrorSuccess, true, 1},
+       Calyxon::Platform::kErrorSuccess, true, 1},
       {"no response: time-out",
        [&](FakeBus& b, const SentRequest& r, int) {
          b.QueueTransactionResponse(r.fd, r.closure, RCODE_COMPLETE);
@@ -169,7 +169,7 @@ TEST_F(TransportTest, CommandOutcomes) {
          b.QueueTransactionResponse(r.fd, r.closure, RCODE_BUSY);
          return true;
        },
-       platform::kErrorSuccess, true, kMaxBusyRetries + 1},
+       Calyxon::Platform::kErrorSuccess, true, kMaxBusyRetries + 1},
       {"BUSY beyond the bound",
        [&](FakeBus& b, const SentRequest& r, int) {
          b.QueueTransactionResponse(r.fd, r.closure, RCODE_BUSY);
@@ -183,7 +183,7 @@ TEST_F(TransportTest, CommandOutcomes) {
          b.QueueTransactionResponse(r.fd, r.closure, RCODE_GENERATION);
          return true;
        },
-       platform::kErrorSuccess, true, 2},
+       Calyxon::Platform::kErrorSuccess, true, 2},
       {"generation errors beyond the bound",
        [&](FakeBus& b, const SentRequest& r, int) {
          b.BusReset();
@@ -198,13 +198,13 @@ TEST_F(TransportTest, CommandOutcomes) {
          b.BusReset();
          return true;
        },
-       platform::kErrorSuccess, true, 2},
+       Calyxon::Platform::kErrorSuccess, true, 2},
       {"another node's address error fails the command",
        [&](FakeBus& b, const SentRequest& r, int) {
          b.QueueTransactionResponse(r.fd, r.closure, RCODE_ADDRESS_ERROR);
          return true;
        },
-       platform::kErrorNotSupported, false, 1},
+       Calyxon::Platform::kErrorNotSupported, false, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -232,7 +232,7 @@ TEST_F(TransportTest, CommandOutcomes) {
       EXPECT_EQ(sent[i].payload, kVersionStatus);
     }
     // A command sent again after a reset goes out in the new generation.
-    if (sent.size() > before + 1 && row.result == platform::kErrorSuccess) {
+    if (sent.size() > before + 1 && row.result == Calyxon::Platform::kErrorSuccess) {
       EXPECT_EQ(sent.back().generation, bus->Generation());
     }
     ExpectEveryRequestAnswered();
@@ -263,12 +263,13 @@ TEST_F(TransportTest, TheUnitVanishingMidCommandEndsItAtOnce) {
   // A long time limit: the command must not wait it out.
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(Send(kVersionStatus, &response, std::chrono::seconds(30)),
-            platform::kErrorDeviceNotConnected);
+            Calyxon::Platform::kErrorDeviceNotConnected);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_FALSE(transport->Connected());
-  EXPECT_EQ(Send(kAdatStatus, &response), platform::kErrorDeviceNotConnected);
+  EXPECT_EQ(Send(kAdatStatus, &response), Calyxon::Platform::kErrorDeviceNotConnected);
   std::vector<uint8_t> block(204);
-  EXPECT_EQ(transport->ReadBlock(kLevelBlockAddress, block), platform::kErrorDeviceNotConnected);
+  EXPECT_EQ(transport->ReadBlock(kLevelBlockAddress, block),
+            Calyxon::Platform::kErrorDeviceNotConnected);
 }
 
 TEST_F(TransportTest, NotifyTakesTheInterimAndHandsOnTheChange) {
@@ -283,7 +284,7 @@ TEST_F(TransportTest, NotifyTakesTheInterimAndHandsOnTheChange) {
   const std::vector<uint8_t> notify = {0x03, 0x08, 0xFF, 0x00, 0x19, 0xA7, 0, 0,
                                        0,    0,    0,    0,    0,    0,    0};
   std::vector<uint8_t> response;
-  ASSERT_EQ(Send(notify, &response), platform::kErrorSuccess);
+  ASSERT_EQ(Send(notify, &response), Calyxon::Platform::kErrorSuccess);
   ASSERT_EQ(response.size(), 15u);
   EXPECT_EQ(response[kCtypeByte], kResponseInterim);
 
@@ -311,7 +312,7 @@ TEST_F(TransportTest, ABusResetEndsAnArmedNotify) {
   const std::vector<uint8_t> notify = {0x03, 0x08, 0xFF, 0x00, 0x19, 0xA7, 0, 0,
                                        0,    0,    0,    0,    0,    0,    0};
   std::vector<uint8_t> response;
-  ASSERT_EQ(Send(notify, &response), platform::kErrorSuccess);
+  ASSERT_EQ(Send(notify, &response), Calyxon::Platform::kErrorSuccess);
   bus->BusReset();
   std::unique_lock lock(mutex);
   EXPECT_TRUE(arrived.wait_for(lock, std::chrono::seconds(5), [&] { return lost == 1; }));
@@ -319,7 +320,7 @@ TEST_F(TransportTest, ABusResetEndsAnArmedNotify) {
 
 TEST_F(TransportTest, MeterReadGoesToTheLevelBlockWithItsLength) {
   std::vector<uint8_t> block(204);
-  ASSERT_EQ(transport->ReadBlock(kLevelBlockAddress, block), platform::kErrorSuccess);
+  ASSERT_EQ(transport->ReadBlock(kLevelBlockAddress, block), Calyxon::Platform::kErrorSuccess);
   const std::vector<SentRequest> sent = bus->Sent();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].tcode, static_cast<uint32_t>(TCODE_READ_BLOCK_REQUEST));
@@ -329,7 +330,7 @@ TEST_F(TransportTest, MeterReadGoesToTheLevelBlockWithItsLength) {
 
   // A read the unit cannot answer in full fails and leaves the buffer as it was.
   std::vector<uint8_t> shorter(200, 0x5A);
-  EXPECT_NE(transport->ReadBlock(kLevelBlockAddress, shorter), platform::kErrorSuccess);
+  EXPECT_NE(transport->ReadBlock(kLevelBlockAddress, shorter), Calyxon::Platform::kErrorSuccess);
   EXPECT_EQ(shorter, std::vector<uint8_t>(200, 0x5A));
 }
 
@@ -360,7 +361,7 @@ TEST_F(TransportTest, AWaiterLeavingHandsTheEventsToTheOneStillWaiting) {
   EXPECT_EQ(readResult, kErrorSemTimeout);
   bus->QueueFcpWrite(command.fd, expected, bus->NodeId(kGuid), command.generation);
   commander.join();
-  EXPECT_EQ(commandResult, platform::kErrorSuccess);
+  EXPECT_EQ(commandResult, Calyxon::Platform::kErrorSuccess);
   EXPECT_EQ(response, expected);
   ExpectEveryRequestAnswered();
 }
@@ -371,11 +372,11 @@ TEST(TransportOpen, PermissionAndAbsenceMapToDriverResults) {
   bus->DenyAccess(kGuid, true);
   uint32_t result = 0;
   EXPECT_FALSE(CdevTransport::Open(bus, devnode, &result));
-  EXPECT_EQ(result, platform::kErrorAccessDenied);
+  EXPECT_EQ(result, Calyxon::Platform::kErrorAccessDenied);
   EXPECT_FALSE(CdevTransport::Open(bus, "/dev/fw99", &result));
-  EXPECT_EQ(result, platform::kErrorFileNotFound);
+  EXPECT_EQ(result, Calyxon::Platform::kErrorFileNotFound);
   EXPECT_EQ(bus->OpenDescriptors(), 0u);
 }
 
 }  // namespace
-}  // namespace firewire::test
+}  // namespace Calyxon::FireWire::Test

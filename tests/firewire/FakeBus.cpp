@@ -12,7 +12,7 @@
 #include "platform/WinError.h"
 #include "sim/DriverCodes.h"
 
-namespace firewire::test {
+namespace Calyxon::FireWire::Test {
 namespace {
 
 constexpr uint64_t kFcpCommand = 0xFFFFF0000B00;
@@ -33,19 +33,20 @@ void FakeBus::SetRecording(bool on) {
   recording_ = on;
 }
 
-uint64_t GuidOf(const sim::SimUnit& unit) {
+uint64_t GuidOf(const Calyxon::Sim::SimUnit& unit) {
   const std::array<uint8_t, 432> info = unit.InfoRecord();
   uint64_t guid = 0;
-  for (size_t i = 0; i < 8; ++i) guid = guid << 8 | info[sim::kUnitInfoIdentifierOffset + i];
+  for (size_t i = 0; i < 8; ++i)
+    guid = guid << 8 | info[Calyxon::Sim::kUnitInfoIdentifierOffset + i];
   return guid;
 }
 
-FakeBus::FakeBus(std::shared_ptr<sim::SimDriver> driver) : driver_(std::move(driver)) {
+FakeBus::FakeBus(std::shared_ptr<Calyxon::Sim::SimDriver> driver) : driver_(std::move(driver)) {
   if (!driver_) {
-    sim::Options options;
+    Calyxon::Sim::Options options;
     options.units = 0;
-    options.signals = sim::SignalMode::Steady;
-    driver_ = sim::SimDriver::Create(options);
+    options.signals = Calyxon::Sim::SignalMode::Steady;
+    driver_ = Calyxon::Sim::SimDriver::Create(options);
   }
   {
     std::lock_guard lock(mutex_);
@@ -53,19 +54,20 @@ FakeBus::FakeBus(std::shared_ptr<sim::SimDriver> driver) : driver_(std::move(dri
   }
   // Units the simulator's own test API plugs or unplugs come and go on the bus too.
   subscription_ = driver_->Subscribe(
-      sim::kUnitInterfaceClass, [this](platform::InterfaceChange change, const std::string& path) {
+      Calyxon::Sim::kUnitInterfaceClass,
+      [this](Calyxon::Platform::InterfaceChange change, const std::string& path) {
         std::function<void()> changed;
         {
           std::lock_guard lock(mutex_);
           for (uint32_t index : driver_->PresentUnits()) {
-            if (change == platform::InterfaceChange::Arrival &&
-                sim::UnitInterfacePath(index) == path && AddNode(index)) {
+            if (change == Calyxon::Platform::InterfaceChange::Arrival &&
+                Calyxon::Sim::UnitInterfacePath(index) == path && AddNode(index)) {
               changed = changed_;
             }
           }
           for (auto& [guid, node] : nodes_) {
-            if (change == platform::InterfaceChange::Removal && node.present &&
-                sim::UnitInterfacePath(node.index) == path) {
+            if (change == Calyxon::Platform::InterfaceChange::Removal && node.present &&
+                Calyxon::Sim::UnitInterfacePath(node.index) == path) {
               RemoveNode(node.index);
               changed = changed_;
             }
@@ -89,17 +91,18 @@ FakeBus::~FakeBus() {
     for (std::thread& thread : threads_) thread.join();
   }
   for (auto& [guid, node] : nodes_) {
-    if (node.handle != platform::kInvalidFile) driver_->Close(node.handle);
+    if (node.handle != Calyxon::Platform::kInvalidFile) driver_->Close(node.handle);
   }
   for (auto& [fd, file] : files_) ::close(fd);
 }
 
 bool FakeBus::AddNode(uint32_t index) {
-  const std::shared_ptr<sim::SimUnit> unit = driver_->Unit(index);
+  const std::shared_ptr<Calyxon::Sim::SimUnit> unit = driver_->Unit(index);
   if (!unit) return false;
   const uint64_t guid = GuidOf(*unit);
   Node& node = nodes_[guid];
-  if (node.present && node.handle != platform::kInvalidFile && node.index == index) return false;
+  if (node.present && node.handle != Calyxon::Platform::kInvalidFile && node.index == index)
+    return false;
   node.guid = guid;
   node.index = index;
   node.present = true;
@@ -110,8 +113,8 @@ bool FakeBus::AddNode(uint32_t index) {
   // The unit signals our event when it queues the final answer to an armed NOTIFY.
   const uint32_t value = unitEvent_.HandleValue();
   uint32_t bytes = 0;
-  (void)driver_->Ioctl(node.handle, sim::kIoctlRegisterNotifyEvent, &value, sizeof value, nullptr,
-                       0, &bytes, nullptr);
+  (void)driver_->Ioctl(node.handle, Calyxon::Sim::kIoctlRegisterNotifyEvent, &value, sizeof value,
+                       nullptr, 0, &bytes, nullptr);
   return true;
 }
 
@@ -119,8 +122,8 @@ void FakeBus::RemoveNode(uint32_t index) {
   for (auto& [guid, node] : nodes_) {
     if (!node.present || node.index != index) continue;
     node.present = false;
-    if (node.handle != platform::kInvalidFile) driver_->Close(node.handle);
-    node.handle = platform::kInvalidFile;
+    if (node.handle != Calyxon::Platform::kInvalidFile) driver_->Close(node.handle);
+    node.handle = Calyxon::Platform::kInvalidFile;
     // Its descriptors wake up and find the node gone.
     const uint64_t wake = 1;
     for (auto& [fd, file] : files_) {
@@ -132,7 +135,7 @@ void FakeBus::RemoveNode(uint32_t index) {
 void FakeBus::NotifierLoop() {
   for (;;) {
     (void)unitEvent_.Wait();
-    std::vector<std::pair<platform::FileHandle, std::string>> handles;
+    std::vector<std::pair<Calyxon::Platform::FileHandle, std::string>> handles;
     {
       std::lock_guard lock(mutex_);
       if (stopping_) return;
@@ -141,13 +144,14 @@ void FakeBus::NotifierLoop() {
       }
     }
     for (const auto& [handle, devnode] : handles) {
-      std::array<uint8_t, sim::kFrameResponseSize> out{};
+      std::array<uint8_t, Calyxon::Sim::kFrameResponseSize> out{};
       uint32_t bytes = 0;
-      if (driver_->Ioctl(handle, sim::kIoctlFetchNotification, nullptr, 0, out.data(),
-                         sim::kFrameResponseSize, &bytes, nullptr) != 0) {
+      if (driver_->Ioctl(handle, Calyxon::Sim::kIoctlFetchNotification, nullptr, 0, out.data(),
+                         Calyxon::Sim::kFrameResponseSize, &bytes, nullptr) != 0) {
         continue;
       }
-      const uint32_t length = std::min<uint32_t>(out[0] | out[1] << 8, sim::kFrameAreaSize);
+      const uint32_t length =
+          std::min<uint32_t>(out[0] | out[1] << 8, Calyxon::Sim::kFrameAreaSize);
       const std::span<const uint8_t> frame(out.data() + 4, length);
       std::lock_guard lock(mutex_);
       Node* node = FindNode(devnode);
@@ -161,10 +165,10 @@ void FakeBus::NotifierLoop() {
   }
 }
 
-std::string FakeBus::Plug(uint64_t guid, sim::FirmwareVersion firmware) {
-  sim::UnitSetup setup;
+std::string FakeBus::Plug(uint64_t guid, Calyxon::Sim::FirmwareVersion firmware) {
+  Calyxon::Sim::UnitSetup setup;
   setup.firmware = firmware;
-  setup.signals = sim::SignalMode::Steady;
+  setup.signals = Calyxon::Sim::SignalMode::Steady;
   std::array<uint8_t, 8> identifier{};
   for (size_t i = 0; i < 8; ++i) identifier[i] = static_cast<uint8_t>(guid >> (56 - 8 * i));
   setup.identifier = identifier;
@@ -202,7 +206,7 @@ void FakeBus::DenyAccess(uint64_t guid, bool denied) {
   nodes_[guid].denied = denied;
 }
 
-std::shared_ptr<sim::SimUnit> FakeBus::Unit(uint64_t guid) {
+std::shared_ptr<Calyxon::Sim::SimUnit> FakeBus::Unit(uint64_t guid) {
   uint32_t index = 0;
   {
     std::lock_guard lock(mutex_);
@@ -277,33 +281,33 @@ void FakeBus::QueueFcpWriteLocked(int fd, std::span<const uint8_t> frame, uint32
 namespace {
 
 std::vector<uint8_t> FrameRequest(std::span<const uint8_t> command) {
-  std::vector<uint8_t> in(sim::kFrameRequestSize, 0);
+  std::vector<uint8_t> in(Calyxon::Sim::kFrameRequestSize, 0);
   const uint32_t length =
-      static_cast<uint32_t>(std::min<size_t>(command.size(), sim::kFrameAreaSize));
+      static_cast<uint32_t>(std::min<size_t>(command.size(), Calyxon::Sim::kFrameAreaSize));
   in[0] = 200;  // the request's time-out word: the bus has its own
   for (size_t b = 0; b < 4; ++b) in[4 + b] = static_cast<uint8_t>(length >> (8 * b));
-  std::copy_n(command.begin(), length, in.begin() + sim::kFrameRequestFrameOffset);
+  std::copy_n(command.begin(), length, in.begin() + Calyxon::Sim::kFrameRequestFrameOffset);
   return in;
 }
 
 std::span<const uint8_t> FrameOfReply(std::span<const uint8_t> out) {
-  if (out.size() < sim::kFrameResponseSize) return {};
+  if (out.size() < Calyxon::Sim::kFrameResponseSize) return {};
   const uint32_t length =
       std::min<uint32_t>(out[0] | out[1] << 8 | out[2] << 16 | static_cast<uint32_t>(out[3]) << 24,
-                         sim::kFrameAreaSize);
-  return out.subspan(sim::kFrameResponseFrameOffset, length);
+                         Calyxon::Sim::kFrameAreaSize);
+  return out.subspan(Calyxon::Sim::kFrameResponseFrameOffset, length);
 }
 
 struct Call {
   std::vector<uint8_t> in;
   std::vector<uint8_t> out;
-  platform::Event event{platform::ResetMode::Manual};
-  platform::Overlapped overlapped;
+  Calyxon::Platform::Event event{Calyxon::Platform::ResetMode::Manual};
+  Calyxon::Platform::Overlapped overlapped;
 };
 
 }  // namespace
 
-void FakeBus::Forward(platform::FileHandle handle, uint32_t code, std::vector<uint8_t> in,
+void FakeBus::Forward(Calyxon::Platform::FileHandle handle, uint32_t code, std::vector<uint8_t> in,
                       uint32_t outLength, Done done) {
   auto call = std::make_shared<Call>();
   call->in = std::move(in);
@@ -313,11 +317,11 @@ void FakeBus::Forward(platform::FileHandle handle, uint32_t code, std::vector<ui
   const uint32_t result =
       driver_->Ioctl(handle, code, call->in.data(), static_cast<uint32_t>(call->in.size()),
                      call->out.data(), outLength, &bytes, &call->overlapped);
-  if (result == platform::kErrorIoPending) {
+  if (result == Calyxon::Platform::kErrorIoPending) {
     std::lock_guard lock(threadsMutex_);
     threads_.emplace_back([call, done = std::move(done)] {
       uint32_t completed = 0;
-      const uint32_t r = platform::GetOverlappedResult(call->overlapped, &completed, true);
+      const uint32_t r = Calyxon::Platform::GetOverlappedResult(call->overlapped, &completed, true);
       done(r, std::span<const uint8_t>(call->out).first(r == 0 ? completed : 0));
     });
     return;
@@ -327,7 +331,7 @@ void FakeBus::Forward(platform::FileHandle handle, uint32_t code, std::vector<ui
 
 std::vector<uint8_t> FakeBus::FirmwareAnswer(const std::string& devnode,
                                              std::span<const uint8_t> command) {
-  platform::FileHandle handle = platform::kInvalidFile;
+  Calyxon::Platform::FileHandle handle = Calyxon::Platform::kInvalidFile;
   {
     std::lock_guard lock(mutex_);
     Node* node = FindNode(devnode);
@@ -335,10 +339,11 @@ std::vector<uint8_t> FakeBus::FirmwareAnswer(const std::string& devnode,
     handle = node->handle;
   }
   const std::vector<uint8_t> in = FrameRequest(command);
-  std::vector<uint8_t> out(sim::kFrameResponseSize);
+  std::vector<uint8_t> out(Calyxon::Sim::kFrameResponseSize);
   uint32_t bytes = 0;
-  if (driver_->Ioctl(handle, sim::kIoctlCommandFrame, in.data(), sim::kFrameRequestSize, out.data(),
-                     sim::kFrameResponseSize, &bytes, nullptr) != 0) {
+  if (driver_->Ioctl(handle, Calyxon::Sim::kIoctlCommandFrame, in.data(),
+                     Calyxon::Sim::kFrameRequestSize, out.data(), Calyxon::Sim::kFrameResponseSize,
+                     &bytes, nullptr) != 0) {
     return {};
   }
   const std::span<const uint8_t> frame = FrameOfReply(out);
@@ -348,7 +353,7 @@ std::vector<uint8_t> FakeBus::FirmwareAnswer(const std::string& devnode,
 void FakeBus::Answer(const SentRequest& request) {
   uint32_t node = 0;
   uint32_t generation = 0;
-  platform::FileHandle handle = platform::kInvalidFile;
+  Calyxon::Platform::FileHandle handle = Calyxon::Platform::kInvalidFile;
   {
     std::lock_guard lock(mutex_);
     Node* n = FindNode(request.devnode);
@@ -368,17 +373,17 @@ void FakeBus::Answer(const SentRequest& request) {
       QueueTransactionResponse(fd, closure, RCODE_ADDRESS_ERROR);
       return;
     }
-    std::vector<uint8_t> words(sim::kLevelRequestSize);
+    std::vector<uint8_t> words(Calyxon::Sim::kLevelRequestSize);
     for (size_t w = 0; w < 4; ++w) {
       for (size_t b = 0; b < 4; ++b) {
-        words[4 * w + b] = static_cast<uint8_t>(sim::kLevelRequestWords[w] >> (8 * b));
+        words[4 * w + b] = static_cast<uint8_t>(Calyxon::Sim::kLevelRequestWords[w] >> (8 * b));
       }
     }
-    Forward(handle, sim::kIoctlReadLevels, std::move(words), request.length,
+    Forward(handle, Calyxon::Sim::kIoctlReadLevels, std::move(words), request.length,
             [this, fd, closure](uint32_t result, std::span<const uint8_t> block) {
               // A unit that left answers nothing; any other failure is an error answer.
               const uint32_t rcode = result == 0 ? RCODE_COMPLETE
-                                     : result == platform::kErrorDeviceNotConnected
+                                     : result == Calyxon::Platform::kErrorDeviceNotConnected
                                          ? RCODE_NO_ACK
                                          : RCODE_DATA_ERROR;
               QueueTransactionResponse(fd, closure, rcode, block);
@@ -391,7 +396,8 @@ void FakeBus::Answer(const SentRequest& request) {
   }
   // The unit's register takes the frame at once; its answer follows when it has one.
   QueueTransactionResponse(fd, closure, RCODE_COMPLETE);
-  Forward(handle, sim::kIoctlCommandFrame, FrameRequest(request.payload), sim::kFrameResponseSize,
+  Forward(handle, Calyxon::Sim::kIoctlCommandFrame, FrameRequest(request.payload),
+          Calyxon::Sim::kFrameResponseSize,
           [this, fd, node, generation](uint32_t result, std::span<const uint8_t> out) {
             if (result == 0) QueueFcpWrite(fd, FrameOfReply(out), node, generation);
           });
@@ -563,4 +569,4 @@ void FakeBus::Watch(std::function<void()> changed) {
   changed_ = std::move(changed);
 }
 
-}  // namespace firewire::test
+}  // namespace Calyxon::FireWire::Test

@@ -29,7 +29,7 @@
 #include "platform/Event.h"
 #include "sim/SimDriver.h"
 
-namespace firewire::test {
+namespace Calyxon::FireWire::Test {
 
 inline constexpr uint32_t kLocalNodeId = 0xFFC0;
 inline constexpr uint64_t kLevelBlockAddress = 0xFFC700600420;
@@ -47,22 +47,22 @@ struct SentRequest {
 };
 
 // A unit's GUID as its information record carries it (bytes 424-431, high byte first).
-[[nodiscard]] uint64_t GuidOf(const sim::SimUnit& unit);
+[[nodiscard]] uint64_t GuidOf(const Calyxon::Sim::SimUnit& unit);
 
 class FakeBus final : public Syscalls, public UnitWatcher {
  public:
   // The nodes are the simulated driver's units, now and as they come and go. Null: a
   // driver of its own with no unit.
-  explicit FakeBus(std::shared_ptr<sim::SimDriver> driver = nullptr);
+  explicit FakeBus(std::shared_ptr<Calyxon::Sim::SimDriver> driver = nullptr);
   ~FakeBus() override;
 
   // Nodes. A plugged node gets the next /dev/fw<n> and node id; listeners are told.
-  std::string Plug(uint64_t guid, sim::FirmwareVersion firmware = {1, 4, 0, 7});
+  std::string Plug(uint64_t guid, Calyxon::Sim::FirmwareVersion firmware = {1, 4, 0, 7});
   void Unplug(uint64_t guid);  // its descriptors then fail with ENODEV
   void DenyAccess(uint64_t guid, bool denied);
-  [[nodiscard]] std::shared_ptr<sim::SimUnit> Unit(uint64_t guid);
+  [[nodiscard]] std::shared_ptr<Calyxon::Sim::SimUnit> Unit(uint64_t guid);
   [[nodiscard]] uint32_t NodeId(uint64_t guid);
-  [[nodiscard]] sim::SimDriver& Simulator() { return *driver_; }
+  [[nodiscard]] Calyxon::Sim::SimDriver& Simulator() { return *driver_; }
   // Every open descriptor gets a bus-reset event of the next generation; node ids stay.
   void BusReset();
   [[nodiscard]] uint32_t Generation();
@@ -110,7 +110,8 @@ class FakeBus final : public Syscalls, public UnitWatcher {
     uint32_t nodeId = 0;
     bool present = true;
     bool denied = false;
-    platform::FileHandle handle = platform::kInvalidFile;  // on the simulated driver
+    Calyxon::Platform::FileHandle handle =
+        Calyxon::Platform::kInvalidFile;  // on the simulated driver
   };
   struct File {
     std::string devnode;
@@ -124,7 +125,7 @@ class FakeBus final : public Syscalls, public UnitWatcher {
   void RemoveNode(uint32_t index);
   // One request on the node's simulated interface; done runs when it completes (at once,
   // or later from a thread of its own when the driver holds it).
-  void Forward(platform::FileHandle handle, uint32_t code, std::vector<uint8_t> in,
+  void Forward(Calyxon::Platform::FileHandle handle, uint32_t code, std::vector<uint8_t> in,
                uint32_t outLength, Done done);
   void NotifierLoop();
   void Queue(int fd, std::vector<uint8_t> event);  // mutex_ held
@@ -132,7 +133,7 @@ class FakeBus final : public Syscalls, public UnitWatcher {
                            uint32_t generation, uint64_t offset);
   Node* FindNode(const std::string& devnode);  // mutex_ held
 
-  std::shared_ptr<sim::SimDriver> driver_;
+  std::shared_ptr<Calyxon::Sim::SimDriver> driver_;
   uint64_t subscription_ = 0;
 
   std::mutex mutex_;
@@ -157,9 +158,9 @@ class FakeBus final : public Syscalls, public UnitWatcher {
 
   // The units' change notifications: every unit signals this one event, and the
   // notifier thread hands each unit's final NOTIFY response to the bus as an FCP write.
-  platform::Event unitEvent_{platform::ResetMode::Auto};
+  Calyxon::Platform::Event unitEvent_{Calyxon::Platform::ResetMode::Auto};
   bool stopping_ = false;
   std::thread notifier_;
 };
 
-}  // namespace firewire::test
+}  // namespace Calyxon::FireWire::Test

@@ -17,7 +17,7 @@
 #include "platform/WinError.h"
 #include "tests/firewire/FakeBus.h"
 
-namespace firewire::test {
+namespace Calyxon::FireWire::Test {
 namespace {
 
 using Calyxon::Hardware::Devices;
@@ -39,7 +39,7 @@ class FirewireDriverTest : public ::testing::Test {
     Devices::Instance().RemoveAllListeners();
     Devices::Instance().Close();
     Devices::Instance().ReleaseUnits();
-    platform::InstallDriver(nullptr);
+    Calyxon::Platform::InstallDriver(nullptr);
     driver.reset();
     unsetenv("CALYXON_CONFIG_DIR");
     std::filesystem::remove_all(folder);
@@ -56,7 +56,7 @@ class FirewireDriverTest : public ::testing::Test {
     };
     Devices::Instance().Close();
     driver = FirewireDriver::Create(std::move(setup));
-    platform::InstallDriver(driver);
+    Calyxon::Platform::InstallDriver(driver);
     return driver;
   }
 
@@ -107,18 +107,18 @@ TEST_F(FirewireDriverTest, WhatBelongsToTheAudioServerIsRefused) {
   std::array<uint8_t, kBufferSizeInfoSize> info{};
   EXPECT_FALSE(devices.ControlRequest(Request::kGetBufferSize, nullptr, 0, info.data(),
                                       kBufferSizeInfoSize, &error));
-  EXPECT_EQ(error, platform::kErrorNotSupported);
+  EXPECT_EQ(error, Calyxon::Platform::kErrorNotSupported);
   EXPECT_FALSE(devices.ControlRequest(Request::kStopStreaming, nullptr, 0, nullptr, 0, &error));
-  EXPECT_EQ(error, platform::kErrorNotSupported);
+  EXPECT_EQ(error, Calyxon::Platform::kErrorNotSupported);
 }
 
 TEST_F(FirewireDriverTest, AReplugWithTheSameGuidIsTheSameUnit) {
   (void)bus->Plug(kGuidA);
   Start();
   std::mutex mutex;
-  std::vector<std::pair<platform::InterfaceChange, std::string>> changes;
+  std::vector<std::pair<Calyxon::Platform::InterfaceChange, std::string>> changes;
   const uint64_t subscription = driver->Subscribe(
-      kUnitInterfaceClass, [&](platform::InterfaceChange c, const std::string& p) {
+      kUnitInterfaceClass, [&](Calyxon::Platform::InterfaceChange c, const std::string& p) {
         std::lock_guard lock(mutex);
         changes.emplace_back(c, p);
       });
@@ -149,8 +149,8 @@ TEST_F(FirewireDriverTest, AReplugWithTheSameGuidIsTheSameUnit) {
 
   std::lock_guard lock(mutex);
   ASSERT_EQ(changes.size(), 2u);
-  EXPECT_EQ(changes[0].first, platform::InterfaceChange::Removal);
-  EXPECT_EQ(changes[1].first, platform::InterfaceChange::Arrival);
+  EXPECT_EQ(changes[0].first, Calyxon::Platform::InterfaceChange::Removal);
+  EXPECT_EQ(changes[1].first, Calyxon::Platform::InterfaceChange::Arrival);
   EXPECT_EQ(changes[0].second, changes[1].second);
   EXPECT_EQ(changes[0].second, FirewireDriver::UnitPath(kGuidA));
 }
@@ -160,9 +160,11 @@ TEST_F(FirewireDriverTest, APermissionErrorNamesTheUdevRule) {
   bus->DenyAccess(kGuidA, true);
   Start();
   uint32_t error = 0;
-  EXPECT_EQ(driver->Open(FirewireDriver::UnitPath(kGuidA), true, &error), platform::kInvalidFile);
-  EXPECT_EQ(error, platform::kErrorAccessDenied);
-  EXPECT_EQ(driver->Open(FirewireDriver::UnitPath(kGuidA), true, &error), platform::kInvalidFile);
+  EXPECT_EQ(driver->Open(FirewireDriver::UnitPath(kGuidA), true, &error),
+            Calyxon::Platform::kInvalidFile);
+  EXPECT_EQ(error, Calyxon::Platform::kErrorAccessDenied);
+  EXPECT_EQ(driver->Open(FirewireDriver::UnitPath(kGuidA), true, &error),
+            Calyxon::Platform::kInvalidFile);
   std::lock_guard lock(reportMutex);
   ASSERT_EQ(reports.size(), 1u);  // once per node, not per attempt
   EXPECT_NE(reports[0].find(devnode), std::string::npos);
@@ -174,8 +176,9 @@ TEST_F(FirewireDriverTest, UnitRequestsCheckTheirSizes) {
   (void)bus->Plug(kGuidA);
   Start();
   uint32_t error = 0;
-  const platform::FileHandle file = driver->Open(FirewireDriver::UnitPath(kGuidA), true, &error);
-  ASSERT_NE(file, platform::kInvalidFile);
+  const Calyxon::Platform::FileHandle file =
+      driver->Open(FirewireDriver::UnitPath(kGuidA), true, &error);
+  ASSERT_NE(file, Calyxon::Platform::kInvalidFile);
   std::array<uint8_t, kFrameRequestSize> in{};
   std::array<uint8_t, kFrameReplySize> out{};
   uint32_t bytes = 0;
@@ -185,16 +188,16 @@ TEST_F(FirewireDriverTest, UnitRequestsCheckTheirSizes) {
     in[5] = static_cast<uint8_t>(length >> 8);
     EXPECT_EQ(driver->Ioctl(file, Request::kCommandFrame, in.data(), kFrameRequestSize, out.data(),
                             kFrameReplySize, &bytes, nullptr),
-              platform::kErrorInvalidParameter);
+              Calyxon::Platform::kErrorInvalidParameter);
   }
   EXPECT_TRUE(bus->Sent().empty());
   EXPECT_EQ(driver->Ioctl(file, Request::kCommandFrame, in.data(), kFrameRequestSize - 1,
                           out.data(), kFrameReplySize, &bytes, nullptr),
-            platform::kErrorInvalidParameter);
+            Calyxon::Platform::kErrorInvalidParameter);
   // No notification waits: the fetch says so.
   EXPECT_EQ(driver->Ioctl(file, Request::kFetchNotification, nullptr, 0, out.data(),
                           kFrameReplySize, &bytes, nullptr),
-            platform::kErrorNoMoreItems);
+            Calyxon::Platform::kErrorNoMoreItems);
   driver->Close(file);
   EXPECT_EQ(bus->OpenDescriptors(), 0u);
 }
@@ -315,4 +318,4 @@ TEST_F(FirewireDriverTest, ABusResetMakesTheHostArmItsNotifyAgain) {
 }
 
 }  // namespace
-}  // namespace firewire::test
+}  // namespace Calyxon::FireWire::Test

@@ -9,13 +9,13 @@
 
 namespace {
 
-std::shared_ptr<sim::SimDriver> StartOnFireWire(const sim::Options& options) {
-  std::shared_ptr<sim::SimDriver> simulator = sim::SimDriver::Create(options);
-  auto bus = std::make_shared<firewire::test::FakeBus>(simulator);
-  firewire::DriverSetup setup;
+std::shared_ptr<Calyxon::Sim::SimDriver> StartOnFireWire(const Calyxon::Sim::Options& options) {
+  std::shared_ptr<Calyxon::Sim::SimDriver> simulator = Calyxon::Sim::SimDriver::Create(options);
+  auto bus = std::make_shared<Calyxon::FireWire::Test::FakeBus>(simulator);
+  Calyxon::FireWire::DriverSetup setup;
   setup.calls = bus;
   setup.units = bus;
-  platform::InstallDriver(firewire::FirewireDriver::Create(std::move(setup)));
+  Calyxon::Platform::InstallDriver(Calyxon::FireWire::FirewireDriver::Create(std::move(setup)));
   return simulator;
 }
 

@@ -4,7 +4,7 @@
 
 #include "firewire/UdevWatcher.h"
 
-namespace firewire {
+namespace Calyxon::FireWire {
 namespace {
 
 TEST(UdevNodeMatch, TakesTheMakersAvcNodesOnly) {
@@ -46,4 +46,4 @@ TEST(UdevWatcher, ListsAndStopsWatchingCleanly) {
 }
 
 }  // namespace
-}  // namespace firewire
+}  // namespace Calyxon::FireWire

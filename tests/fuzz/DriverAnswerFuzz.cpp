@@ -32,9 +32,9 @@ namespace {
 
 using namespace Calyxon::Hardware;
 
-class AnswerDriver final : public platform::Driver {
+class AnswerDriver final : public Calyxon::Platform::Driver {
  public:
-  explicit AnswerDriver(std::shared_ptr<sim::SimDriver> sim) : sim_(std::move(sim)) {}
+  explicit AnswerDriver(std::shared_ptr<Calyxon::Sim::SimDriver> sim) : sim_(std::move(sim)) {}
 
   void Feed(std::span<const uint8_t> input) {
     std::lock_guard lock(mutex_);
@@ -42,21 +42,25 @@ class AnswerDriver final : public platform::Driver {
   }
   void Record(std::FILE* file) { record_ = file; }
 
-  std::unique_ptr<platform::DeviceInfoSet> GetClassDevs(const platform::Guid& interfaceClass,
-                                                        uint32_t* error) override {
+  std::unique_ptr<Calyxon::Platform::DeviceInfoSet> GetClassDevs(
+      const Calyxon::Platform::Guid& interfaceClass, uint32_t* error) override {
     return sim_->GetClassDevs(interfaceClass, error);
   }
-  platform::FileHandle Open(const std::string& path, bool overlapped, uint32_t* error) override {
+  Calyxon::Platform::FileHandle Open(const std::string& path, bool overlapped,
+                                     uint32_t* error) override {
     return sim_->Open(path, overlapped, error);
   }
-  void Close(platform::FileHandle file) override { sim_->Close(file); }
-  uint32_t CancelIo(platform::FileHandle file) override { return sim_->CancelIo(file); }
-  uint64_t Subscribe(const platform::Guid&, platform::InterfaceCallback) override { return 1; }
+  void Close(Calyxon::Platform::FileHandle file) override { sim_->Close(file); }
+  uint32_t CancelIo(Calyxon::Platform::FileHandle file) override { return sim_->CancelIo(file); }
+  uint64_t Subscribe(const Calyxon::Platform::Guid&,
+                     Calyxon::Platform::InterfaceCallback) override {
+    return 1;
+  }
   void Unsubscribe(uint64_t) override {}
 
-  uint32_t Ioctl(platform::FileHandle file, uint32_t code, const void* in, uint32_t inLength,
-                 void* out, uint32_t outLength, uint32_t* bytesReturned,
-                 platform::Overlapped* overlapped) override {
+  uint32_t Ioctl(Calyxon::Platform::FileHandle file, uint32_t code, const void* in,
+                 uint32_t inLength, void* out, uint32_t outLength, uint32_t* bytesReturned,
+                 Calyxon::Platform::Overlapped* overlapped) override {
     // The directory's worker is never woken: every request comes from the one thread,
     // in an order the input decides.
     if (code == ControlIoctl::kRegisterWakeEvent) return Complete(0, 0, bytesReturned, overlapped);
@@ -72,9 +76,11 @@ class AnswerDriver final : public platform::Driver {
       }
     }
     if (kind == 1) {
-      uint32_t error = platform::kErrorGenFailure;
+      uint32_t error = Calyxon::Platform::kErrorGenFailure;
       if (bytes.size() >= 4) std::memcpy(&error, bytes.data(), 4);
-      return error == 0 || error == platform::kErrorIoPending ? platform::kErrorGenFailure : error;
+      return error == 0 || error == Calyxon::Platform::kErrorIoPending
+                 ? Calyxon::Platform::kErrorGenFailure
+                 : error;
     }
     if (kind == 0) {
       const uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(bytes.size()), outLength);
@@ -103,7 +109,7 @@ class AnswerDriver final : public platform::Driver {
 
  private:
   static uint32_t Complete(uint32_t result, uint32_t n, uint32_t* bytesReturned,
-                           platform::Overlapped* overlapped) {
+                           Calyxon::Platform::Overlapped* overlapped) {
     if (bytesReturned != nullptr) *bytesReturned = n;
     if (overlapped != nullptr) {
       overlapped->bytes.store(n);
@@ -113,7 +119,7 @@ class AnswerDriver final : public platform::Driver {
     return result;
   }
 
-  std::shared_ptr<sim::SimDriver> sim_;
+  std::shared_ptr<Calyxon::Sim::SimDriver> sim_;
   std::mutex mutex_;
   std::span<const uint8_t> input_;
   std::FILE* record_ = nullptr;
@@ -124,16 +130,16 @@ struct Rig {
     static std::string folder = "/tmp/calyxon-fuzz-driver-" + std::to_string(getpid());
     (void)mkdir(folder.c_str(), 0700);
     setenv("CALYXON_CONFIG_DIR", folder.c_str(), 1);
-    sim::Options options;
+    Calyxon::Sim::Options options;
     options.units = 2;
-    options.signals = sim::SignalMode::Off;
-    options.firmware = {sim::FirmwareVersion{1, 4}, sim::FirmwareVersion{1, 2}};
-    simulator = sim::SimDriver::Create(options);
+    options.signals = Calyxon::Sim::SignalMode::Off;
+    options.firmware = {Calyxon::Sim::FirmwareVersion{1, 4}, Calyxon::Sim::FirmwareVersion{1, 2}};
+    simulator = Calyxon::Sim::SimDriver::Create(options);
     simulator->SetLogging(false);
     driver = std::make_shared<AnswerDriver>(simulator);
-    platform::InstallDriver(driver);
+    Calyxon::Platform::InstallDriver(driver);
   }
-  std::shared_ptr<sim::SimDriver> simulator;
+  std::shared_ptr<Calyxon::Sim::SimDriver> simulator;
   std::shared_ptr<AnswerDriver> driver;
 };
 

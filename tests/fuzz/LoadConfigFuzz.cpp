@@ -17,18 +17,18 @@ namespace {
 
 struct Rig {
   Rig() {
-    sim::Options options;
-    options.signals = sim::SignalMode::Off;
-    options.firmware = {sim::FirmwareVersion{1, 4}};
-    driver = sim::SimDriver::Create(options);
-    platform::InstallDriver(driver);
+    Calyxon::Sim::Options options;
+    options.signals = Calyxon::Sim::SignalMode::Off;
+    options.firmware = {Calyxon::Sim::FirmwareVersion{1, 4}};
+    driver = Calyxon::Sim::SimDriver::Create(options);
+    Calyxon::Platform::InstallDriver(driver);
     uint32_t error = 0;
     set = driver->GetClassDevs(Calyxon::Hardware::kUnitInterfaceClass, &error);
     (void)device.Open(set.get(), 0);
     path = "/tmp/calyxon-fuzz-" + std::to_string(getpid()) + ".xml";
   }
-  std::shared_ptr<sim::SimDriver> driver;
-  std::unique_ptr<platform::DeviceInfoSet> set;
+  std::shared_ptr<Calyxon::Sim::SimDriver> driver;
+  std::unique_ptr<Calyxon::Platform::DeviceInfoSet> set;
   Calyxon::Hardware::Device device;
   std::string path;
 };

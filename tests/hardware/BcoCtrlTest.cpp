@@ -53,10 +53,10 @@ TEST_F(ChannelOpen, RefusesSecondOpenMissingSetAndMissingMember) {
 }
 
 TEST_F(ChannelOpen, FailingVersionRequestLeavesChannelClosed) {
-  Start().FailRequest(UnitIoctl::kDriverVersion, platform::kErrorGenFailure);
+  Start().FailRequest(UnitIoctl::kDriverVersion, Calyxon::Platform::kErrorGenFailure);
   auto set = Interfaces();
   CBcoCtrl channel;
-  EXPECT_EQ(channel.Open(set.get(), 0), platform::kErrorGenFailure);
+  EXPECT_EQ(channel.Open(set.get(), 0), Calyxon::Platform::kErrorGenFailure);
   EXPECT_FALSE(channel.IsOpen());
 }
 
@@ -69,7 +69,7 @@ class ChannelFrames : public SimTest {
     ASSERT_EQ(channel.Open(set.get(), 0), kOk);
     (void)driver->TakeLog();
   }
-  std::unique_ptr<platform::DeviceInfoSet> set;
+  std::unique_ptr<Calyxon::Platform::DeviceInfoSet> set;
   CBcoCtrl channel;
 };
 
@@ -117,17 +117,18 @@ TEST_F(ChannelFrames, BlockReadTimesOutAfterCancellingThePendingRead) {
 }
 
 TEST_F(ChannelFrames, FailuresAreResultsNeverCrashes) {
-  driver->FailRequest(UnitIoctl::kSendFrame, platform::kErrorGenFailure, sim::Scope{}, 1);
+  driver->FailRequest(UnitIoctl::kSendFrame, Calyxon::Platform::kErrorGenFailure,
+                      Calyxon::Sim::Scope{}, 1);
   const Frame query = VendorStatus(Cmd::kFirmwareVersion);
   Response response;
   EXPECT_FALSE(Transact(channel, query, response, 11));
-  EXPECT_EQ(response.result, platform::kErrorGenFailure);
+  EXPECT_EQ(response.result, Calyxon::Platform::kErrorGenFailure);
   EXPECT_TRUE(channel.IsOpen()) << "a failed request leaves the channel open";
 
   // The unit goes away while open: requests fail with the driver's error.
   ASSERT_TRUE(driver->UnplugUnit(0));
   EXPECT_FALSE(Transact(channel, query, response, 11));
-  EXPECT_EQ(response.result, platform::kErrorDeviceNotConnected);
+  EXPECT_EQ(response.result, Calyxon::Platform::kErrorDeviceNotConnected);
 
   channel.Close();
   uint32_t length = 0;
@@ -141,7 +142,7 @@ TEST_F(ChannelFrames, FailuresAreResultsNeverCrashes) {
 
 TEST_F(ChannelFrames, OpenFailsForAnUnknownPath) {
   CBcoCtrl other;
-  platform::DeviceInfoSet bogus(kUnitInterfaceClass, {"\\\\?\\no#such#unit"});
+  Calyxon::Platform::DeviceInfoSet bogus(kUnitInterfaceClass, {"\\\\?\\no#such#unit"});
   EXPECT_EQ(other.Open(&bogus, 0), kErrOpenFailed);
 }
 

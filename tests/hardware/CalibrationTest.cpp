@@ -67,7 +67,8 @@ TEST_F(CalibrationWrite, NeedsASelectedUnitAndStopsAtTheFirstRefusedBlock) {
   }
   EXPECT_EQ(driver->Unit(0)->State().calibration.mic[3][55], SomeTable().mic[3][55]);
 
-  driver->Unit(0)->AddCommandFault(sim::CommandFault::Refuse(Cmd::kCalibration).When(7, 2));
+  driver->Unit(0)->AddCommandFault(
+      Calyxon::Sim::CommandFault::Refuse(Cmd::kCalibration).When(7, 2));
   EXPECT_FALSE(Devices::Instance().WriteCalibration(SomeTable()));
   frames = FramesSent();
   ASSERT_EQ(frames.size(), 3u) << "blocks 0-2 are sent, 3 and 4 are not";

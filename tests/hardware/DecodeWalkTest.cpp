@@ -51,7 +51,7 @@ Snapshot Take(Device& d) {
 
 struct Row {
   const char* field;
-  std::function<void(sim::UnitState&)> edit;
+  std::function<void(Calyxon::Sim::UnitState&)> edit;
   const char* item;  // the one host item that changes
   int value;
 };
@@ -59,7 +59,7 @@ struct Row {
 class DecodeWalk : public SimTest {
  protected:
   // Runs each row: edit the unit, let `read` take the answer, compare with what was.
-  void Walk(sim::FirmwareVersion firmware, const std::vector<Row>& rows,
+  void Walk(Calyxon::Sim::FirmwareVersion firmware, const std::vector<Row>& rows,
             const std::function<bool(Device&)>& read) {
     for (const Row& row : rows) {
       SCOPED_TRACE(row.field);
@@ -82,8 +82,8 @@ class DecodeWalk : public SimTest {
   }
 };
 
-constexpr sim::FirmwareVersion kNewer{1, 4};
-constexpr sim::FirmwareVersion kOlder{1, 2};
+constexpr Calyxon::Sim::FirmwareVersion kNewer{1, 4};
+constexpr Calyxon::Sim::FirmwareVersion kOlder{1, 2};
 
 TEST_F(DecodeWalk, WholeUnitAnswerSetsOneItemPerField) {
   Walk(kNewer,
@@ -118,10 +118,10 @@ TEST_F(DecodeWalk, WholeDigitalAnswerSetsOneItemPerField) {
 }
 
 TEST_F(DecodeWalk, WholeChannelAnswerSetsOneItemPerField) {
-  auto ch = [](auto&& f) { return [f](sim::UnitState& s) { f(s.channels[0]); }; };
+  auto ch = [](auto&& f) { return [f](Calyxon::Sim::UnitState& s) { f(s.channels[0]); }; };
   Walk(kNewer,
        {
-           {"type", ch([](auto& c) { c.inputType = sim::InputType::Instrument; }),
+           {"type", ch([](auto& c) { c.inputType = Calyxon::Sim::InputType::Instrument; }),
             "channel 0 item 0", 2},
            {"output line-up", ch([](auto& c) { c.outputLineup = 0; }), "channel 0 item 1", 0},
            {"input line-up", ch([](auto& c) { c.inputLineup = 0; }), "channel 0 item 2", 0},
@@ -137,7 +137,7 @@ TEST_F(DecodeWalk, WholeChannelAnswerSetsOneItemPerField) {
 }
 
 TEST_F(DecodeWalk, WholeMixAnswerSetsOneItemPerField) {
-  auto mix = [](auto&& f) { return [f](sim::UnitState& s) { f(s.mixes[2]); }; };
+  auto mix = [](auto&& f) { return [f](Calyxon::Sim::UnitState& s) { f(s.mixes[2]); }; };
   Walk(
       kNewer,
       {
@@ -158,9 +158,9 @@ TEST_F(DecodeWalk, StatusWordSetsOneItemPerField) {
   Walk(kNewer,
        {
            {"volume", [](auto& s) { s.masterVolume = -300; }, "unit 0", -300},
-           {"type 0", [](auto& s) { s.channels[0].inputType = sim::InputType::Mic; },
+           {"type 0", [](auto& s) { s.channels[0].inputType = Calyxon::Sim::InputType::Mic; },
             "channel 0 item 0", 1},
-           {"type 3", [](auto& s) { s.channels[3].inputType = sim::InputType::Mic; },
+           {"type 3", [](auto& s) { s.channels[3].inputType = Calyxon::Sim::InputType::Mic; },
             "channel 3 item 0", 1},
            {"unlocked", [](auto& s) { s.digital.unlocked = 1; }, "digital 4", 1},
            {"asynchronous", [](auto& s) { s.digital.asynchronous = 1; }, "digital 5", 1},
@@ -170,21 +170,22 @@ TEST_F(DecodeWalk, StatusWordSetsOneItemPerField) {
 }
 
 TEST_F(DecodeWalk, NotifyAnswerSetsOneItemPerField) {
-  Walk(kOlder,
-       {
-           {"volume", [](auto& s) { s.masterVolume = -300; }, "unit 0", -300},
-           {"type 0", [](auto& s) { s.channels[0].inputType = sim::InputType::Instrument; },
-            "channel 0 item 0", 2},
-           {"type 1", [](auto& s) { s.channels[1].inputType = sim::InputType::Mic; },
-            "channel 1 item 0", 1},
-           {"type 2", [](auto& s) { s.channels[2].inputType = sim::InputType::Mic; },
-            "channel 2 item 0", 1},
-           {"type 3", [](auto& s) { s.channels[3].inputType = sim::InputType::Mic; },
-            "channel 3 item 0", 1},
-           {"unlocked", [](auto& s) { s.digital.unlocked = 1; }, "digital 4", 1},
-           {"asynchronous", [](auto& s) { s.digital.asynchronous = 1; }, "digital 5", 1},
-       },
-       [](Device& d) { return d.ArmNotification(); });
+  Walk(
+      kOlder,
+      {
+          {"volume", [](auto& s) { s.masterVolume = -300; }, "unit 0", -300},
+          {"type 0", [](auto& s) { s.channels[0].inputType = Calyxon::Sim::InputType::Instrument; },
+           "channel 0 item 0", 2},
+          {"type 1", [](auto& s) { s.channels[1].inputType = Calyxon::Sim::InputType::Mic; },
+           "channel 1 item 0", 1},
+          {"type 2", [](auto& s) { s.channels[2].inputType = Calyxon::Sim::InputType::Mic; },
+           "channel 2 item 0", 1},
+          {"type 3", [](auto& s) { s.channels[3].inputType = Calyxon::Sim::InputType::Mic; },
+           "channel 3 item 0", 1},
+          {"unlocked", [](auto& s) { s.digital.unlocked = 1; }, "digital 4", 1},
+          {"asynchronous", [](auto& s) { s.digital.asynchronous = 1; }, "digital 5", 1},
+      },
+      [](Device& d) { return d.ArmNotification(); });
 }
 
 // The control device's records, walked the same way over what the directory reads.
@@ -205,7 +206,7 @@ TEST_F(DecodeWalk, ControlRecordsSetOneValuePerField) {
   };
   const struct {
     const char* field;
-    std::function<void(sim::ControlDevice&)> edit;
+    std::function<void(Calyxon::Sim::ControlDevice&)> edit;
     std::vector<const char*> changed;
   } rows[] = {
       {"current rate",

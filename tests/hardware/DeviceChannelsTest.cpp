@@ -111,7 +111,7 @@ TEST_P(ChannelItems, WholeChannelFramesCarryThePartsEachChannelHas) {
 
   // The unit reports its jacks and settings back through the whole-channel status.
   (void)events.Take();
-  ASSERT_TRUE(Sim().PlugInput(1, sim::InputType::Instrument));
+  ASSERT_TRUE(Sim().PlugInput(1, Calyxon::Sim::InputType::Instrument));
   EXPECT_EQ(unit->GetChannelItem(ChannelItem::kWholeChannel, 1), 1);
   EXPECT_EQ(unit->GetChannelItem(ChannelItem::kInputType, 1), 2);
   EXPECT_TRUE(events.Take().empty()) << "a whole-channel read sends no events";
@@ -121,7 +121,7 @@ TEST_P(ChannelItems, OutOfRangeStatusBytesKeepTheStoredValues) {
   ASSERT_TRUE(unit->SetChannelItem(0, ChannelItem::kMicGain, 30));
   ASSERT_TRUE(unit->SetChannelItem(0, ChannelItem::kFilter, 1));
   // The unit reports microphone gain 70 and filter 7: both kept, the read still succeeds.
-  Sim().AddCommandFault(sim::CommandFault::Patch(Cmd::kWholeChannel, 11, 70)
+  Sim().AddCommandFault(Calyxon::Sim::CommandFault::Patch(Cmd::kWholeChannel, 11, 70)
                             .AndPatch(10, 7)
                             .AndPatch(8, 3)
                             .OnlyFor(Avc::kStatus)
@@ -132,7 +132,7 @@ TEST_P(ChannelItems, OutOfRangeStatusBytesKeepTheStoredValues) {
   EXPECT_EQ(unit->GetChannelItem(ChannelItem::kInputType, 0), 0);
   // The same for the whole-unit status: converter and wordclock nibbles of 3 are kept.
   ASSERT_TRUE(unit->SetUnitItem(UnitItem::kRateConverter, 1));
-  Sim().AddCommandFault(sim::CommandFault::Patch(Cmd::kWholeUnit, 12, 0x33)
+  Sim().AddCommandFault(Calyxon::Sim::CommandFault::Patch(Cmd::kWholeUnit, 12, 0x33)
                             .AndPatch(13, 9)
                             .OnlyFor(Avc::kStatus)
                             .Times(1));

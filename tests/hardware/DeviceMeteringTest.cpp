@@ -25,7 +25,7 @@ Block Reading(int slot, uint16_t value) {
 
 class Metering : public Testing::OnEveryDriver<SimTest> {
  protected:
-  [[nodiscard]] bool Open(sim::FirmwareVersion firmware) {
+  [[nodiscard]] bool Open(Calyxon::Sim::FirmwareVersion firmware) {
     StartWithFirmware(1, {firmware});
     (void)Devices::Instance().Rescan();
     if (!Devices::Instance().SelectUnit(0)) return false;
@@ -35,7 +35,7 @@ class Metering : public Testing::OnEveryDriver<SimTest> {
     (void)driver->TakeLog();
     return true;
   }
-  sim::SimUnit& Sim() { return *driver->Unit(0); }
+  Calyxon::Sim::SimUnit& Sim() { return *driver->Unit(0); }
   Device* unit = nullptr;
   EventRecorder events;
 };
@@ -89,7 +89,7 @@ TEST_P(Metering, ClipsafeActivityIgnoresTheRiaaFilter) {
 TEST_P(Metering, StatusWordReportsFrontPanelAndJackChanges) {
   ASSERT_TRUE(Open({1, 3}));
   ASSERT_TRUE(Sim().TurnVolumeKnob(-1280));
-  ASSERT_TRUE(Sim().PlugInput(2, sim::InputType::Mic));
+  ASSERT_TRUE(Sim().PlugInput(2, Calyxon::Sim::InputType::Mic));
   Sim().SetDigitalInputLock(false);
   Sim().PressEncoder(true);
   ASSERT_TRUE(unit->ReadMeters());
@@ -116,11 +116,12 @@ TEST_P(Metering, FailedShortOrSlowReadsChangeNothing) {
   ASSERT_TRUE(Open({1, 4}));
   ASSERT_TRUE(unit->SetUnitItem(UnitItem::kMasterVolume, -256));
   ASSERT_TRUE(Sim().TurnVolumeKnob(-999));
-  driver->TruncateResponse(UnitIoctl::kReadBlock, 200, sim::Scope{}, 1);
+  driver->TruncateResponse(UnitIoctl::kReadBlock, 200, Calyxon::Sim::Scope{}, 1);
   EXPECT_FALSE(unit->ReadMeters());
-  driver->FailRequest(UnitIoctl::kReadBlock, platform::kErrorGenFailure, sim::Scope{}, 1);
+  driver->FailRequest(UnitIoctl::kReadBlock, Calyxon::Platform::kErrorGenFailure,
+                      Calyxon::Sim::Scope{}, 1);
   EXPECT_FALSE(unit->ReadMeters());
-  driver->PendRequest(UnitIoctl::kReadBlock, 1000, sim::Scope{}, 1);
+  driver->PendRequest(UnitIoctl::kReadBlock, 1000, Calyxon::Sim::Scope{}, 1);
   EXPECT_FALSE(unit->ReadMeters());
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kMasterVolume), -256);
   EXPECT_TRUE(unit->ReadMeters());
@@ -139,7 +140,7 @@ TEST_P(Metering, OlderFirmwareReportsChangesThroughItsWorker) {
   ASSERT_TRUE(unit->ArmNotification());
   ASSERT_TRUE(Sim().TurnVolumeKnob(-3000));
   EXPECT_TRUE(events.WaitFor(Event{WM_APP_UNIT_ITEM_CHANGED, 0, -3000}));
-  ASSERT_TRUE(Sim().PlugInput(0, sim::InputType::Instrument));
+  ASSERT_TRUE(Sim().PlugInput(0, Calyxon::Sim::InputType::Instrument));
   EXPECT_TRUE(events.WaitFor(Event{WM_APP_CHANNEL_ITEM_CHANGED, 0, 2 << 16 | 0}));
   Sim().SetDigitalInputAsynchronous(true);
   EXPECT_TRUE(events.WaitFor(Event{WM_APP_DIGITAL_ITEM_CHANGED, 5, 1}));
@@ -149,19 +150,20 @@ TEST_P(Metering, OlderFirmwareReportsChangesThroughItsWorker) {
 TEST_P(Metering, NotifyAnswerWithAForeignCompanyIdChangesNothing) {
   ASSERT_TRUE(Open({1, 2}));
   ASSERT_TRUE(Sim().TurnVolumeKnob(-100));
-  Sim().AddCommandFault(Testing::Garble(sim::kNotifyFrameKey, 1));
+  Sim().AddCommandFault(Testing::Garble(Calyxon::Sim::kNotifyFrameKey, 1));
   EXPECT_FALSE(unit->ArmNotification());
   EXPECT_EQ(unit->GetUnitItem(UnitItem::kMasterVolume), 0);
 }
 
 TEST_P(Metering, NotifyInputTypeThreeKeepsTheStoredType) {
   ASSERT_TRUE(Open({1, 2}));
-  ASSERT_TRUE(Sim().PlugInput(1, sim::InputType::Mic));
+  ASSERT_TRUE(Sim().PlugInput(1, Calyxon::Sim::InputType::Mic));
   ASSERT_TRUE(unit->ArmNotification());
   ASSERT_EQ(unit->GetChannelItem(ChannelItem::kInputType, 1), 1);
   (void)events.Take();
   // Channel 1's nibble reads 3, channel 0's 2: only channel 0 changes.
-  Sim().AddCommandFault(sim::CommandFault::Patch(sim::kNotifyFrameKey, 8, 0x32).Times(1));
+  Sim().AddCommandFault(
+      Calyxon::Sim::CommandFault::Patch(Calyxon::Sim::kNotifyFrameKey, 8, 0x32).Times(1));
   ASSERT_TRUE(unit->ArmNotification());
   EXPECT_EQ(unit->GetChannelItem(ChannelItem::kInputType, 1), 1);
   EXPECT_EQ(unit->GetChannelItem(ChannelItem::kInputType, 0), 2);
@@ -171,7 +173,7 @@ TEST_P(Metering, NotifyInputTypeThreeKeepsTheStoredType) {
 TEST_P(Metering, FailedNotificationFetchEndsTheWorkerUntilTheNextOpen) {
   if (variant->keepsNotifications) GTEST_SKIP() << "the driver's fetch cannot fail here";
   ASSERT_TRUE(Open({1, 2}));
-  driver->FailRequest(UnitIoctl::kFetchNotification, platform::kErrorGenFailure);
+  driver->FailRequest(UnitIoctl::kFetchNotification, Calyxon::Platform::kErrorGenFailure);
   ASSERT_TRUE(unit->ArmNotification());
   ASSERT_TRUE(Sim().TurnVolumeKnob(-700));  // completes the armed notify and wakes the worker
   ASSERT_TRUE(unit->StoppedEvent().Wait(5000));
@@ -182,10 +184,10 @@ TEST_P(Metering, FailedNotificationFetchEndsTheWorkerUntilTheNextOpen) {
 }
 
 TEST_P(Metering, MovingAMixFaderMovesItsOutputMeter) {
-  sim::Options options;
-  options.signals = sim::SignalMode::Steady;
-  driver = sim::SimDriver::Create(options);
-  platform::InstallDriver(driver);
+  Calyxon::Sim::Options options;
+  options.signals = Calyxon::Sim::SignalMode::Steady;
+  driver = Calyxon::Sim::SimDriver::Create(options);
+  Calyxon::Platform::InstallDriver(driver);
   auto device = OpenDevice(0);
   ASSERT_TRUE(device->SetMixItem(MixItem::kMixSource, 0, 0));  // mix 0 from the mixer
   ASSERT_TRUE(device->SetMixElement(0, 0, MixElement::kGain, 0));

@@ -54,7 +54,7 @@ TEST_P(Mixer, ItemsAndElementsSendTheirFramesAfterReporting) {
   }
   EXPECT_EQ(unit->GetMixItem(MixItem::kBusGain, 2), -64);
   EXPECT_EQ(unit->GetMixInput(4, 7).gain, -64);
-  const sim::UnitState state = Sim().State();
+  const Calyxon::Sim::UnitState state = Sim().State();
   EXPECT_EQ(state.mixes[2].busGain, -64);
   EXPECT_EQ(state.mixes[4].inputs[7].gain, -64);
   EXPECT_EQ(state.mixes[4].inputs[7].mute, 1);

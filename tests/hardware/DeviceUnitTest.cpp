@@ -49,7 +49,7 @@ TEST_P(UnitItems, SettersSendTheirFrameAndTheUnitTakesTheValue) {
     EXPECT_EQ(unit->GetUnitItem(row.item), row.stored) << "item " << row.item;
     EXPECT_EQ(events.Take().size(), row.event ? 1u : 0u) << "item " << row.item;
   }
-  const sim::UnitState state = Sim().State();
+  const Calyxon::Sim::UnitState state = Sim().State();
   EXPECT_EQ(state.masterVolume, -64);
   EXPECT_EQ(state.assignMask, 0x0301);
   EXPECT_EQ(state.adatMode, 3);

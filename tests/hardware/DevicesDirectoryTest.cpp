@@ -17,8 +17,8 @@ using Testing::EventRecorder;
 using Testing::SimTest;
 using Event = EventRecorder::Event;
 
-sim::Options Units(int count) {
-  sim::Options options;
+Calyxon::Sim::Options Units(int count) {
+  Calyxon::Sim::Options options;
   options.units = static_cast<uint32_t>(count);
   return options;
 }
@@ -56,8 +56,8 @@ TEST_F(Directory, RefusesDriversOtherThanTwoThirteenOrLater) {
   }
   // Units that pass but a control device that fails its version check: the directory
   // closes itself and the rescan fails with an empty list.
-  Start(Units(2)).FailRequest(ControlIoctl::kDriverVersion, platform::kErrorGenFailure,
-                              sim::Scope::ControlDevice());
+  Start(Units(2)).FailRequest(ControlIoctl::kDriverVersion, Calyxon::Platform::kErrorGenFailure,
+                              Calyxon::Sim::Scope::ControlDevice());
   EXPECT_FALSE(Devices::Instance().Rescan());
   EXPECT_EQ(Devices::Instance().UnitCount(), 0);
 }
@@ -182,7 +182,7 @@ TEST_F(Directory, FollowsUnitsPluggedInAndRemovedAtRunTime) {
   ASSERT_TRUE(devices.Rescan());
   ASSERT_TRUE(devices.SelectUnit(0));
   Device* before = devices.GetSelectedUnit();
-  sim::UnitSetup setup;
+  Calyxon::Sim::UnitSetup setup;
   setup.firmware = {1, 2};
   uint64_t seen = devices.RescanGeneration();
   (void)driver->PlugUnit(setup);
@@ -220,8 +220,8 @@ TEST_F(Directory, HotPlugEndsWithAUnitSelectedWhicheverRescanRunsFirst) {
     devices.AddListener(&panel);
     // The arrival report comes on the driver's thread before its notification is queued,
     // so a rescan made inside it runs before the worker's.
-    const uint64_t subscription =
-        driver->Subscribe(kUnitInterfaceClass, [&](platform::InterfaceChange, const std::string&) {
+    const uint64_t subscription = driver->Subscribe(
+        kUnitInterfaceClass, [&](Calyxon::Platform::InterfaceChange, const std::string&) {
           if (!panelFirst) return;
           EXPECT_TRUE(devices.Rescan());
           EXPECT_TRUE(devices.SelectUnit(0));

@@ -12,7 +12,7 @@ using Testing::SimTest;
 class UnitSelection : public SimTest {};
 
 TEST_F(UnitSelection, StartsEmptyAndRefusesPositionsOutsideTheList) {
-  StartWithFirmware(2, {sim::FirmwareVersion{}});
+  StartWithFirmware(2, {Calyxon::Sim::FirmwareVersion{}});
   Devices& devices = Devices::Instance();
   (void)devices.Rescan();  // the units stay listed even when a later step fails
   EXPECT_EQ(devices.UnitCount(), 2);
@@ -27,7 +27,7 @@ TEST_F(UnitSelection, StartsEmptyAndRefusesPositionsOutsideTheList) {
 }
 
 TEST_F(UnitSelection, MovingTheSelectionEmptiesTheOldUnitsListenersAndAnnouncesOnce) {
-  StartWithFirmware(2, {sim::FirmwareVersion{}});
+  StartWithFirmware(2, {Calyxon::Sim::FirmwareVersion{}});
   Devices& devices = Devices::Instance();
   (void)devices.Rescan();  // the units stay listed even when a later step fails
   EventRecorder view, unitListener;

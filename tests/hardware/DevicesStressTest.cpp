@@ -17,9 +17,9 @@ using Testing::SimTest;
 class DirectoryStress : public SimTest {};
 
 TEST_F(DirectoryStress, HotPlugAndRateChangesBesideAUserLeaveAConsistentDirectory) {
-  sim::Options options;
+  Calyxon::Sim::Options options;
   options.units = 3;
-  options.firmware = {sim::FirmwareVersion{1, 4}, sim::FirmwareVersion{1, 2}};
+  options.firmware = {Calyxon::Sim::FirmwareVersion{1, 4}, Calyxon::Sim::FirmwareVersion{1, 2}};
   Start(options).SetLogging(false);
   Devices& devices = Devices::Instance();
   ASSERT_TRUE(devices.Rescan());
@@ -50,8 +50,9 @@ TEST_F(DirectoryStress, HotPlugAndRateChangesBesideAUserLeaveAConsistentDirector
 
   std::mt19937 rng(42);
   for (int round = 0; round < 30; ++round) {
-    sim::UnitSetup setup;
-    setup.firmware = round % 2 == 0 ? sim::FirmwareVersion{1, 4} : sim::FirmwareVersion{1, 2};
+    Calyxon::Sim::UnitSetup setup;
+    setup.firmware =
+        round % 2 == 0 ? Calyxon::Sim::FirmwareVersion{1, 4} : Calyxon::Sim::FirmwareVersion{1, 2};
     uint64_t seen = devices.RescanGeneration();
     (void)driver->PlugUnit(setup);
     driver->Control().QueueDriverNotification(kNotifyRateChanged);
@@ -79,7 +80,7 @@ TEST_F(DirectoryStress, HotPlugAndRateChangesBesideAUserLeaveAConsistentDirector
   ASSERT_EQ(devices.UnitCount(), static_cast<int>(present.size()));
   for (int i = 0; i < devices.UnitCount(); ++i) {
     Device* unit = devices.GetUnit(i);
-    const sim::UnitState state = driver->Unit(present[static_cast<size_t>(i)])->State();
+    const Calyxon::Sim::UnitState state = driver->Unit(present[static_cast<size_t>(i)])->State();
     for (const auto& [channel, gain] : accepted[unit->GuidText()]) {
       EXPECT_EQ(state.channels[static_cast<size_t>(channel)].micGain, gain)
           << "unit " << unit->GuidText() << " channel " << channel;

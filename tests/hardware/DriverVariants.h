@@ -5,7 +5,7 @@
 //
 // Adding a variant (a real transport over a fake kernel interface, say): write a start
 // function that creates the simulator for the options, builds the driver under test on
-// top of it, installs that driver with platform::InstallDriver and returns the
+// top of it, installs that driver with Calyxon::Platform::InstallDriver and returns the
 // simulator (the suites read its units, log and faults). Register it from a source file
 // of the test program with a static initialiser:
 //     const bool registered = Calyxon::Testing::AddDriverVariant({"firewire", &StartOnFireWire});
@@ -26,7 +26,7 @@ namespace Calyxon::Testing {
 
 struct DriverVariant {
   std::string name;
-  std::shared_ptr<sim::SimDriver> (*start)(const sim::Options& options);
+  std::shared_ptr<Calyxon::Sim::SimDriver> (*start)(const Calyxon::Sim::Options& options);
   // The driver keeps a unit's notification answers itself, so a fault injected into the
   // simulator's notification fetch never reaches the host.
   bool keepsNotifications = false;
@@ -37,22 +37,23 @@ inline void PrintTo(const DriverVariant& variant, std::ostream* os) { *os << var
 // How long the pending variant holds every command frame.
 inline constexpr uint32_t kPendingFrameMs = 3;
 
-inline std::shared_ptr<sim::SimDriver> StartPlain(const sim::Options& options) {
-  std::shared_ptr<sim::SimDriver> driver = sim::SimDriver::Create(options);
-  platform::InstallDriver(driver);
+inline std::shared_ptr<Calyxon::Sim::SimDriver> StartPlain(const Calyxon::Sim::Options& options) {
+  std::shared_ptr<Calyxon::Sim::SimDriver> driver = Calyxon::Sim::SimDriver::Create(options);
+  Calyxon::Platform::InstallDriver(driver);
   return driver;
 }
 
 // Every command frame completes later, from the driver's own thread.
-inline std::shared_ptr<sim::SimDriver> StartPending(const sim::Options& options) {
-  std::shared_ptr<sim::SimDriver> driver = StartPlain(options);
+inline std::shared_ptr<Calyxon::Sim::SimDriver> StartPending(const Calyxon::Sim::Options& options) {
+  std::shared_ptr<Calyxon::Sim::SimDriver> driver = StartPlain(options);
   driver->PendRequest(Hardware::UnitIoctl::kSendFrame, kPendingFrameMs);
   return driver;
 }
 
 // Answers carry only what the unit must send.
-inline std::shared_ptr<sim::SimDriver> StartTruncating(const sim::Options& options) {
-  std::shared_ptr<sim::SimDriver> driver = StartPlain(options);
+inline std::shared_ptr<Calyxon::Sim::SimDriver> StartTruncating(
+    const Calyxon::Sim::Options& options) {
+  std::shared_ptr<Calyxon::Sim::SimDriver> driver = StartPlain(options);
   driver->SetTrimmedAnswers(true);
   return driver;
 }

@@ -18,7 +18,7 @@ class CountingWorker : public EventThread {
   std::atomic<int> steps{0};
   std::atomic<bool> endAfterStep{false};
   std::atomic<int> stops{0};
-  platform::Event stepped{platform::ResetMode::Auto};
+  Calyxon::Platform::Event stepped{Calyxon::Platform::ResetMode::Auto};
 
  protected:
   bool Process() override {
@@ -72,7 +72,7 @@ TEST(EventThread, StopOnWorkerThatNeverStartedReturnsAtOnce) {
 TEST(EventThread, DriverSignalsWakeEventByHandleValue) {
   CountingWorker worker;
   ASSERT_TRUE(worker.Start());
-  ASSERT_TRUE(platform::SignalHandle(worker.WakeEvent().HandleValue()));
+  ASSERT_TRUE(Calyxon::Platform::SignalHandle(worker.WakeEvent().HandleValue()));
   ASSERT_TRUE(worker.stepped.Wait(5000));
   EXPECT_EQ(worker.steps.load(), 1);
 }

@@ -31,28 +31,29 @@ class SimTest : public ::testing::Test {
     Hardware::Devices::Instance().RemoveAllListeners();
     Hardware::Devices::Instance().Close();
     Hardware::Devices::Instance().ReleaseUnits();
-    platform::InstallDriver(nullptr);
+    Calyxon::Platform::InstallDriver(nullptr);
     unsetenv("CALYXON_CONFIG_DIR");
   }
 
   // Installs a simulated driver with the given options, behind the test's driver variant.
-  sim::SimDriver& Start(sim::Options options = {}) {
+  Calyxon::Sim::SimDriver& Start(Calyxon::Sim::Options options = {}) {
     // A directory still open on the previous driver lets it go first.
     Hardware::Devices::Instance().Close();
-    options.signals = sim::SignalMode::Off;
+    options.signals = Calyxon::Sim::SignalMode::Off;
     driver = variant->start(options);
     return *driver;
   }
-  sim::SimDriver& StartWithFirmware(int units, std::vector<sim::FirmwareVersion> firmware) {
-    sim::Options options;
+  Calyxon::Sim::SimDriver& StartWithFirmware(int units,
+                                             std::vector<Calyxon::Sim::FirmwareVersion> firmware) {
+    Calyxon::Sim::Options options;
     options.units = static_cast<uint32_t>(units);
     options.firmware = std::move(firmware);
     return Start(options);
   }
 
-  std::unique_ptr<platform::DeviceInfoSet> Interfaces() {
+  std::unique_ptr<Calyxon::Platform::DeviceInfoSet> Interfaces() {
     uint32_t error = 0;
-    return platform::CurrentDriver()->GetClassDevs(Hardware::kUnitInterfaceClass, &error);
+    return Calyxon::Platform::CurrentDriver()->GetClassDevs(Hardware::kUnitInterfaceClass, &error);
   }
 
   // Opens unit index as a Device outside the directory.
@@ -66,7 +67,7 @@ class SimTest : public ::testing::Test {
   // The command frames sent since the log was last taken, in order.
   std::vector<std::vector<uint8_t>> FramesSent() {
     std::vector<std::vector<uint8_t>> frames;
-    for (const sim::LogEntry& entry : driver->TakeLog()) {
+    for (const Calyxon::Sim::LogEntry& entry : driver->TakeLog()) {
       if (entry.code != Hardware::UnitIoctl::kSendFrame || entry.input.size() < 8) continue;
       const uint32_t length = entry.input[4] | entry.input[5] << 8 | entry.input[6] << 16 |
                               static_cast<uint32_t>(entry.input[7]) << 24;
@@ -84,12 +85,12 @@ class SimTest : public ::testing::Test {
   }
   std::vector<uint32_t> RequestsSent() {
     std::vector<uint32_t> codes;
-    for (const sim::LogEntry& entry : driver->TakeLog()) codes.push_back(entry.code);
+    for (const Calyxon::Sim::LogEntry& entry : driver->TakeLog()) codes.push_back(entry.code);
     return codes;
   }
 
   TempDir config;
-  std::shared_ptr<sim::SimDriver> driver;
+  std::shared_ptr<Calyxon::Sim::SimDriver> driver;
   const DriverVariant* variant = &PlainDriver();
 };
 
@@ -114,24 +115,25 @@ inline std::string VariantName(const ::testing::TestParamInfo<DriverVariant>& in
 
 // Command faults of the simulated unit: refuse with a response code, or act on the
 // frame but cut or scramble the answer.
-inline sim::CommandFault Refuse(uint16_t command, uint8_t response = 0x0A,
-                                int count = sim::kUnlimited) {
-  sim::CommandFault fault;
+inline Calyxon::Sim::CommandFault Refuse(uint16_t command, uint8_t response = 0x0A,
+                                         int count = Calyxon::Sim::kUnlimited) {
+  Calyxon::Sim::CommandFault fault;
   fault.command = command;
   fault.response = response;
   fault.count = count;
   return fault;
 }
-inline sim::CommandFault Truncate(uint16_t command, uint32_t bytes, int count = sim::kUnlimited) {
-  sim::CommandFault fault;
+inline Calyxon::Sim::CommandFault Truncate(uint16_t command, uint32_t bytes,
+                                           int count = Calyxon::Sim::kUnlimited) {
+  Calyxon::Sim::CommandFault fault;
   fault.command = command;
   fault.response = std::nullopt;
   fault.truncate = bytes;
   fault.count = count;
   return fault;
 }
-inline sim::CommandFault Garble(uint16_t command, int count = sim::kUnlimited) {
-  sim::CommandFault fault;
+inline Calyxon::Sim::CommandFault Garble(uint16_t command, int count = Calyxon::Sim::kUnlimited) {
+  Calyxon::Sim::CommandFault fault;
   fault.command = command;
   fault.response = std::nullopt;
   fault.garble = true;
@@ -203,7 +205,7 @@ class SelectedUnitTest : public SimTest {
     unit->AddListener(&events);
     (void)driver->TakeLog();
   }
-  sim::SimUnit& Sim() { return *driver->Unit(0); }
+  Calyxon::Sim::SimUnit& Sim() { return *driver->Unit(0); }
   Hardware::Device* unit = nullptr;
   EventRecorder events;
 };

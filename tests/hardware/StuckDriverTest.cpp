@@ -22,34 +22,37 @@ using Testing::SimTest;
 
 // The simulated driver, except that a command frame or a block read is taken and never
 // completed, not even when cancelled or when its handle is closed.
-class NeverCompletingDriver final : public platform::Driver {
+class NeverCompletingDriver final : public Calyxon::Platform::Driver {
  public:
-  explicit NeverCompletingDriver(std::shared_ptr<platform::Driver> inner)
+  explicit NeverCompletingDriver(std::shared_ptr<Calyxon::Platform::Driver> inner)
       : inner_(std::move(inner)) {}
-  std::unique_ptr<platform::DeviceInfoSet> GetClassDevs(const platform::Guid& interfaceClass,
-                                                        uint32_t* error) override {
+  std::unique_ptr<Calyxon::Platform::DeviceInfoSet> GetClassDevs(
+      const Calyxon::Platform::Guid& interfaceClass, uint32_t* error) override {
     return inner_->GetClassDevs(interfaceClass, error);
   }
-  platform::FileHandle Open(const std::string& path, bool overlapped, uint32_t* error) override {
+  Calyxon::Platform::FileHandle Open(const std::string& path, bool overlapped,
+                                     uint32_t* error) override {
     return inner_->Open(path, overlapped, error);
   }
-  void Close(platform::FileHandle file) override { inner_->Close(file); }
-  uint32_t Ioctl(platform::FileHandle file, uint32_t code, const void* in, uint32_t inLength,
-                 void* out, uint32_t outLength, uint32_t* bytesReturned,
-                 platform::Overlapped* overlapped) override {
+  void Close(Calyxon::Platform::FileHandle file) override { inner_->Close(file); }
+  uint32_t Ioctl(Calyxon::Platform::FileHandle file, uint32_t code, const void* in,
+                 uint32_t inLength, void* out, uint32_t outLength, uint32_t* bytesReturned,
+                 Calyxon::Platform::Overlapped* overlapped) override {
     if ((code == UnitIoctl::kSendFrame || code == UnitIoctl::kReadBlock) && overlapped != nullptr)
-      return platform::kErrorIoPending;
+      return Calyxon::Platform::kErrorIoPending;
     return inner_->Ioctl(file, code, in, inLength, out, outLength, bytesReturned, overlapped);
   }
-  uint32_t CancelIo(platform::FileHandle) override { return platform::kErrorSuccess; }
-  uint64_t Subscribe(const platform::Guid& interfaceClass,
-                     platform::InterfaceCallback callback) override {
+  uint32_t CancelIo(Calyxon::Platform::FileHandle) override {
+    return Calyxon::Platform::kErrorSuccess;
+  }
+  uint64_t Subscribe(const Calyxon::Platform::Guid& interfaceClass,
+                     Calyxon::Platform::InterfaceCallback callback) override {
     return inner_->Subscribe(interfaceClass, std::move(callback));
   }
   void Unsubscribe(uint64_t subscription) override { inner_->Unsubscribe(subscription); }
 
  private:
-  std::shared_ptr<platform::Driver> inner_;
+  std::shared_ptr<Calyxon::Platform::Driver> inner_;
 };
 
 class StuckDriver : public SimTest {
@@ -79,7 +82,7 @@ class StuckDriver : public SimTest {
     }
     return future.get();
   }
-  std::unique_ptr<platform::DeviceInfoSet> set;
+  std::unique_ptr<Calyxon::Platform::DeviceInfoSet> set;
   CBcoCtrl channel;
 };
 
@@ -114,7 +117,7 @@ TEST_F(StuckDriver, CloseEndsAPendingFrameWhichFails) {
 
 TEST_F(StuckDriver, ADriverThatNeverCompletesCostsOneBoundAndNoSuccess) {
   Start();
-  platform::InstallDriver(std::make_shared<NeverCompletingDriver>(driver));
+  Calyxon::Platform::InstallDriver(std::make_shared<NeverCompletingDriver>(driver));
   OpenChannel();
   EXPECT_EQ(Bounded([&] { return Query(); }), kErrTimeout);
   // The abandoned request does not block the next one, nor Close during one.
@@ -128,7 +131,7 @@ TEST_F(StuckDriver, ADriverThatNeverCompletesCostsOneBoundAndNoSuccess) {
 
 TEST_F(StuckDriver, ABlockReadTheDriverNeverCompletesTimesOut) {
   Start();
-  platform::InstallDriver(std::make_shared<NeverCompletingDriver>(driver));
+  Calyxon::Platform::InstallDriver(std::make_shared<NeverCompletingDriver>(driver));
   OpenChannel();
   const std::array<uint8_t, kBlockRequestSize> request{};
   std::array<uint8_t, kBlockSizeWithStatus> block{};

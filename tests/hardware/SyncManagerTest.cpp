@@ -12,7 +12,7 @@ class ClockSync : public SimTest {
  protected:
   // Units on the given sources at power-up; then a rescan derives the mode.
   void StartOn(std::vector<std::string> sources) {
-    sim::Options options;
+    Calyxon::Sim::Options options;
     options.units = static_cast<uint32_t>(sources.size());
     Start(options);
     for (size_t i = 0; i < sources.size(); ++i) {
@@ -90,7 +90,8 @@ TEST_F(ClockSync, AChosenMasterTakesItsPlugAndEveryUnitsRecordIsSent) {
   EXPECT_EQ(SourceOf(1), "Ext Hardware Sync");
   EXPECT_EQ(SourceOf(0), "PCR Compound Input");
   EXPECT_EQ(driver->Control().BusSync().masterKey, Devices::Instance().UnitKey(1));
-  EXPECT_EQ(driver->Control().BusSync().word0, sim::kBusSyncDriverWord) << "word 0 is kept";
+  EXPECT_EQ(driver->Control().BusSync().word0, Calyxon::Sim::kBusSyncDriverWord)
+      << "word 0 is kept";
   const std::vector<uint32_t> codes = RequestsSent();
   EXPECT_EQ(std::count(codes.begin(), codes.end(), ControlIoctl::kSetUnitSource), 3);
   EXPECT_TRUE(driver->Control().Streaming().streaming);
@@ -115,8 +116,8 @@ TEST_F(ClockSync, PcDawPutsEveryUnitOnTheComputersClock) {
 TEST_F(ClockSync, AFailedSourceChangeTurnsTheWholeChangeIntoLocalAndFails) {
   StartOn({"PCR Compound Input", "PCR Compound Input"});
   ASSERT_TRUE(Devices::Instance().Rescan());
-  driver->FailRequest(ControlIoctl::kSetUnitSource, platform::kErrorGenFailure,
-                      sim::Scope::ControlDevice(), 1);
+  driver->FailRequest(ControlIoctl::kSetUnitSource, Calyxon::Platform::kErrorGenFailure,
+                      Calyxon::Sim::Scope::ControlDevice(), 1);
   // The set fell back to "Local": that is not the mode asked for.
   EXPECT_FALSE(Devices::Instance().ApplySync(kSyncDigitalIn, 1));
   EXPECT_EQ(Sync().CurrentMode(), kSyncLocal);
@@ -128,8 +129,8 @@ TEST_F(ClockSync, ARefusedChangeReportsWhatTheDriverHolds) {
   for (uint32_t mode : {kSyncLocal, kSyncDigitalIn}) {
     StartOn({"PCR Compound Input", "PCR Compound Input"});
     ASSERT_TRUE(Devices::Instance().Rescan());
-    driver->FailRequest(ControlIoctl::kSetUnitSource, platform::kErrorGenFailure,
-                        sim::Scope::ControlDevice());
+    driver->FailRequest(ControlIoctl::kSetUnitSource, Calyxon::Platform::kErrorGenFailure,
+                        Calyxon::Sim::Scope::ControlDevice());
     EXPECT_FALSE(Devices::Instance().ApplySync(mode, 1)) << mode;
     // The records are the driver's, not the ones the refused request carried.
     EXPECT_EQ(SourceOf(1), "PCR Compound Input");
@@ -150,7 +151,7 @@ TEST_F(ClockSync, ADriverThatNeverReportsWhatItWasSentEndsInAFailure) {
   ASSERT_TRUE(Devices::Instance().Rescan());
   // The bus record always reads back empty: the unit-master flag that "Local" needs
   // never shows, so every read-back round would send again.
-  driver->TruncateResponse(ControlIoctl::kGetBusSync, 0, sim::Scope::ControlDevice());
+  driver->TruncateResponse(ControlIoctl::kGetBusSync, 0, Calyxon::Sim::Scope::ControlDevice());
   EXPECT_FALSE(Devices::Instance().ApplySync(kSyncLocal, 0));
 }
 

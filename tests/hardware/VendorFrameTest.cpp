@@ -68,12 +68,12 @@ class VendorFrameAnswer : public Testing::OnEveryDriver<SimTest> {
     set = Interfaces();
     ASSERT_EQ(channel.Open(set.get(), 0), kOk);
   }
-  std::unique_ptr<platform::DeviceInfoSet> set;
+  std::unique_ptr<Calyxon::Platform::DeviceInfoSet> set;
   CBcoCtrl channel;
 };
 
 TEST_P(VendorFrameAnswer, OnlyTheExpectedResponseCodeWithEnoughBytesIsSuccess) {
-  sim::SimUnit& unit = *driver->Unit(0);
+  Calyxon::Sim::SimUnit& unit = *driver->Unit(0);
   Response response;
   const Frame mute = VendorControl(Cmd::kMasterMute, std::array<uint8_t, 1>{1});
   const Frame version = VendorStatus(Cmd::kFirmwareVersion);

@@ -28,14 +28,16 @@ class RecordingOpener : public HelpOpener {
 class MessageRecorder {
  public:
   MessageRecorder() {
-    previous_ = platform::SetMessageHandler(
-        [this](const std::string& text, platform::MessageIcon) { messages.push_back(text); });
+    previous_ = Calyxon::Platform::SetMessageHandler(
+        [this](const std::string& text, Calyxon::Platform::MessageIcon) {
+          messages.push_back(text);
+        });
   }
-  ~MessageRecorder() { platform::SetMessageHandler(std::move(previous_)); }
+  ~MessageRecorder() { Calyxon::Platform::SetMessageHandler(std::move(previous_)); }
   std::vector<std::string> messages;
 
  private:
-  platform::MessageHandler previous_;
+  Calyxon::Platform::MessageHandler previous_;
 };
 
 ZipEntrySpec File(std::string name, std::string data) {

@@ -15,7 +15,7 @@
 
 #include "platform/AtomicFile.h"
 
-namespace platform {
+namespace Calyxon::Platform {
 namespace {
 
 class AtomicFile : public ::testing::Test {
@@ -91,4 +91,4 @@ TEST_F(AtomicFile, PermissionsFollowTheUmaskTheProcessStartedWith) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace Calyxon::Platform

@@ -5,7 +5,7 @@
 
 #include "platform/CommandLine.h"
 
-namespace platform {
+namespace Calyxon::Platform {
 namespace {
 
 TEST(CommandLine, JoinsArgumentsQuotingThoseWithBlanks) {
@@ -46,4 +46,4 @@ TEST(ProgramPath, IsTheQuotedOrFirstBlankSeparatedToken) {
     EXPECT_EQ(ProgramPathFromCommandLine(row.line), row.path) << row.line;
 }
 
-}  // namespace platform
+}  // namespace Calyxon::Platform

@@ -6,7 +6,7 @@
 
 #include "platform/Event.h"
 
-namespace platform {
+namespace Calyxon::Platform {
 namespace {
 
 TEST(Event, ManualResetStaysSetAndAutoResetIsTakenByOneWait) {
@@ -79,4 +79,4 @@ TEST(HandleTable, SignalsByValueAndForgetsClosedEvents) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace Calyxon::Platform

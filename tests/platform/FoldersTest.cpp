@@ -5,7 +5,7 @@
 
 #include "platform/Folders.h"
 
-namespace platform {
+namespace Calyxon::Platform {
 namespace {
 
 // Restores an environment variable when the test ends.
@@ -62,4 +62,4 @@ TEST(Folders, DataFolderFollowsXdg) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace Calyxon::Platform

@@ -1,24 +1,24 @@
 // The control device's notification queue: every notification queued (units plugged in
 // or out, a rate change, one queued by a test) sets the registered wake event, a real
-// platform::Event found by its handle value, and waits for the host's fetch.
+// Calyxon::Platform::Event found by its handle value, and waits for the host's fetch.
 #include <atomic>
 #include <mutex>
 #include <thread>
 
 #include "ControlTestSupport.h"
 
-namespace simtest {
+namespace Calyxon::SimTest {
 namespace {
 
-using platform::kErrorSuccess;
+using Calyxon::Platform::kErrorSuccess;
 
 // Long enough never to end a wait that is going to succeed; it only keeps a lost signal
 // from hanging the run.
 constexpr uint32_t kSignalWaitMs = 30000;
 
 TEST_F(ControlTest, QueuedNotificationsSetTheRegisteredEventAndWaitForTheFetch) {
-  platform::Event wake(platform::ResetMode::Auto);
-  Device().QueueDriverNotification(sim::kNotifyUnknownKind3);  // none registered yet
+  Calyxon::Platform::Event wake(Calyxon::Platform::ResetMode::Auto);
+  Device().QueueDriverNotification(Calyxon::Sim::kNotifyUnknownKind3);  // none registered yet
   EXPECT_EQ(Device().RegisteredWakeEvent(), 0u);
   Register(wake);
   EXPECT_EQ(Device().RegisteredWakeEvent(), wake.HandleValue());
@@ -29,83 +29,86 @@ TEST_F(ControlTest, QueuedNotificationsSetTheRegisteredEventAndWaitForTheFetch) 
     std::vector<uint32_t> fetched;
   };
   const Row rows[] = {
-      {[&] { sim_->QueueDriverNotification(sim::kNotifyUnknownKind3); },
-       {sim::kNotifyUnknownKind3, 2, 0}},
+      {[&] { sim_->QueueDriverNotification(Calyxon::Sim::kNotifyUnknownKind3); },
+       {Calyxon::Sim::kNotifyUnknownKind3, 2, 0}},
       {[&] {
-         EXPECT_EQ(Result(sim::kIoctlSetSampleRate, WordRecord({0, 88200})), kErrorSuccess);
+         EXPECT_EQ(Result(Calyxon::Sim::kIoctlSetSampleRate, WordRecord({0, 88200})),
+                   kErrorSuccess);
        },
-       {sim::kNotifyRateChanged, 3, 88200}},
+       {Calyxon::Sim::kNotifyRateChanged, 3, 88200}},
       {[&] { Device().QueueDriverNotification(9, 77); }, {9, 4, 77}},
   };
-  EXPECT_EQ(Fetch(), (std::vector<uint32_t>{sim::kNotifyUnknownKind3, 1, 0}));
+  EXPECT_EQ(Fetch(), (std::vector<uint32_t>{Calyxon::Sim::kNotifyUnknownKind3, 1, 0}));
   for (const Row& row : rows) {
     row.cause();
     EXPECT_TRUE(wake.Wait(0));  // set before the cause returned
     EXPECT_EQ(Fetch(), row.fetched);
     EXPECT_TRUE(Fetch().empty());
-    EXPECT_EQ(Call(sim::kIoctlControlFetchNotification, {}, 12).result,
-              platform::kErrorNoMoreItems);
+    EXPECT_EQ(Call(Calyxon::Sim::kIoctlControlFetchNotification, {}, 12).result,
+              Calyxon::Platform::kErrorNoMoreItems);
   }
   // A refused rate is no news.
-  EXPECT_NE(Result(sim::kIoctlSetSampleRate, WordRecord({0, 12345})), kErrorSuccess);
+  EXPECT_NE(Result(Calyxon::Sim::kIoctlSetSampleRate, WordRecord({0, 12345})), kErrorSuccess);
   EXPECT_FALSE(wake.IsSet());
 }
 
 TEST_F(ControlTest, PlugAndUnplugQueueUnitsChangedAfterTheInterfaceReport) {
-  platform::Event wake(platform::ResetMode::Auto);
+  Calyxon::Platform::Event wake(Calyxon::Platform::ResetMode::Auto);
   Register(wake);
   struct Report {
-    platform::InterfaceChange change;
+    Calyxon::Platform::InterfaceChange change;
     size_t queuedThen;
   };
   std::mutex mutex;
   std::vector<Report> reports;
-  const uint64_t subscription = Driver().Subscribe(
-      sim::kUnitInterfaceClass, [&](platform::InterfaceChange change, const std::string&) {
-        std::lock_guard lock(mutex);
-        reports.push_back({change, Device().QueuedNotifications()});
-      });
+  const uint64_t subscription =
+      Driver().Subscribe(Calyxon::Sim::kUnitInterfaceClass,
+                         [&](Calyxon::Platform::InterfaceChange change, const std::string&) {
+                           std::lock_guard lock(mutex);
+                           reports.push_back({change, Device().QueuedNotifications()});
+                         });
 
   const uint32_t plugged = sim_->PlugUnit({});
   ASSERT_TRUE(wake.Wait(kSignalWaitMs));
-  EXPECT_EQ(Fetch(), (std::vector<uint32_t>{sim::kNotifyUnitsChanged, 1, plugged}));
+  EXPECT_EQ(Fetch(), (std::vector<uint32_t>{Calyxon::Sim::kNotifyUnitsChanged, 1, plugged}));
   ASSERT_TRUE(sim_->UnplugUnit(0));
   ASSERT_TRUE(wake.Wait(kSignalWaitMs));
-  EXPECT_EQ(Fetch(), (std::vector<uint32_t>{sim::kNotifyUnitsChanged, 2, 0}));
+  EXPECT_EQ(Fetch(), (std::vector<uint32_t>{Calyxon::Sim::kNotifyUnitsChanged, 2, 0}));
   EXPECT_TRUE(Fetch().empty());
   Driver().Unsubscribe(subscription);
 
   std::lock_guard lock(mutex);
   ASSERT_EQ(reports.size(), 2u);
-  EXPECT_EQ(reports[0].change, platform::InterfaceChange::Arrival);
-  EXPECT_EQ(reports[1].change, platform::InterfaceChange::Removal);
+  EXPECT_EQ(reports[0].change, Calyxon::Platform::InterfaceChange::Arrival);
+  EXPECT_EQ(reports[1].change, Calyxon::Platform::InterfaceChange::Removal);
   // Each report ran before its notification was queued.
   EXPECT_EQ(reports[0].queuedThen, 0u);
   EXPECT_EQ(reports[1].queuedThen, 0u);
 }
 
 TEST_F(ControlTest, QueueKeepsTheNewestWhenNobodyDrains) {
-  for (uint32_t i = 0; i < sim::kMaxQueuedNotifications + 6; ++i) {
-    Device().QueueDriverNotification(sim::kNotifyUnknownKind3, i);
+  for (uint32_t i = 0; i < Calyxon::Sim::kMaxQueuedNotifications + 6; ++i) {
+    Device().QueueDriverNotification(Calyxon::Sim::kNotifyUnknownKind3, i);
   }
-  EXPECT_EQ(Device().QueuedNotifications(), sim::kMaxQueuedNotifications);
+  EXPECT_EQ(Device().QueuedNotifications(), Calyxon::Sim::kMaxQueuedNotifications);
   EXPECT_EQ(Fetch()[2], 6u);  // the six oldest were dropped
   std::vector<uint32_t> last;
   for (std::vector<uint32_t> next = Fetch(); !next.empty(); next = Fetch()) last = next;
-  EXPECT_EQ(last[2], sim::kMaxQueuedNotifications + 5);
+  EXPECT_EQ(last[2], Calyxon::Sim::kMaxQueuedNotifications + 5);
 }
 
 TEST_F(ControlTest, ClosingTheRegisteringHandleForgetsTheEvent) {
-  platform::Event wake(platform::ResetMode::Manual);
+  Calyxon::Platform::Event wake(Calyxon::Platform::ResetMode::Manual);
   Register(wake);
   uint32_t error = 0;
-  const platform::FileHandle other = Driver().Open(sim::ControlDevicePath(), false, &error);
-  ASSERT_NE(other, platform::kInvalidFile);
+  const Calyxon::Platform::FileHandle other =
+      Driver().Open(Calyxon::Sim::ControlDevicePath(), false, &error);
+  ASSERT_NE(other, Calyxon::Platform::kInvalidFile);
   Driver().Close(other);  // not the one that registered
   EXPECT_EQ(Device().RegisteredWakeEvent(), wake.HandleValue());
   Driver().Close(control_);
   EXPECT_EQ(Device().RegisteredWakeEvent(), 0u);
-  Device().QueueDriverNotification(sim::kNotifyRateChanged);
+  Device().QueueDriverNotification(Calyxon::Sim::kNotifyRateChanged);
   EXPECT_FALSE(wake.IsSet());
   EXPECT_EQ(Device().QueuedNotifications(), 1u);  // kept for the next host
 }
@@ -115,8 +118,8 @@ TEST_F(ControlTest, AWorkerDrainsEverythingQueuedFromSeveralThreads) {
   constexpr uint32_t kPerThread = 25;
   constexpr uint32_t kRateChanges = 10;
   constexpr uint32_t kTotal = 2 * kPerThread + kRateChanges;
-  static_assert(kTotal <= sim::kMaxQueuedNotifications);
-  platform::Event wake(platform::ResetMode::Auto);
+  static_assert(kTotal <= Calyxon::Sim::kMaxQueuedNotifications);
+  Calyxon::Platform::Event wake(Calyxon::Platform::ResetMode::Auto);
   Register(wake);
 
   std::vector<std::vector<uint32_t>> received;
@@ -134,13 +137,13 @@ TEST_F(ControlTest, AWorkerDrainsEverythingQueuedFromSeveralThreads) {
   });
   auto queue = [&] {
     for (uint32_t i = 0; i < kPerThread; ++i)
-      sim_->QueueDriverNotification(sim::kNotifyUnknownKind3);
+      sim_->QueueDriverNotification(Calyxon::Sim::kNotifyUnknownKind3);
   };
   std::thread a(queue);
   std::thread b(queue);
   for (uint32_t i = 0; i < kRateChanges; ++i) {
     const uint32_t rate = i % 2 == 0 ? 44100 : 48000;
-    EXPECT_EQ(Result(sim::kIoctlSetSampleRate, WordRecord({0, rate})), kErrorSuccess);
+    EXPECT_EQ(Result(Calyxon::Sim::kIoctlSetSampleRate, WordRecord({0, rate})), kErrorSuccess);
   }
   a.join();
   b.join();
@@ -150,7 +153,7 @@ TEST_F(ControlTest, AWorkerDrainsEverythingQueuedFromSeveralThreads) {
   ASSERT_EQ(received.size(), kTotal);
   uint32_t rateChanges = 0;
   for (size_t i = 0; i < received.size(); ++i) {
-    if (received[i][0] == sim::kNotifyRateChanged) ++rateChanges;
+    if (received[i][0] == Calyxon::Sim::kNotifyRateChanged) ++rateChanges;
     if (i > 0) {
       EXPECT_GT(received[i][1], received[i - 1][1]) << "fetched out of order";
     }
@@ -160,4 +163,4 @@ TEST_F(ControlTest, AWorkerDrainsEverythingQueuedFromSeveralThreads) {
 }
 
 }  // namespace
-}  // namespace simtest
+}  // namespace Calyxon::SimTest

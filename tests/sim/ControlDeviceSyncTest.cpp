@@ -6,10 +6,10 @@
 #include "ControlTestSupport.h"
 #include "sim/Options.h"
 
-namespace simtest {
+namespace Calyxon::SimTest {
 namespace {
 
-using platform::kErrorSuccess;
+using Calyxon::Platform::kErrorSuccess;
 
 const std::vector<std::string> kDefaultPlugs = {"PCR Compound Input", "MSU Synch Output",
                                                 "Ext Hardware Sync",  "Ext SPDIF Input",
@@ -21,13 +21,13 @@ struct Entry {
 };
 
 Entry EntryAt(const Bytes& record, size_t offset) {
-  return {{sim::ReadLE32(record, offset), sim::ReadLE32(record, offset + 4)},
+  return {{Calyxon::Sim::ReadLE32(record, offset), Calyxon::Sim::ReadLE32(record, offset + 4)},
           TextAt(record, offset + 8, 40)};
 }
 
-std::vector<std::string> Names(const std::vector<sim::SyncEntry>& entries) {
+std::vector<std::string> Names(const std::vector<Calyxon::Sim::SyncEntry>& entries) {
   std::vector<std::string> names;
-  for (const sim::SyncEntry& entry : entries) names.push_back(entry.name);
+  for (const Calyxon::Sim::SyncEntry& entry : entries) names.push_back(entry.name);
   return names;
 }
 
@@ -44,7 +44,7 @@ TEST_F(ControlTest, UnitRecordCarriesKeyCurrentPlugCountAndEntries) {
     EXPECT_EQ(static_cast<int32_t>(Word(record, 13)), 6);  // count at byte 52
     const Entry current = EntryAt(record, 4);
     EXPECT_EQ(current.name, "PCR Compound Input");
-    const sim::UnitSync sync = *Device().SyncOf(unit);
+    const Calyxon::Sim::UnitSync sync = *Device().SyncOf(unit);
     EXPECT_EQ(sync.key, key);
     for (size_t i = 0; i < 6; ++i) {
       const Entry entry = EntryAt(record, 56 + 48 * i);
@@ -60,16 +60,16 @@ TEST_F(ControlTest, UnitRecordCarriesKeyCurrentPlugCountAndEntries) {
     EXPECT_TRUE(std::all_of(record.begin() + 56 + 6 * 48, record.end(),
                             [](uint8_t byte) { return byte == 0; }));
   }
-  EXPECT_EQ(SyncRecord(0x12345678).result, platform::kErrorDeviceNotConnected);
+  EXPECT_EQ(SyncRecord(0x12345678).result, Calyxon::Platform::kErrorDeviceNotConnected);
   const uint32_t gone = UnitKey(1);
   ASSERT_TRUE(sim_->UnplugUnit(1));
-  EXPECT_EQ(SyncRecord(gone).result, platform::kErrorDeviceNotConnected);
+  EXPECT_EQ(SyncRecord(gone).result, Calyxon::Platform::kErrorDeviceNotConnected);
   EXPECT_FALSE(Device().SyncOf(1).has_value());
 }
 
 TEST_F(ControlTest, SourceIsChosenByAPlugIdTheUnitOffers) {
-  const sim::UnitSync unit0 = *Device().SyncOf(0);
-  const sim::UnitSync unit1 = *Device().SyncOf(1);
+  const Calyxon::Sim::UnitSync unit0 = *Device().SyncOf(0);
+  const Calyxon::Sim::UnitSync unit1 = *Device().SyncOf(1);
   struct Row {
     uint32_t key;
     std::array<uint32_t, 2> id;
@@ -79,9 +79,13 @@ TEST_F(ControlTest, SourceIsChosenByAPlugIdTheUnitOffers) {
   const Row rows[] = {
       {unit0.key, unit0.plugs[4].id, kErrorSuccess, "Ext WClock Input"},
       {unit0.key, unit0.plugs[4].id, kErrorSuccess, "Ext WClock Input"},  // again
-      {unit0.key, unit1.plugs[2].id, platform::kErrorInvalidParameter, "Ext WClock Input"},
-      {unit0.key, {unit0.plugs[2].id[0], 0}, platform::kErrorInvalidParameter, "Ext WClock Input"},
-      {0x12345678, unit0.plugs[2].id, platform::kErrorDeviceNotConnected, "Ext WClock Input"},
+      {unit0.key, unit1.plugs[2].id, Calyxon::Platform::kErrorInvalidParameter, "Ext WClock Input"},
+      {unit0.key,
+       {unit0.plugs[2].id[0], 0},
+       Calyxon::Platform::kErrorInvalidParameter,
+       "Ext WClock Input"},
+      {0x12345678, unit0.plugs[2].id, Calyxon::Platform::kErrorDeviceNotConnected,
+       "Ext WClock Input"},
       {unit0.key, unit0.plugs[1].id, kErrorSuccess, "MSU Synch Output"},
   };
   for (const Row& row : rows) {
@@ -93,37 +97,41 @@ TEST_F(ControlTest, SourceIsChosenByAPlugIdTheUnitOffers) {
   }
   // The host hands back the first twelve bytes of the record it read: key and current id.
   const Bytes record = SyncRecord(unit1.key).out;
-  EXPECT_EQ(Result(sim::kIoctlSetUnitSource, Bytes(record.begin(), record.begin() + 12)),
+  EXPECT_EQ(Result(Calyxon::Sim::kIoctlSetUnitSource, Bytes(record.begin(), record.begin() + 12)),
             kErrorSuccess);
 }
 
 TEST_F(ControlTest, BusAndHostRecordsAreKeptAsWritten) {
-  Answer bus = Call(sim::kIoctlGetBusSync, {}, 12);
+  Answer bus = Call(Calyxon::Sim::kIoctlGetBusSync, {}, 12);
   ASSERT_EQ(bus.result, kErrorSuccess);
   // A freshly powered bus: the computer's clock, no unit master, the first unit named.
-  EXPECT_EQ(Word(bus.out, 0), sim::kBusSyncDriverWord);
+  EXPECT_EQ(Word(bus.out, 0), Calyxon::Sim::kBusSyncDriverWord);
   EXPECT_EQ(Word(bus.out, 1), 0u);
   EXPECT_EQ(Word(bus.out, 2), UnitKey(0));
-  Answer host = Call(sim::kIoctlGetHostSync, {}, 8);
-  EXPECT_EQ(Word(host.out, 0), sim::kHostSyncDriverWord);
+  Answer host = Call(Calyxon::Sim::kIoctlGetHostSync, {}, 8);
+  EXPECT_EQ(Word(host.out, 0), Calyxon::Sim::kHostSyncDriverWord);
   EXPECT_EQ(Word(host.out, 1), 1u);
 
-  ASSERT_EQ(Result(sim::kIoctlSetBusSync, WordRecord({sim::kBusSyncDriverWord, 1, UnitKey(1)})),
+  ASSERT_EQ(Result(Calyxon::Sim::kIoctlSetBusSync,
+                   WordRecord({Calyxon::Sim::kBusSyncDriverWord, 1, UnitKey(1)})),
             kErrorSuccess);
-  ASSERT_EQ(Result(sim::kIoctlSetHostSync, WordRecord({sim::kHostSyncDriverWord, 0})),
-            kErrorSuccess);
-  bus = Call(sim::kIoctlGetBusSync, {}, 12);
+  ASSERT_EQ(
+      Result(Calyxon::Sim::kIoctlSetHostSync, WordRecord({Calyxon::Sim::kHostSyncDriverWord, 0})),
+      kErrorSuccess);
+  bus = Call(Calyxon::Sim::kIoctlGetBusSync, {}, 12);
   EXPECT_EQ(Word(bus.out, 1), 1u);
   EXPECT_EQ(Word(bus.out, 2), UnitKey(1));
-  EXPECT_EQ(Device().BusSync(), (sim::BusSyncConfig{sim::kBusSyncDriverWord, 1, UnitKey(1)}));
-  EXPECT_EQ(Device().HostSync(), (sim::HostSyncConfig{sim::kHostSyncDriverWord, 0}));
+  EXPECT_EQ(Device().BusSync(),
+            (Calyxon::Sim::BusSyncConfig{Calyxon::Sim::kBusSyncDriverWord, 1, UnitKey(1)}));
+  EXPECT_EQ(Device().HostSync(),
+            (Calyxon::Sim::HostSyncConfig{Calyxon::Sim::kHostSyncDriverWord, 0}));
   // Whatever is written stays, also a word 0 the host should have kept.
-  ASSERT_EQ(Result(sim::kIoctlSetHostSync, WordRecord({0, 1})), kErrorSuccess);
-  EXPECT_EQ(Word(Call(sim::kIoctlGetHostSync, {}, 8).out, 0), 0u);
+  ASSERT_EQ(Result(Calyxon::Sim::kIoctlSetHostSync, WordRecord({0, 1})), kErrorSuccess);
+  EXPECT_EQ(Word(Call(Calyxon::Sim::kIoctlGetHostSync, {}, 8).out, 0), 0u);
 }
 
 TEST_F(ControlTest, FirstUnitOnAnEmptyBusBecomesTheNamedMaster) {
-  sim::Options options;
+  Calyxon::Sim::Options options;
   options.units = 0;
   Start(options);
   EXPECT_EQ(Device().BusSync().masterKey, 0u);
@@ -151,18 +159,18 @@ TEST_F(ControlTest, PlugsLeftOutOrLiedAbout) {
   std::vector<std::string> many;
   for (int i = 0; i < 20; ++i) many.push_back("Plug " + std::to_string(i));
   many[0] = "PCR Compound Input";  // a name offered before gets a fresh id too
-  const std::vector<sim::SyncEntry> before = Device().SyncOf(1)->plugs;
+  const std::vector<Calyxon::Sim::SyncEntry> before = Device().SyncOf(1)->plugs;
   ASSERT_TRUE(Device().SetSyncPlugs(1, many));
   record = SyncRecord(UnitKey(1)).out;
   EXPECT_EQ(Word(record, 13), 20u);
   EXPECT_EQ(EntryAt(record, 4).name, "PCR Compound Input");  // still the current source
   EXPECT_EQ(EntryAt(record, 56 + 15 * 48).name, "Plug 15");
   // Fresh ids: none names a plug the unit offered before, so an old id is refused.
-  const std::vector<sim::SyncEntry> after = Device().SyncOf(1)->plugs;
-  for (const sim::SyncEntry& plug : after) {
-    for (const sim::SyncEntry& old : before) EXPECT_NE(plug.id, old.id) << plug.name;
+  const std::vector<Calyxon::Sim::SyncEntry> after = Device().SyncOf(1)->plugs;
+  for (const Calyxon::Sim::SyncEntry& plug : after) {
+    for (const Calyxon::Sim::SyncEntry& old : before) EXPECT_NE(plug.id, old.id) << plug.name;
   }
-  EXPECT_EQ(SetSource(UnitKey(1), before[0].id), platform::kErrorInvalidParameter);
+  EXPECT_EQ(SetSource(UnitKey(1), before[0].id), Calyxon::Platform::kErrorInvalidParameter);
   EXPECT_EQ(SetSource(UnitKey(1), Device().SyncOf(1)->plugs[19].id), kErrorSuccess);
   EXPECT_EQ(EntryAt(SyncRecord(UnitKey(1)).out, 4).name, "Plug 19");  // beyond the record
   EXPECT_FALSE(Device().SetSyncPlugs(1, {std::string(40, 'x')}));
@@ -187,10 +195,10 @@ TEST_F(ControlTest, PlugsLeftOutOrLiedAbout) {
 }
 
 TEST_F(ControlTest, OptionsLeavePlugsOutAndChooseSources) {
-  sim::Options options;
+  Calyxon::Sim::Options options;
   std::string error;
-  ASSERT_TRUE(sim::ParseOptions("units=3,noplugs=adat/spdif,noplugs=2:pcr,source=1:hw,source=2:pcr",
-                                &options, &error))
+  ASSERT_TRUE(Calyxon::Sim::ParseOptions(
+      "units=3,noplugs=adat/spdif,noplugs=2:pcr,source=1:hw,source=2:pcr", &options, &error))
       << error;
   Start(options);
   const std::vector<std::string> four = {"PCR Compound Input", "MSU Synch Output",
@@ -208,4 +216,4 @@ TEST_F(ControlTest, OptionsLeavePlugsOutAndChooseSources) {
 }
 
 }  // namespace
-}  // namespace simtest
+}  // namespace Calyxon::SimTest

@@ -7,11 +7,11 @@
 #include "ControlTestSupport.h"
 #include "sim/Options.h"
 
-namespace simtest {
+namespace Calyxon::SimTest {
 namespace {
 
-using platform::kErrorInvalidParameter;
-using platform::kErrorSuccess;
+using Calyxon::Platform::kErrorInvalidParameter;
+using Calyxon::Platform::kErrorSuccess;
 
 Bytes InfoWithName(Bytes info, const std::string& name) {
   std::fill(info.begin() + 8, info.begin() + 48, 0);
@@ -35,28 +35,30 @@ TEST_F(ControlTest, AnswersEachControlRequestOnlyWithItsOwnSizes) {
     uint32_t result;
   };
   const Row rows[] = {
-      {sim::kIoctlDriverVersion, {}, 12, kErrorSuccess},
-      {sim::kIoctlControlRegisterEvent, WordRecord({0}), 0, kErrorSuccess},
-      {sim::kIoctlControlFetchNotification, {}, 12, platform::kErrorNoMoreItems},
-      {sim::kIoctlGetSampleRate, {}, 44, kErrorSuccess},
-      {sim::kIoctlSetSampleRate, WordRecord({0, 48000}), 0, kErrorSuccess},
-      {sim::kIoctlGetBufferSize, {}, 16, kErrorSuccess},
-      {sim::kIoctlSetBufferSize, WordRecord({125, 10000, 125, 1000}), 0, kErrorSuccess},
-      {sim::kIoctlCommitBufferSize, WordRecord({125, 10000, 125, 1000}), 0, kErrorSuccess},
-      {sim::kIoctlGetLatency, {}, 16, kErrorSuccess},
-      {sim::kIoctlSetLatency, WordRecord({2000, 0, 250, 0}), 0, kErrorSuccess},
-      {sim::kIoctlCommitLatency, WordRecord({2000, 0, 250, 0}), 0, kErrorSuccess},
-      {sim::kIoctlStopStreaming, {}, 0, kErrorSuccess},
-      {sim::kIoctlStartStreaming, {}, 0, kErrorSuccess},
-      {sim::kIoctlStoreUnitInfo, info, 0, kErrorSuccess},
-      {sim::kIoctlGetBusSync, {}, 12, kErrorSuccess},
-      {sim::kIoctlSetBusSync, WordRecord({sim::kBusSyncDriverWord, 0, key}), 0, kErrorSuccess},
-      {sim::kIoctlGetHostSync, {}, 8, kErrorSuccess},
-      {sim::kIoctlSetHostSync, WordRecord({sim::kHostSyncDriverWord, 1}), 0, kErrorSuccess},
-      {sim::kIoctlGetUnitSync, WordRecord({key}), 824, kErrorSuccess},
-      {sim::kIoctlSetUnitSource, WordRecord({key, plug0, plug1}), 0, kErrorSuccess},
+      {Calyxon::Sim::kIoctlDriverVersion, {}, 12, kErrorSuccess},
+      {Calyxon::Sim::kIoctlControlRegisterEvent, WordRecord({0}), 0, kErrorSuccess},
+      {Calyxon::Sim::kIoctlControlFetchNotification, {}, 12, Calyxon::Platform::kErrorNoMoreItems},
+      {Calyxon::Sim::kIoctlGetSampleRate, {}, 44, kErrorSuccess},
+      {Calyxon::Sim::kIoctlSetSampleRate, WordRecord({0, 48000}), 0, kErrorSuccess},
+      {Calyxon::Sim::kIoctlGetBufferSize, {}, 16, kErrorSuccess},
+      {Calyxon::Sim::kIoctlSetBufferSize, WordRecord({125, 10000, 125, 1000}), 0, kErrorSuccess},
+      {Calyxon::Sim::kIoctlCommitBufferSize, WordRecord({125, 10000, 125, 1000}), 0, kErrorSuccess},
+      {Calyxon::Sim::kIoctlGetLatency, {}, 16, kErrorSuccess},
+      {Calyxon::Sim::kIoctlSetLatency, WordRecord({2000, 0, 250, 0}), 0, kErrorSuccess},
+      {Calyxon::Sim::kIoctlCommitLatency, WordRecord({2000, 0, 250, 0}), 0, kErrorSuccess},
+      {Calyxon::Sim::kIoctlStopStreaming, {}, 0, kErrorSuccess},
+      {Calyxon::Sim::kIoctlStartStreaming, {}, 0, kErrorSuccess},
+      {Calyxon::Sim::kIoctlStoreUnitInfo, info, 0, kErrorSuccess},
+      {Calyxon::Sim::kIoctlGetBusSync, {}, 12, kErrorSuccess},
+      {Calyxon::Sim::kIoctlSetBusSync, WordRecord({Calyxon::Sim::kBusSyncDriverWord, 0, key}), 0,
+       kErrorSuccess},
+      {Calyxon::Sim::kIoctlGetHostSync, {}, 8, kErrorSuccess},
+      {Calyxon::Sim::kIoctlSetHostSync, WordRecord({Calyxon::Sim::kHostSyncDriverWord, 1}), 0,
+       kErrorSuccess},
+      {Calyxon::Sim::kIoctlGetUnitSync, WordRecord({key}), 824, kErrorSuccess},
+      {Calyxon::Sim::kIoctlSetUnitSource, WordRecord({key, plug0, plug1}), 0, kErrorSuccess},
   };
-  const platform::FileHandle unit = OpenUnit(0);
+  const Calyxon::Platform::FileHandle unit = OpenUnit(0);
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << std::hex << row.code);
     const auto in = static_cast<uint32_t>(row.in.size());
@@ -76,7 +78,7 @@ TEST_F(ControlTest, AnswersEachControlRequestOnlyWithItsOwnSizes) {
     if (row.out > 0) {
       EXPECT_EQ(Request(control_, row.code, row.in, row.out - 1).result, kErrorInvalidParameter);
     }
-    if (row.code != sim::kIoctlDriverVersion) {
+    if (row.code != Calyxon::Sim::kIoctlDriverVersion) {
       EXPECT_EQ(Request(unit, row.code, row.in, row.out).result, kErrorInvalidParameter);
     }
   }
@@ -84,32 +86,35 @@ TEST_F(ControlTest, AnswersEachControlRequestOnlyWithItsOwnSizes) {
 }
 
 TEST_F(ControlTest, FaultsApplyToControlRequestsByScope) {
-  sim_->FailRequest(sim::kIoctlGetSampleRate, platform::kErrorGenFailure,
-                    sim::Scope::ControlDevice(), 1);
-  sim_->FailRequest(sim::kIoctlGetBufferSize, platform::kErrorGenFailure, sim::Scope::Unit(0));
-  sim_->TruncateResponse(sim::kIoctlGetUnitSync, sim::kUnitSyncCountOffset,
-                         sim::Scope::ControlDevice(), 1);
-  sim_->PendRequest(sim::kIoctlGetLatency, 5, sim::Scope::ControlDevice(), 1);
-  sim_->FailRequest(sim::kIoctlSetUnitSource, platform::kErrorNotReady, {}, 1);
+  sim_->FailRequest(Calyxon::Sim::kIoctlGetSampleRate, Calyxon::Platform::kErrorGenFailure,
+                    Calyxon::Sim::Scope::ControlDevice(), 1);
+  sim_->FailRequest(Calyxon::Sim::kIoctlGetBufferSize, Calyxon::Platform::kErrorGenFailure,
+                    Calyxon::Sim::Scope::Unit(0));
+  sim_->TruncateResponse(Calyxon::Sim::kIoctlGetUnitSync, Calyxon::Sim::kUnitSyncCountOffset,
+                         Calyxon::Sim::Scope::ControlDevice(), 1);
+  sim_->PendRequest(Calyxon::Sim::kIoctlGetLatency, 5, Calyxon::Sim::Scope::ControlDevice(), 1);
+  sim_->FailRequest(Calyxon::Sim::kIoctlSetUnitSource, Calyxon::Platform::kErrorNotReady, {}, 1);
 
-  EXPECT_EQ(Call(sim::kIoctlGetSampleRate, {}, 44).result, platform::kErrorGenFailure);
-  EXPECT_EQ(Call(sim::kIoctlGetSampleRate, {}, 44).result, kErrorSuccess);  // used up
-  EXPECT_EQ(Call(sim::kIoctlGetBufferSize, {}, 16).result, kErrorSuccess);  // a unit's fault
+  EXPECT_EQ(Call(Calyxon::Sim::kIoctlGetSampleRate, {}, 44).result,
+            Calyxon::Platform::kErrorGenFailure);
+  EXPECT_EQ(Call(Calyxon::Sim::kIoctlGetSampleRate, {}, 44).result, kErrorSuccess);  // used up
+  EXPECT_EQ(Call(Calyxon::Sim::kIoctlGetBufferSize, {}, 16).result,
+            kErrorSuccess);  // a unit's fault
   Answer cut = SyncRecord(UnitKey(0));
   EXPECT_EQ(cut.result, kErrorSuccess);
-  EXPECT_EQ(cut.bytes, sim::kUnitSyncCountOffset);
+  EXPECT_EQ(cut.bytes, Calyxon::Sim::kUnitSyncCountOffset);
   EXPECT_EQ(SyncRecord(UnitKey(0)).bytes, 824u);
   // The control device is opened for synchronous requests: a pended one is waited out.
-  const Answer late = Call(sim::kIoctlGetLatency, {}, 16);
+  const Answer late = Call(Calyxon::Sim::kIoctlGetLatency, {}, 16);
   EXPECT_EQ(late.result, kErrorSuccess);
   EXPECT_EQ(Word(late.out, 0), 2000u);
-  const sim::UnitSync sync = *Device().SyncOf(0);
-  EXPECT_EQ(SetSource(sync.key, sync.plugs[2].id), platform::kErrorNotReady);
+  const Calyxon::Sim::UnitSync sync = *Device().SyncOf(0);
+  EXPECT_EQ(SetSource(sync.key, sync.plugs[2].id), Calyxon::Platform::kErrorNotReady);
   EXPECT_EQ(Device().SyncOf(0)->current.name, "PCR Compound Input");  // not acted on
 }
 
 TEST_F(ControlTest, ReportsTheRatesAndTakesOnlySupportedOnes) {
-  Answer info = Call(sim::kIoctlGetSampleRate, {}, 44);
+  Answer info = Call(Calyxon::Sim::kIoctlGetSampleRate, {}, 44);
   ASSERT_EQ(info.result, kErrorSuccess);
   EXPECT_EQ(Word(info.out, 1), 48000u);
   EXPECT_EQ(Word(info.out, 2), 6u);
@@ -132,38 +137,38 @@ TEST_F(ControlTest, ReportsTheRatesAndTakesOnlySupportedOnes) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.rate);
     const size_t before = Device().QueuedNotifications();
-    EXPECT_EQ(Result(sim::kIoctlSetSampleRate, WordRecord({0, row.rate})), row.result);
-    EXPECT_EQ(Word(Call(sim::kIoctlGetSampleRate, {}, 44).out, 1), row.current);
+    EXPECT_EQ(Result(Calyxon::Sim::kIoctlSetSampleRate, WordRecord({0, row.rate})), row.result);
+    EXPECT_EQ(Word(Call(Calyxon::Sim::kIoctlGetSampleRate, {}, 44).out, 1), row.current);
     EXPECT_EQ(Device().QueuedNotifications() - before, row.notified);
   }
-  EXPECT_EQ(Fetch(), (std::vector<uint32_t>{sim::kNotifyRateChanged, 1, 96000}));
-  EXPECT_EQ(Fetch(), (std::vector<uint32_t>{sim::kNotifyRateChanged, 2, 192000}));
+  EXPECT_EQ(Fetch(), (std::vector<uint32_t>{Calyxon::Sim::kNotifyRateChanged, 1, 96000}));
+  EXPECT_EQ(Fetch(), (std::vector<uint32_t>{Calyxon::Sim::kNotifyRateChanged, 2, 192000}));
 
   // More rates than the record holds: the count tells, the record carries eight.
   Device().SetSampleRates({8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 192000});
   Device().SetCurrentSampleRate(44100);
-  info = Call(sim::kIoctlGetSampleRate, {}, 44);
+  info = Call(Calyxon::Sim::kIoctlGetSampleRate, {}, 44);
   EXPECT_EQ(Word(info.out, 1), 44100u);
   EXPECT_EQ(Word(info.out, 2), 10u);
   EXPECT_EQ(Word(info.out, 3), 8000u);
   EXPECT_EQ(Word(info.out, 10), 88200u);
-  EXPECT_EQ(Result(sim::kIoctlSetSampleRate, WordRecord({0, 192000})), kErrorSuccess);
+  EXPECT_EQ(Result(Calyxon::Sim::kIoctlSetSampleRate, WordRecord({0, 192000})), kErrorSuccess);
   EXPECT_EQ(Device().CurrentSampleRate(), 192000u);
 }
 
 TEST_F(ControlTest, BufferSizeWritesTakeInRangeSizesOnTheGrid) {
-  Answer info = Call(sim::kIoctlGetBufferSize, {}, 16);
+  Answer info = Call(Calyxon::Sim::kIoctlGetBufferSize, {}, 16);
   EXPECT_EQ((std::vector<uint32_t>{Word(info.out, 0), Word(info.out, 1), Word(info.out, 2),
                                    Word(info.out, 3)}),
             (std::vector<uint32_t>{125, 10000, 125, 1000}));
   struct Row {
-    sim::BufferSizeInfo limits;
+    Calyxon::Sim::BufferSizeInfo limits;
     uint32_t size;
     uint32_t result;
   };
-  const sim::BufferSizeInfo standard;
-  const sim::BufferSizeInfo offGrid{100, 1000, 125, 500};  // limits off the step's grid
-  const sim::BufferSizeInfo noStep{125, 10000, 0, 1000};
+  const Calyxon::Sim::BufferSizeInfo standard;
+  const Calyxon::Sim::BufferSizeInfo offGrid{100, 1000, 125, 500};  // limits off the step's grid
+  const Calyxon::Sim::BufferSizeInfo noStep{125, 10000, 0, 1000};
   const Row rows[] = {
       {standard, 125, kErrorSuccess},
       {standard, 10000, kErrorSuccess},
@@ -186,27 +191,27 @@ TEST_F(ControlTest, BufferSizeWritesTakeInRangeSizesOnTheGrid) {
     // The host sends the record as it read it, with its own choice in word 3; the limits
     // in the written record are not the driver's to take.
     const Bytes record = WordRecord({1, 2, 3, row.size});
-    EXPECT_EQ(Result(sim::kIoctlSetBufferSize, record), row.result);
-    EXPECT_EQ(Result(sim::kIoctlCommitBufferSize, record), row.result);
-    sim::BufferSizeInfo expected = row.limits;
+    EXPECT_EQ(Result(Calyxon::Sim::kIoctlSetBufferSize, record), row.result);
+    EXPECT_EQ(Result(Calyxon::Sim::kIoctlCommitBufferSize, record), row.result);
+    Calyxon::Sim::BufferSizeInfo expected = row.limits;
     if (row.result == kErrorSuccess) expected.current = row.size;
     EXPECT_EQ(Device().BufferSize(), expected);
-    info = Call(sim::kIoctlGetBufferSize, {}, 16);
+    info = Call(Calyxon::Sim::kIoctlGetBufferSize, {}, 16);
     EXPECT_EQ(Word(info.out, 0), row.limits.minimum);
     EXPECT_EQ(Word(info.out, 2), row.limits.step);
     EXPECT_EQ(Word(info.out, 3), expected.current);
-    const std::vector<sim::ControlWrite> writes = Device().BufferSizeWrites();
+    const std::vector<Calyxon::Sim::ControlWrite> writes = Device().BufferSizeWrites();
     ASSERT_EQ(writes.size(), 2u);
-    EXPECT_EQ(writes[0],
-              (sim::ControlWrite{sim::kIoctlSetBufferSize, {1, 2, 3, row.size}, row.result}));
-    EXPECT_EQ(writes[1].code, sim::kIoctlCommitBufferSize);
+    EXPECT_EQ(writes[0], (Calyxon::Sim::ControlWrite{
+                             Calyxon::Sim::kIoctlSetBufferSize, {1, 2, 3, row.size}, row.result}));
+    EXPECT_EQ(writes[1].code, Calyxon::Sim::kIoctlCommitBufferSize);
   }
   EXPECT_TRUE(Device().LatencyWrites().empty());
 }
 
 TEST_F(ControlTest, LatencyWritesTakeNonZeroValuesOnTheStep) {
-  const Answer info = Call(sim::kIoctlGetLatency, {}, 16);
-  const sim::LatencyInfo standard;
+  const Answer info = Call(Calyxon::Sim::kIoctlGetLatency, {}, 16);
+  const Calyxon::Sim::LatencyInfo standard;
   EXPECT_EQ(Word(info.out, 0), 2000u);
   EXPECT_EQ(Word(info.out, 1), standard.reserved1);
   EXPECT_EQ(Word(info.out, 2), 250u);
@@ -226,21 +231,22 @@ TEST_F(ControlTest, LatencyWritesTakeNonZeroValuesOnTheStep) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.step << " " << row.latency);
-    sim::LatencyInfo start = standard;
+    Calyxon::Sim::LatencyInfo start = standard;
     start.step = row.step;
     Device().SetLatencyInfo(start);
     Device().ClearWrites();
     const Bytes record = WordRecord({row.latency, 7, 9, 11});
-    EXPECT_EQ(Result(sim::kIoctlSetLatency, record), row.result);
-    EXPECT_EQ(Result(sim::kIoctlCommitLatency, record), row.result);
-    sim::LatencyInfo expected = start;  // step and the driver's own words stay
+    EXPECT_EQ(Result(Calyxon::Sim::kIoctlSetLatency, record), row.result);
+    EXPECT_EQ(Result(Calyxon::Sim::kIoctlCommitLatency, record), row.result);
+    Calyxon::Sim::LatencyInfo expected = start;  // step and the driver's own words stay
     if (row.result == kErrorSuccess) expected.current = row.latency;
     EXPECT_EQ(Device().Latency(), expected);
-    const std::vector<sim::ControlWrite> writes = Device().LatencyWrites();
+    const std::vector<Calyxon::Sim::ControlWrite> writes = Device().LatencyWrites();
     ASSERT_EQ(writes.size(), 2u);
-    EXPECT_EQ(writes[0].code, sim::kIoctlSetLatency);
+    EXPECT_EQ(writes[0].code, Calyxon::Sim::kIoctlSetLatency);
     EXPECT_EQ(writes[1],
-              (sim::ControlWrite{sim::kIoctlCommitLatency, {row.latency, 7, 9, 11}, row.result}));
+              (Calyxon::Sim::ControlWrite{
+                  Calyxon::Sim::kIoctlCommitLatency, {row.latency, 7, 9, 11}, row.result}));
   }
 }
 
@@ -252,15 +258,15 @@ TEST_F(ControlTest, StreamingStopsAndStartsAreCounted) {
     uint32_t starts;
   };
   const Row rows[] = {
-      {sim::kIoctlStopStreaming, false, 1, 0},
-      {sim::kIoctlStopStreaming, false, 2, 0},
-      {sim::kIoctlStartStreaming, true, 2, 1},
-      {sim::kIoctlStartStreaming, true, 2, 2},
+      {Calyxon::Sim::kIoctlStopStreaming, false, 1, 0},
+      {Calyxon::Sim::kIoctlStopStreaming, false, 2, 0},
+      {Calyxon::Sim::kIoctlStartStreaming, true, 2, 1},
+      {Calyxon::Sim::kIoctlStartStreaming, true, 2, 2},
   };
   EXPECT_TRUE(Device().Streaming().streaming);
   for (const Row& row : rows) {
     EXPECT_EQ(Result(row.code), kErrorSuccess);
-    const sim::StreamingState state = Device().Streaming();
+    const Calyxon::Sim::StreamingState state = Device().Streaming();
     EXPECT_EQ(state.streaming, row.streaming);
     EXPECT_EQ(state.stops, row.stops);
     EXPECT_EQ(state.starts, row.starts);
@@ -268,8 +274,8 @@ TEST_F(ControlTest, StreamingStopsAndStartsAreCounted) {
 }
 
 TEST_F(ControlTest, StoredRecordRenamesTheUnitWithThatKey) {
-  const platform::FileHandle unit1 = OpenUnit(1);
-  const Answer read = Request(unit1, sim::kIoctlUnitInfo, {}, 432);
+  const Calyxon::Platform::FileHandle unit1 = OpenUnit(1);
+  const Answer read = Request(unit1, Calyxon::Sim::kIoctlUnitInfo, {}, 432);
   ASSERT_EQ(read.result, kErrorSuccess);
   const Bytes before = read.out;
   EXPECT_NE(Word(before, 0), 0u);
@@ -279,25 +285,25 @@ TEST_F(ControlTest, StoredRecordRenamesTheUnitWithThatKey) {
   Bytes renamed = InfoWithName(before, "Desk");
   renamed[20] = 'x';
   renamed[424] ^= 0xFF;  // the identifier is the driver's, not the host's
-  EXPECT_EQ(Result(sim::kIoctlStoreUnitInfo, renamed), kErrorSuccess);
+  EXPECT_EQ(Result(Calyxon::Sim::kIoctlStoreUnitInfo, renamed), kErrorSuccess);
   EXPECT_EQ(Device().UnitInfoStores(), 1u);
-  const Bytes after = Request(unit1, sim::kIoctlUnitInfo, {}, 432).out;
+  const Bytes after = Request(unit1, Calyxon::Sim::kIoctlUnitInfo, {}, 432).out;
   EXPECT_EQ(after, InfoWithName(before, "Desk"));
   EXPECT_EQ(InfoBytes(1), after);
   EXPECT_EQ(TextAt(InfoBytes(0), 8, 40), "Calyxon");
 
   // A later enumeration opens the unit under its new name.
   uint32_t error = 0;
-  const auto set = Driver().GetClassDevs(sim::kUnitInterfaceClass, &error);
+  const auto set = Driver().GetClassDevs(Calyxon::Sim::kUnitInterfaceClass, &error);
   ASSERT_NE(set, nullptr);
   std::vector<std::string> names;
   for (uint32_t i = 0;; ++i) {
-    platform::DeviceInterfaceData data;
-    if (set->EnumInterface(sim::kUnitInterfaceClass, i, &data) != kErrorSuccess) break;
+    Calyxon::Platform::DeviceInterfaceData data;
+    if (set->EnumInterface(Calyxon::Sim::kUnitInterfaceClass, i, &data) != kErrorSuccess) break;
     std::string path;
     ASSERT_EQ(set->GetInterfaceDetail(data, &path), kErrorSuccess);
-    const platform::FileHandle file = Driver().Open(path, true, &error);
-    names.push_back(TextAt(Request(file, sim::kIoctlUnitInfo, {}, 432).out, 8, 40));
+    const Calyxon::Platform::FileHandle file = Driver().Open(path, true, &error);
+    names.push_back(TextAt(Request(file, Calyxon::Sim::kIoctlUnitInfo, {}, 432).out, 8, 40));
     Driver().Close(file);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Calyxon", "Desk"}));
@@ -306,31 +312,33 @@ TEST_F(ControlTest, StoredRecordRenamesTheUnitWithThatKey) {
   // unit's key. Nothing changes.
   Bytes full = before;
   std::fill(full.begin() + 8, full.begin() + 48, 'n');
-  EXPECT_EQ(Result(sim::kIoctlStoreUnitInfo, full), kErrorInvalidParameter);
+  EXPECT_EQ(Result(Calyxon::Sim::kIoctlStoreUnitInfo, full), kErrorInvalidParameter);
   Bytes stranger = InfoWithName(before, "Stranger");
-  sim::WriteLE32(stranger, 0, 0x12345678);
-  EXPECT_EQ(Result(sim::kIoctlStoreUnitInfo, stranger), platform::kErrorDeviceNotConnected);
+  Calyxon::Sim::WriteLE32(stranger, 0, 0x12345678);
+  EXPECT_EQ(Result(Calyxon::Sim::kIoctlStoreUnitInfo, stranger),
+            Calyxon::Platform::kErrorDeviceNotConnected);
   const Bytes gone = InfoWithName(before, "Gone");
   ASSERT_TRUE(sim_->UnplugUnit(1));
-  EXPECT_EQ(Result(sim::kIoctlStoreUnitInfo, gone), platform::kErrorDeviceNotConnected);
+  EXPECT_EQ(Result(Calyxon::Sim::kIoctlStoreUnitInfo, gone),
+            Calyxon::Platform::kErrorDeviceNotConnected);
   EXPECT_EQ(Device().UnitInfoStores(), 1u);
 }
 
 TEST(ControlOptions, ParseIntoTheControlSetUp) {
-  sim::Options o;
+  Calyxon::Sim::Options o;
   std::string error;
-  ASSERT_TRUE(sim::ParseOptions(
+  ASSERT_TRUE(Calyxon::Sim::ParseOptions(
       "units=3,rates=44100/48000/0x17700,rate=44100,buffer=250:5000:250:500,latency=1500:500,"
       "noplugs=adat/spdif,noplugs=1:wclock,noplugs=1:msu,source=hw,source=2:pcr",
       &o, &error))
       << error;
-  const sim::ControlSetup& c = o.control;
+  const Calyxon::Sim::ControlSetup& c = o.control;
   EXPECT_EQ(c.sampleRates, (std::vector<uint32_t>{44100, 48000, 96000}));
   EXPECT_EQ(c.sampleRate, 44100u);
-  EXPECT_EQ(c.buffer, (sim::BufferSizeInfo{250, 5000, 250, 500}));
+  EXPECT_EQ(c.buffer, (Calyxon::Sim::BufferSizeInfo{250, 5000, 250, 500}));
   EXPECT_EQ(c.latency.current, 1500u);
   EXPECT_EQ(c.latency.step, 500u);
-  using P = sim::SyncPlug;
+  using P = Calyxon::Sim::SyncPlug;
   EXPECT_EQ(c.PlugsOf(0),
             (std::vector<P>{P::PcrCompound, P::MsuSynch, P::ExtHardware, P::ExtWClock}));
   EXPECT_EQ(c.PlugsOf(1), (std::vector<P>{P::PcrCompound, P::ExtHardware}));
@@ -346,9 +354,9 @@ TEST(ControlOptions, ParseIntoTheControlSetUp) {
       "source=wordclock"};
   for (const char* text : bad) {
     SCOPED_TRACE(text);
-    sim::Options kept = o;
+    Calyxon::Sim::Options kept = o;
     error.clear();
-    EXPECT_FALSE(sim::ParseOptions(text, &kept, &error));
+    EXPECT_FALSE(Calyxon::Sim::ParseOptions(text, &kept, &error));
     EXPECT_NE(error.find("bad value"), std::string::npos) << error;
     EXPECT_EQ(kept.control.sampleRates, c.sampleRates);
     EXPECT_EQ(kept.control.buffer, c.buffer);
@@ -356,22 +364,22 @@ TEST(ControlOptions, ParseIntoTheControlSetUp) {
 }
 
 TEST_F(ControlTest, OptionsSetTheDriversControlState) {
-  sim::Options options;
+  Calyxon::Sim::Options options;
   std::string error;
-  ASSERT_TRUE(sim::ParseOptions(
+  ASSERT_TRUE(Calyxon::Sim::ParseOptions(
       "units=2,rates=32000/44100,rate=32000,buffer=100:900:100:300,latency=1000:125,"
       "noplugs=1:adat/msu,source=1:wclock",
       &options, &error))
       << error;
   Start(options);
-  const Answer rate = Call(sim::kIoctlGetSampleRate, {}, 44);
+  const Answer rate = Call(Calyxon::Sim::kIoctlGetSampleRate, {}, 44);
   EXPECT_EQ(Word(rate.out, 1), 32000u);
   EXPECT_EQ(Word(rate.out, 2), 2u);
   EXPECT_EQ(Word(rate.out, 4), 44100u);
-  EXPECT_EQ(Word(Call(sim::kIoctlGetBufferSize, {}, 16).out, 3), 300u);
-  EXPECT_EQ(Word(Call(sim::kIoctlGetLatency, {}, 16).out, 2), 125u);
+  EXPECT_EQ(Word(Call(Calyxon::Sim::kIoctlGetBufferSize, {}, 16).out, 3), 300u);
+  EXPECT_EQ(Word(Call(Calyxon::Sim::kIoctlGetLatency, {}, 16).out, 2), 125u);
   EXPECT_EQ(Device().SyncOf(0)->plugs.size(), 6u);
-  const sim::UnitSync unit1 = *Device().SyncOf(1);
+  const Calyxon::Sim::UnitSync unit1 = *Device().SyncOf(1);
   EXPECT_EQ(unit1.plugs.size(), 4u);
   EXPECT_EQ(unit1.current.name, "Ext WClock Input");
 }
@@ -384,17 +392,17 @@ TEST_F(ControlTest, LoggingOffKeepsNothingInMemoryButStillWritesTheFile) {
   const std::string file = (folder / "requests.log").string();
   sim_->ClearLog();
   sim_->SetLogging(false);
-  EXPECT_EQ(Call(sim::kIoctlGetSampleRate, {}, 44).result, kErrorSuccess);
+  EXPECT_EQ(Call(Calyxon::Sim::kIoctlGetSampleRate, {}, 44).result, kErrorSuccess);
   EXPECT_TRUE(sim_->TakeLog().empty());
   ASSERT_TRUE(sim_->OpenLogFile(file));
-  EXPECT_EQ(Call(sim::kIoctlGetLatency, {}, 16).result, kErrorSuccess);
+  EXPECT_EQ(Call(Calyxon::Sim::kIoctlGetLatency, {}, 16).result, kErrorSuccess);
   EXPECT_TRUE(sim_->TakeLog().empty());
   sim_->SetLogging(true);
-  EXPECT_EQ(Call(sim::kIoctlGetBufferSize, {}, 16).result, kErrorSuccess);
-  const std::vector<sim::LogEntry> log = sim_->TakeLog();
+  EXPECT_EQ(Call(Calyxon::Sim::kIoctlGetBufferSize, {}, 16).result, kErrorSuccess);
+  const std::vector<Calyxon::Sim::LogEntry> log = sim_->TakeLog();
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].code, sim::kIoctlGetBufferSize);
-  EXPECT_EQ(log[0].unit, sim::LogEntry::kControlDevice);
+  EXPECT_EQ(log[0].code, Calyxon::Sim::kIoctlGetBufferSize);
+  EXPECT_EQ(log[0].unit, Calyxon::Sim::LogEntry::kControlDevice);
   std::ifstream text(file);
   std::string line;
   std::vector<std::string> lines;
@@ -407,13 +415,13 @@ TEST_F(ControlTest, LoggingOffKeepsNothingInMemoryButStillWritesTheFile) {
 
 TEST_F(ControlTest, CountsOpenHandlesAndStrayCloses) {
   EXPECT_EQ(sim_->OpenHandleCount(), 1u);  // the fixture's control device
-  const platform::FileHandle a = OpenUnit(0);
-  const platform::FileHandle b = OpenUnit(1);
+  const Calyxon::Platform::FileHandle a = OpenUnit(0);
+  const Calyxon::Platform::FileHandle b = OpenUnit(1);
   EXPECT_EQ(sim_->OpenHandleCount(), 3u);
   Driver().Close(a);
   EXPECT_EQ(sim_->StrayCloseCount(), 0u);
   Driver().Close(a);  // closed twice
-  Driver().Close(platform::kInvalidFile);
+  Driver().Close(Calyxon::Platform::kInvalidFile);
   EXPECT_EQ(sim_->StrayCloseCount(), 2u);
   EXPECT_EQ(sim_->OpenHandleCount(), 2u);
   // An unplugged unit's handle stays open until its owner closes it.
@@ -426,4 +434,4 @@ TEST_F(ControlTest, CountsOpenHandlesAndStrayCloses) {
 }
 
 }  // namespace
-}  // namespace simtest
+}  // namespace Calyxon::SimTest

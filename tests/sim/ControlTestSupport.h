@@ -8,14 +8,16 @@
 #include "sim/ControlCodes.h"
 #include "sim/ControlDevice.h"
 
-namespace simtest {
+namespace Calyxon::SimTest {
 
-inline uint32_t Word(const Bytes& bytes, size_t index) { return sim::ReadLE32(bytes, 4 * index); }
+inline uint32_t Word(const Bytes& bytes, size_t index) {
+  return Calyxon::Sim::ReadLE32(bytes, 4 * index);
+}
 
 inline Bytes WordRecord(std::initializer_list<uint32_t> words) {
   Bytes bytes(4 * words.size(), 0);
   size_t i = 0;
-  for (uint32_t word : words) sim::WriteLE32(bytes, 4 * i++, word);
+  for (uint32_t word : words) Calyxon::Sim::WriteLE32(bytes, 4 * i++, word);
   return bytes;
 }
 
@@ -30,47 +32,48 @@ inline std::string TextAt(const Bytes& bytes, size_t offset, size_t size) {
 
 class ControlTest : public SimTest {
  protected:
-  void Start(const sim::Options& options = {}) {
+  void Start(const Calyxon::Sim::Options& options = {}) {
     SimTest::Start(options);
     control_ = OpenControl();
   }
   void SetUp() override {
-    sim::Options options;
+    Calyxon::Sim::Options options;
     options.units = 2;
     Start(options);
   }
 
-  sim::ControlDevice& Device() { return sim_->Control(); }
+  Calyxon::Sim::ControlDevice& Device() { return sim_->Control(); }
   Answer Call(uint32_t code, const Bytes& in = {}, uint32_t outLength = 0) {
     return Request(control_, code, in, outLength);
   }
   uint32_t Result(uint32_t code, const Bytes& in = {}) { return Call(code, in).result; }
 
   uint32_t UnitKey(uint32_t unit) {
-    return sim::ReadLE32(sim_->Unit(unit)->InfoRecord(), sim::kUnitInfoKeyOffset);
+    return Calyxon::Sim::ReadLE32(sim_->Unit(unit)->InfoRecord(), Calyxon::Sim::kUnitInfoKeyOffset);
   }
   Bytes InfoBytes(uint32_t unit) {
     const auto info = sim_->Unit(unit)->InfoRecord();
     return Bytes(info.begin(), info.end());
   }
   Answer SyncRecord(uint32_t key) {
-    return Call(sim::kIoctlGetUnitSync, WordRecord({key}), sim::kUnitSyncRecordSize);
+    return Call(Calyxon::Sim::kIoctlGetUnitSync, WordRecord({key}),
+                Calyxon::Sim::kUnitSyncRecordSize);
   }
   uint32_t SetSource(uint32_t key, const std::array<uint32_t, 2>& id) {
-    return Result(sim::kIoctlSetUnitSource, WordRecord({key, id[0], id[1]}));
+    return Result(Calyxon::Sim::kIoctlSetUnitSource, WordRecord({key, id[0], id[1]}));
   }
-  void Register(const platform::Event& event) {
-    ASSERT_EQ(Result(sim::kIoctlControlRegisterEvent, WordRecord({event.HandleValue()})),
-              platform::kErrorSuccess);
+  void Register(const Calyxon::Platform::Event& event) {
+    ASSERT_EQ(Result(Calyxon::Sim::kIoctlControlRegisterEvent, WordRecord({event.HandleValue()})),
+              Calyxon::Platform::kErrorSuccess);
   }
   // The next notification's words; empty when the fetch fails.
   std::vector<uint32_t> Fetch() {
-    const Answer answer = Call(sim::kIoctlControlFetchNotification, {}, 12);
-    if (answer.result != platform::kErrorSuccess) return {};
+    const Answer answer = Call(Calyxon::Sim::kIoctlControlFetchNotification, {}, 12);
+    if (answer.result != Calyxon::Platform::kErrorSuccess) return {};
     return {Word(answer.out, 0), Word(answer.out, 1), Word(answer.out, 2)};
   }
 
-  platform::FileHandle control_ = platform::kInvalidFile;
+  Calyxon::Platform::FileHandle control_ = Calyxon::Platform::kInvalidFile;
 };
 
-}  // namespace simtest
+}  // namespace Calyxon::SimTest

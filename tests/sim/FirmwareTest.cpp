@@ -1,7 +1,7 @@
 // The unit firmware's answers to command frames, sent as the host sends them.
 #include "SimTestSupport.h"
 
-namespace simtest {
+namespace Calyxon::SimTest {
 namespace {
 
 class FirmwareTest : public SimTest {
@@ -11,18 +11,18 @@ class FirmwareTest : public SimTest {
     file_ = OpenUnit(0);
   }
   Bytes Ask(const Bytes& frame) { return SimTest::Ask(file_, frame); }
-  platform::FileHandle file_ = platform::kInvalidFile;
+  Calyxon::Platform::FileHandle file_ = Calyxon::Platform::kInvalidFile;
 };
 
 TEST_F(FirmwareTest, ReportsItsFirmwareVersion) {
-  sim::Options options;
+  Calyxon::Sim::Options options;
   options.firmware = {{1, 2, 3, 4}};
   Start(options);
   file_ = OpenUnit(0);
-  const Bytes frame = VendorFrame(sim::kCtypeStatus, sim::cmd::kFirmwareVersion);
+  const Bytes frame = VendorFrame(Calyxon::Sim::kCtypeStatus, Calyxon::Sim::cmd::kFirmwareVersion);
   const Bytes response = Ask(frame);
   ASSERT_EQ(response.size(), 15u);
-  EXPECT_EQ(response[0], sim::kResponseStable);
+  EXPECT_EQ(response[0], Calyxon::Sim::kResponseStable);
   EXPECT_EQ(Bytes(response.begin() + 1, response.begin() + 7),
             Bytes(frame.begin() + 1, frame.begin() + 7));
   EXPECT_EQ(Bytes(response.begin() + 7, response.begin() + 11), (Bytes{1, 2, 3, 4}));
@@ -34,12 +34,12 @@ TEST_F(FirmwareTest, AnswersTheSignalSourceQueryAsAnAvcUnit) {
   const Bytes query = {0x01, 0xFF, 0x1A, 0x0F, 0xFF, 0xFF, 0x60, 0x07};
   const Bytes response = Ask(query);
   ASSERT_EQ(response.size(), 8u);
-  EXPECT_EQ(response[0], sim::kResponseStable);
+  EXPECT_EQ(response[0], Calyxon::Sim::kResponseStable);
   EXPECT_EQ(response[1], 0xFF);
   EXPECT_EQ(response[2], 0x1A);
   EXPECT_EQ(response[6], 0x60);  // the destination asked about
   EXPECT_EQ(response[7], 0x07);
-  EXPECT_EQ(Ask(Bytes(query.begin(), query.begin() + 6))[0], sim::kResponseRejected);
+  EXPECT_EQ(Ask(Bytes(query.begin(), query.begin() + 6))[0], Calyxon::Sim::kResponseRejected);
 }
 
 TEST_F(FirmwareTest, RefusesForeignShortAndUnknownFrames) {
@@ -47,21 +47,23 @@ TEST_F(FirmwareTest, RefusesForeignShortAndUnknownFrames) {
     Bytes frame;
     uint8_t code;
   };
-  Bytes foreign = VendorFrame(sim::kCtypeStatus, sim::cmd::kFirmwareVersion);
+  Bytes foreign = VendorFrame(Calyxon::Sim::kCtypeStatus, Calyxon::Sim::cmd::kFirmwareVersion);
   foreign[4] ^= 0x40;
-  Bytes otherSubunit = VendorFrame(sim::kCtypeStatus, sim::cmd::kFirmwareVersion);
+  Bytes otherSubunit = VendorFrame(Calyxon::Sim::kCtypeStatus, Calyxon::Sim::cmd::kFirmwareVersion);
   otherSubunit[1] = 0x20;
   const Row rows[] = {
-      {foreign, sim::kResponseNotImplemented},
-      {otherSubunit, sim::kResponseNotImplemented},
-      {VendorFrame(sim::kCtypeStatus, 0x99), sim::kResponseNotImplemented},
-      {VendorFrame(sim::kCtypeControl, sim::cmd::kFirmwareVersion), sim::kResponseNotImplemented},
-      {Bytes{0x01, 0x08, 0x00, sim::kCompanyIdBytes[0]}, sim::kResponseRejected},
-      {Bytes{0x01, 0x08}, sim::kResponseRejected},
-      {Bytes{0x01, 0x08, 0x00, sim::kCompanyIdBytes[0], sim::kCompanyIdBytes[1],
-             sim::kCompanyIdBytes[2]},
-       sim::kResponseRejected},
-      {VendorFrame(sim::kCtypeControl, sim::cmd::kMasterVolume, {}, 8), sim::kResponseRejected},
+      {foreign, Calyxon::Sim::kResponseNotImplemented},
+      {otherSubunit, Calyxon::Sim::kResponseNotImplemented},
+      {VendorFrame(Calyxon::Sim::kCtypeStatus, 0x99), Calyxon::Sim::kResponseNotImplemented},
+      {VendorFrame(Calyxon::Sim::kCtypeControl, Calyxon::Sim::cmd::kFirmwareVersion),
+       Calyxon::Sim::kResponseNotImplemented},
+      {Bytes{0x01, 0x08, 0x00, Calyxon::Sim::kCompanyIdBytes[0]}, Calyxon::Sim::kResponseRejected},
+      {Bytes{0x01, 0x08}, Calyxon::Sim::kResponseRejected},
+      {Bytes{0x01, 0x08, 0x00, Calyxon::Sim::kCompanyIdBytes[0], Calyxon::Sim::kCompanyIdBytes[1],
+             Calyxon::Sim::kCompanyIdBytes[2]},
+       Calyxon::Sim::kResponseRejected},
+      {VendorFrame(Calyxon::Sim::kCtypeControl, Calyxon::Sim::cmd::kMasterVolume, {}, 8),
+       Calyxon::Sim::kResponseRejected},
   };
   for (const Row& row : rows) {
     const Bytes response = Ask(row.frame);
@@ -71,15 +73,15 @@ TEST_F(FirmwareTest, RefusesForeignShortAndUnknownFrames) {
 }
 
 }  // namespace
-}  // namespace simtest
+}  // namespace Calyxon::SimTest
 
-namespace simtest {
+namespace Calyxon::SimTest {
 namespace {
 
-constexpr uint8_t kControl = sim::kCtypeControl;
-constexpr uint8_t kStatus = sim::kCtypeStatus;
-constexpr uint8_t kAcc = sim::kResponseAccepted;
-constexpr uint8_t kRej = sim::kResponseRejected;
+constexpr uint8_t kControl = Calyxon::Sim::kCtypeControl;
+constexpr uint8_t kStatus = Calyxon::Sim::kCtypeStatus;
+constexpr uint8_t kAcc = Calyxon::Sim::kResponseAccepted;
+constexpr uint8_t kRej = Calyxon::Sim::kResponseRejected;
 
 struct CommandRow {
   uint8_t command;
@@ -101,7 +103,7 @@ class FirmwareCommandTest : public FirmwareTest {
   }
   Bytes Status(uint8_t command, std::initializer_list<uint8_t> operands = {}, size_t length = 15) {
     const Bytes response = Ask(VendorFrame(kStatus, command, operands, length));
-    EXPECT_EQ(response.at(0), sim::kResponseStable);
+    EXPECT_EQ(response.at(0), Calyxon::Sim::kResponseStable);
     return response;
   }
   static Bytes Range(const Bytes& bytes, size_t from, size_t to) {
@@ -148,7 +150,7 @@ TEST_F(FirmwareCommandTest, UnitCommandsCheckTheirOperandsAndShowInTheWholeUnitS
   });
   EXPECT_EQ(Range(Status(0xBF), 7, 13), (Bytes{0xFF, 0xC0, 0x03, 0x01, 0x36, 0x21}));
   // Settings written with CONTROL only have no STATUS.
-  EXPECT_EQ(Ask(VendorFrame(kStatus, 0xA0))[0], sim::kResponseNotImplemented);
+  EXPECT_EQ(Ask(VendorFrame(kStatus, 0xA0))[0], Calyxon::Sim::kResponseNotImplemented);
 }
 
 TEST_F(FirmwareCommandTest, ChannelCommandsKeepToTheChannelsThatHaveTheFeature) {
@@ -183,7 +185,7 @@ TEST_F(FirmwareCommandTest, ChannelCommandsKeepToTheChannelsThatHaveTheFeature) 
       {0xC9, {6, 0}, kAcc},
       {0xC9, {8, 0}, kRej},
   });
-  ASSERT_TRUE(sim_->Unit(0)->PlugInput(1, sim::InputType::Instrument));
+  ASSERT_TRUE(sim_->Unit(0)->PlugInput(1, Calyxon::Sim::InputType::Instrument));
   struct Expect {
     uint8_t channel;
     Bytes bytes;  // input type, flags, filter, microphone gain, instrument gain
@@ -260,7 +262,7 @@ TEST_F(FirmwareCommandTest, MixerSingleCommandsShowInTheWholeMixStatus) {
 
   const Bytes mix = Ask(VendorFrame(kStatus, 0xEF, {0}, 74));
   ASSERT_EQ(mix.size(), 74u);
-  EXPECT_EQ(mix[0], sim::kResponseStable);
+  EXPECT_EQ(mix[0], Calyxon::Sim::kResponseStable);
   EXPECT_EQ(Range(mix, 8, 14), (Bytes{0x80, 0x00, 1, 0x0F, 0xFF, 1}));
   const auto input = [&](size_t i) { return Range(mix, 14 + 5 * i, 19 + 5 * i); };
   EXPECT_EQ(input(0), (Bytes{0xFF, 0xC0, 0, 0xE7, 0xEC}));
@@ -312,7 +314,7 @@ Bytes CalibrationFrame(uint8_t block, uint16_t first, int checkError = 0) {
   Bytes frame = VendorFrame(kControl, 0xB5, {}, 137);
   frame[7] = block;
   const size_t values = block == 4 ? 32 : 57;
-  uint32_t sum = sim::kCalibrationCheckConstant;
+  uint32_t sum = Calyxon::Sim::kCalibrationCheckConstant;
   for (size_t i = 0; i < values; ++i) {
     const auto v = static_cast<uint16_t>(first + 3 * i);
     frame[8 + 2 * i] = static_cast<uint8_t>(v);
@@ -332,9 +334,9 @@ TEST_F(FirmwareCommandTest, CalibrationBlocksNeedTheirCheckWord) {
   EXPECT_EQ(Ask(CalibrationFrame(5, 0x1234))[0], kRej);
   const Bytes good = CalibrationFrame(0, 0x0100);
   EXPECT_EQ(Ask(Bytes(good.begin(), good.begin() + 136))[0], kRej);
-  EXPECT_EQ(Ask(VendorFrame(kStatus, 0xB5, {}, 137))[0], sim::kResponseNotImplemented);
+  EXPECT_EQ(Ask(VendorFrame(kStatus, 0xB5, {}, 137))[0], Calyxon::Sim::kResponseNotImplemented);
 
-  const sim::CalibrationState cal = sim_->Unit(0)->State().calibration;
+  const Calyxon::Sim::CalibrationState cal = sim_->Unit(0)->State().calibration;
   EXPECT_EQ(cal.blocksWritten, 0x14);
   EXPECT_EQ(static_cast<uint16_t>(cal.mic[2][0]), 0x8000);
   EXPECT_EQ(static_cast<uint16_t>(cal.mic[2][55]), 0x8000 + 3 * 55);
@@ -342,8 +344,8 @@ TEST_F(FirmwareCommandTest, CalibrationBlocksNeedTheirCheckWord) {
   EXPECT_EQ(static_cast<uint16_t>(cal.line[7][3]), 0x7000 + 3 * 31);
   // The check word of an all-zero block is the negated constant.
   const Bytes zeros(114, 0);
-  EXPECT_EQ(sim::CalibrationCheckWord(zeros), static_cast<uint16_t>(0x10000 - 0x5A17));
+  EXPECT_EQ(Calyxon::Sim::CalibrationCheckWord(zeros), static_cast<uint16_t>(0x10000 - 0x5A17));
 }
 
 }  // namespace
-}  // namespace simtest
+}  // namespace Calyxon::SimTest

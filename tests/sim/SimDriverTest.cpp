@@ -6,52 +6,55 @@
 
 #include "SimTestSupport.h"
 
-namespace simtest {
+namespace Calyxon::SimTest {
 namespace {
 
-using platform::kErrorSuccess;
+using Calyxon::Platform::kErrorSuccess;
 
 TEST_F(SimTest, EnumeratesPresentUnitsOfTheDriverClassOnly) {
-  sim::Options options;
+  Calyxon::Sim::Options options;
   options.units = 3;
   Start(options);
   uint32_t error = 99;
-  auto set = Driver().GetClassDevs(sim::kUnitInterfaceClass, &error);
+  auto set = Driver().GetClassDevs(Calyxon::Sim::kUnitInterfaceClass, &error);
   ASSERT_NE(set, nullptr);
   EXPECT_EQ(error, kErrorSuccess);
   ASSERT_EQ(set->Size(), 3u);
   for (uint32_t i = 0; i < 3; ++i) {
-    platform::DeviceInterfaceData data;
-    ASSERT_EQ(set->EnumInterface(sim::kUnitInterfaceClass, i, &data), kErrorSuccess);
+    Calyxon::Platform::DeviceInterfaceData data;
+    ASSERT_EQ(set->EnumInterface(Calyxon::Sim::kUnitInterfaceClass, i, &data), kErrorSuccess);
     std::string path;
     ASSERT_EQ(set->GetInterfaceDetail(data, &path), kErrorSuccess);
-    EXPECT_EQ(path, sim::UnitInterfacePath(i));
-    const platform::FileHandle file = Driver().Open(path, true, &error);
-    EXPECT_NE(file, platform::kInvalidFile);
+    EXPECT_EQ(path, Calyxon::Sim::UnitInterfacePath(i));
+    const Calyxon::Platform::FileHandle file = Driver().Open(path, true, &error);
+    EXPECT_NE(file, Calyxon::Platform::kInvalidFile);
     Driver().Close(file);
   }
-  platform::DeviceInterfaceData data;
-  EXPECT_EQ(set->EnumInterface(sim::kUnitInterfaceClass, 3, &data), platform::kErrorNoMoreItems);
+  Calyxon::Platform::DeviceInterfaceData data;
+  EXPECT_EQ(set->EnumInterface(Calyxon::Sim::kUnitInterfaceClass, 3, &data),
+            Calyxon::Platform::kErrorNoMoreItems);
 
-  platform::Guid other = sim::kUnitInterfaceClass;
+  Calyxon::Platform::Guid other = Calyxon::Sim::kUnitInterfaceClass;
   other.data1 ^= 1;
   EXPECT_EQ(Driver().GetClassDevs(other, &error)->Size(), 0u);
-  EXPECT_EQ(sim::ControlDevicePath(), "\\\\.\\{6F1C3A52-8E47-4B0D-9A3E-C41A7E2B5D90}");
+  EXPECT_EQ(Calyxon::Sim::ControlDevicePath(), "\\\\.\\{6F1C3A52-8E47-4B0D-9A3E-C41A7E2B5D90}");
 }
 
 TEST_F(SimTest, OpensPathsWithoutRegardToCaseAndRefusesUnknownOnes) {
   uint32_t error = 0;
-  std::string path = sim::UnitInterfacePath(0);
+  std::string path = Calyxon::Sim::UnitInterfacePath(0);
   for (char& c : path) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const platform::FileHandle file = Driver().Open(path, true, &error);
-  EXPECT_NE(file, platform::kInvalidFile);
+  const Calyxon::Platform::FileHandle file = Driver().Open(path, true, &error);
+  EXPECT_NE(file, Calyxon::Platform::kInvalidFile);
   Driver().Close(file);
-  EXPECT_EQ(Driver().Open(sim::UnitInterfacePath(1), true, &error), platform::kInvalidFile);
-  EXPECT_EQ(error, platform::kErrorFileNotFound);
+  EXPECT_EQ(Driver().Open(Calyxon::Sim::UnitInterfacePath(1), true, &error),
+            Calyxon::Platform::kInvalidFile);
+  EXPECT_EQ(error, Calyxon::Platform::kErrorFileNotFound);
   uint32_t bytes = 0;
-  EXPECT_EQ(Driver().Ioctl(file, sim::kIoctlCapabilities, nullptr, 0, nullptr, 0, &bytes, nullptr),
-            platform::kErrorInvalidHandle);  // closed
-  EXPECT_EQ(Driver().CancelIo(file), platform::kErrorInvalidHandle);
+  EXPECT_EQ(Driver().Ioctl(file, Calyxon::Sim::kIoctlCapabilities, nullptr, 0, nullptr, 0, &bytes,
+                           nullptr),
+            Calyxon::Platform::kErrorInvalidHandle);  // closed
+  EXPECT_EQ(Driver().CancelIo(file), Calyxon::Platform::kErrorInvalidHandle);
 }
 
 struct SizeRow {
@@ -65,74 +68,77 @@ struct SizeRow {
 // Every request with its own sizes, and each size off by one either way.
 TEST_F(SimTest, AnswersEachRequestOnlyWithItsOwnSizes) {
   const SizeRow rows[] = {
-      {sim::kIoctlDriverVersion, 0, 12, false, kErrorSuccess},
-      {sim::kIoctlDriverVersion, 0, 12, true, kErrorSuccess},
-      {sim::kIoctlCapabilities, 0, 4, false, kErrorSuccess},
-      {sim::kIoctlUnitInfo, 0, 432, false, kErrorSuccess},
-      {sim::kIoctlRegisterNotifyEvent, 4, 0, false, kErrorSuccess},
-      {sim::kIoctlWithdrawNotifyEvent, 0, 0, false, kErrorSuccess},
-      {sim::kIoctlFetchNotification, 0, 516, false, platform::kErrorNoMoreItems},
-      {sim::kIoctlControlRegisterEvent, 4, 0, true, kErrorSuccess},
-      {sim::kIoctlControlFetchNotification, 0, 12, true, platform::kErrorNoMoreItems},
+      {Calyxon::Sim::kIoctlDriverVersion, 0, 12, false, kErrorSuccess},
+      {Calyxon::Sim::kIoctlDriverVersion, 0, 12, true, kErrorSuccess},
+      {Calyxon::Sim::kIoctlCapabilities, 0, 4, false, kErrorSuccess},
+      {Calyxon::Sim::kIoctlUnitInfo, 0, 432, false, kErrorSuccess},
+      {Calyxon::Sim::kIoctlRegisterNotifyEvent, 4, 0, false, kErrorSuccess},
+      {Calyxon::Sim::kIoctlWithdrawNotifyEvent, 0, 0, false, kErrorSuccess},
+      {Calyxon::Sim::kIoctlFetchNotification, 0, 516, false, Calyxon::Platform::kErrorNoMoreItems},
+      {Calyxon::Sim::kIoctlControlRegisterEvent, 4, 0, true, kErrorSuccess},
+      {Calyxon::Sim::kIoctlControlFetchNotification, 0, 12, true,
+       Calyxon::Platform::kErrorNoMoreItems},
   };
-  const platform::FileHandle unit = OpenUnit(0);
-  const platform::FileHandle control = OpenControl();
+  const Calyxon::Platform::FileHandle unit = OpenUnit(0);
+  const Calyxon::Platform::FileHandle control = OpenControl();
   for (const SizeRow& row : rows) {
     SCOPED_TRACE(testing::Message()
                  << std::hex << row.code << (row.control ? " control" : " unit"));
-    const platform::FileHandle file = row.control ? control : unit;
+    const Calyxon::Platform::FileHandle file = row.control ? control : unit;
     const Bytes in(row.in, 0);
     EXPECT_EQ(Request(file, row.code, in, row.out).result, row.result);
     EXPECT_EQ(Request(file, row.code, Bytes(row.in + 1, 0), row.out).result,
-              platform::kErrorInvalidParameter);
-    EXPECT_EQ(Request(file, row.code, in, row.out + 1).result, platform::kErrorInvalidParameter);
+              Calyxon::Platform::kErrorInvalidParameter);
+    EXPECT_EQ(Request(file, row.code, in, row.out + 1).result,
+              Calyxon::Platform::kErrorInvalidParameter);
     if (row.in > 0) {
       EXPECT_EQ(Request(file, row.code, Bytes(row.in - 1, 0), row.out).result,
-                platform::kErrorInvalidParameter);
+                Calyxon::Platform::kErrorInvalidParameter);
     }
     if (row.out > 0) {
-      EXPECT_EQ(Request(file, row.code, in, row.out - 1).result, platform::kErrorInvalidParameter);
+      EXPECT_EQ(Request(file, row.code, in, row.out - 1).result,
+                Calyxon::Platform::kErrorInvalidParameter);
     }
   }
   // The command frame: 520 in, 516 out.
   Bytes frame(520, 0);
-  sim::WriteLE32(frame, 4, 7);
-  EXPECT_EQ(Request(unit, sim::kIoctlCommandFrame, frame, 516).result, kErrorSuccess);
-  EXPECT_EQ(Request(unit, sim::kIoctlCommandFrame, Bytes(519, 0), 516).result,
-            platform::kErrorInvalidParameter);
-  EXPECT_EQ(Request(unit, sim::kIoctlCommandFrame, frame, 512).result,
-            platform::kErrorInvalidParameter);
-  EXPECT_EQ(Request(unit, sim::kIoctlReadLevels, Bytes(15, 0), 204).result,
-            platform::kErrorInvalidParameter);
+  Calyxon::Sim::WriteLE32(frame, 4, 7);
+  EXPECT_EQ(Request(unit, Calyxon::Sim::kIoctlCommandFrame, frame, 516).result, kErrorSuccess);
+  EXPECT_EQ(Request(unit, Calyxon::Sim::kIoctlCommandFrame, Bytes(519, 0), 516).result,
+            Calyxon::Platform::kErrorInvalidParameter);
+  EXPECT_EQ(Request(unit, Calyxon::Sim::kIoctlCommandFrame, frame, 512).result,
+            Calyxon::Platform::kErrorInvalidParameter);
+  EXPECT_EQ(Request(unit, Calyxon::Sim::kIoctlReadLevels, Bytes(15, 0), 204).result,
+            Calyxon::Platform::kErrorInvalidParameter);
   // Requests of the other device, and codes nobody knows.
-  EXPECT_EQ(Request(control, sim::kIoctlCapabilities, {}, 4).result,
-            platform::kErrorInvalidParameter);
-  EXPECT_EQ(Request(unit, sim::kIoctlControlFetchNotification, {}, 12).result,
-            platform::kErrorInvalidParameter);
-  EXPECT_EQ(Request(unit, 0x80882FFC, {}, 0).result, platform::kErrorInvalidParameter);
+  EXPECT_EQ(Request(control, Calyxon::Sim::kIoctlCapabilities, {}, 4).result,
+            Calyxon::Platform::kErrorInvalidParameter);
+  EXPECT_EQ(Request(unit, Calyxon::Sim::kIoctlControlFetchNotification, {}, 12).result,
+            Calyxon::Platform::kErrorInvalidParameter);
+  EXPECT_EQ(Request(unit, 0x80882FFC, {}, 0).result, Calyxon::Platform::kErrorInvalidParameter);
 }
 
 TEST_F(SimTest, ReportsDriverVersionCapabilitiesAndUnitRecords) {
-  sim::Options options;
+  Calyxon::Sim::Options options;
   options.units = 3;
   options.names = {"Studio A"};
   Start(options);
-  const platform::FileHandle file = OpenUnit(0);
-  Answer version = Request(file, sim::kIoctlDriverVersion, {}, 12);
+  const Calyxon::Platform::FileHandle file = OpenUnit(0);
+  Answer version = Request(file, Calyxon::Sim::kIoctlDriverVersion, {}, 12);
   ASSERT_EQ(version.result, kErrorSuccess);
   EXPECT_EQ(version.bytes, 12u);
   EXPECT_EQ(version.out[0], 2);
   EXPECT_EQ(version.out[1], 13);
   sim_->SetDriverVersion(2, 12);
-  version = Request(OpenControl(), sim::kIoctlDriverVersion, {}, 12);
+  version = Request(OpenControl(), Calyxon::Sim::kIoctlDriverVersion, {}, 12);
   EXPECT_EQ(version.out[0], 2);
   EXPECT_EQ(version.out[1], 12);
-  EXPECT_EQ(Request(file, sim::kIoctlCapabilities, {}, 4).bytes, 4u);
+  EXPECT_EQ(Request(file, Calyxon::Sim::kIoctlCapabilities, {}, 4).bytes, 4u);
 
   std::vector<Bytes> identifiers;
   const char* names[] = {"Studio A", "Calyxon 2", "Calyxon 3"};
   for (uint32_t i = 0; i < 3; ++i) {
-    const Answer info = Request(OpenUnit(i), sim::kIoctlUnitInfo, {}, 432);
+    const Answer info = Request(OpenUnit(i), Calyxon::Sim::kIoctlUnitInfo, {}, 432);
     ASSERT_EQ(info.result, kErrorSuccess);
     EXPECT_EQ(info.bytes, 432u);
     EXPECT_STREQ(reinterpret_cast<const char*>(&info.out[8]), names[i]);
@@ -143,53 +149,56 @@ TEST_F(SimTest, ReportsDriverVersionCapabilitiesAndUnitRecords) {
 }
 
 TEST_F(SimTest, FrameRequestAnswersWithTheResponseLengthAndRefusesOversizedFrames) {
-  const platform::FileHandle file = OpenUnit(0);
+  const Calyxon::Platform::FileHandle file = OpenUnit(0);
   const FrameAnswer answer =
-      Frame(file, VendorFrame(sim::kCtypeStatus, sim::cmd::kFirmwareVersion));
+      Frame(file, VendorFrame(Calyxon::Sim::kCtypeStatus, Calyxon::Sim::cmd::kFirmwareVersion));
   ASSERT_EQ(answer.result, kErrorSuccess);
   ASSERT_EQ(answer.length, 15u);
-  EXPECT_EQ(answer.response[0], sim::kResponseStable);
+  EXPECT_EQ(answer.response[0], Calyxon::Sim::kResponseStable);
   EXPECT_EQ(answer.response[7], 1);
   EXPECT_EQ(answer.response[8], 4);
 
   Bytes in(520, 0);
-  sim::WriteLE32(in, 4, 513);
-  EXPECT_EQ(Request(file, sim::kIoctlCommandFrame, in, 516).result,
-            platform::kErrorInvalidParameter);
-  sim::WriteLE32(in, 4, 0);
-  EXPECT_EQ(Request(file, sim::kIoctlCommandFrame, in, 516).result,
-            platform::kErrorInvalidParameter);
+  Calyxon::Sim::WriteLE32(in, 4, 513);
+  EXPECT_EQ(Request(file, Calyxon::Sim::kIoctlCommandFrame, in, 516).result,
+            Calyxon::Platform::kErrorInvalidParameter);
+  Calyxon::Sim::WriteLE32(in, 4, 0);
+  EXPECT_EQ(Request(file, Calyxon::Sim::kIoctlCommandFrame, in, 516).result,
+            Calyxon::Platform::kErrorInvalidParameter);
   // A 512-byte frame goes through; the area past the response stays clear.
-  Bytes big = VendorFrame(sim::kCtypeStatus, sim::cmd::kFirmwareVersion, {}, 512);
+  Bytes big = VendorFrame(Calyxon::Sim::kCtypeStatus, Calyxon::Sim::cmd::kFirmwareVersion, {}, 512);
   const FrameAnswer full = Frame(file, big);
   EXPECT_EQ(full.result, kErrorSuccess);
   EXPECT_EQ(full.length, 512u);
   in.assign(520, 0);
-  sim::WriteLE32(in, 4, 15);
-  const Bytes frame = VendorFrame(sim::kCtypeStatus, sim::cmd::kFirmwareVersion);
+  Calyxon::Sim::WriteLE32(in, 4, 15);
+  const Bytes frame = VendorFrame(Calyxon::Sim::kCtypeStatus, Calyxon::Sim::cmd::kFirmwareVersion);
   std::copy(frame.begin(), frame.end(), in.begin() + 8);
-  const Answer raw = Request(file, sim::kIoctlCommandFrame, in, 516);
+  const Answer raw = Request(file, Calyxon::Sim::kIoctlCommandFrame, in, 516);
   EXPECT_EQ(raw.bytes, 516u);
   for (size_t i = 4 + 15; i < raw.out.size(); ++i) ASSERT_EQ(raw.out[i], 0) << i;
 }
 
 TEST_F(SimTest, LevelBlockLengthFollowsTheFirmwareGeneration) {
-  sim::Options options;
+  Calyxon::Sim::Options options;
   options.units = 2;
   options.firmware = {{1, 4, 0, 0}, {1, 2, 0, 0}};
   Start(options);
-  const platform::FileHandle newer = OpenUnit(0);
-  const platform::FileHandle older = OpenUnit(1);
+  const Calyxon::Platform::FileHandle newer = OpenUnit(0);
+  const Calyxon::Platform::FileHandle older = OpenUnit(1);
   struct Row {
-    platform::FileHandle file;
+    Calyxon::Platform::FileHandle file;
     uint32_t length;
     uint32_t result;
     uint32_t bytes;
   };
   const Row rows[] = {
-      {newer, 204, kErrorSuccess, 204}, {newer, 200, platform::kErrorInsufficientBuffer, 0},
-      {newer, 300, kErrorSuccess, 204}, {older, 200, kErrorSuccess, 200},
-      {older, 204, kErrorSuccess, 200}, {older, 199, platform::kErrorInsufficientBuffer, 0},
+      {newer, 204, kErrorSuccess, 204},
+      {newer, 200, Calyxon::Platform::kErrorInsufficientBuffer, 0},
+      {newer, 300, kErrorSuccess, 204},
+      {older, 200, kErrorSuccess, 200},
+      {older, 204, kErrorSuccess, 200},
+      {older, 199, Calyxon::Platform::kErrorInsufficientBuffer, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.length);
@@ -199,8 +208,8 @@ TEST_F(SimTest, LevelBlockLengthFollowsTheFirmwareGeneration) {
   }
   Bytes words = LevelRequest();
   words[0] ^= 1;
-  EXPECT_EQ(Request(newer, sim::kIoctlReadLevels, words, 204).result,
-            platform::kErrorInvalidParameter);
+  EXPECT_EQ(Request(newer, Calyxon::Sim::kIoctlReadLevels, words, 204).result,
+            Calyxon::Platform::kErrorInvalidParameter);
   // Newer firmware ends the block with a current status word.
   const Answer block = ReadLevels(newer, 204);
   EXPECT_NE(block.out[203], 0);
@@ -209,35 +218,38 @@ TEST_F(SimTest, LevelBlockLengthFollowsTheFirmwareGeneration) {
 TEST_F(SimTest, UnpluggedUnitFailsItsHandlesAndPathAndIsReportedOnTheDriverThread) {
   std::mutex mutex;
   std::condition_variable changed;
-  std::vector<std::pair<platform::InterfaceChange, std::string>> reports;
+  std::vector<std::pair<Calyxon::Platform::InterfaceChange, std::string>> reports;
   std::thread::id reporter;
-  const uint64_t subscription = Driver().Subscribe(
-      sim::kUnitInterfaceClass, [&](platform::InterfaceChange change, const std::string& path) {
-        std::lock_guard lock(mutex);
-        reports.emplace_back(change, path);
-        reporter = std::this_thread::get_id();
-        changed.notify_all();
-      });
-  const platform::FileHandle file = OpenUnit(0);
+  const uint64_t subscription =
+      Driver().Subscribe(Calyxon::Sim::kUnitInterfaceClass,
+                         [&](Calyxon::Platform::InterfaceChange change, const std::string& path) {
+                           std::lock_guard lock(mutex);
+                           reports.emplace_back(change, path);
+                           reporter = std::this_thread::get_id();
+                           changed.notify_all();
+                         });
+  const Calyxon::Platform::FileHandle file = OpenUnit(0);
   ASSERT_TRUE(sim_->UnplugUnit(0));
   EXPECT_FALSE(sim_->UnplugUnit(0));
-  EXPECT_EQ(Request(file, sim::kIoctlCapabilities, {}, 4).result,
-            platform::kErrorDeviceNotConnected);
+  EXPECT_EQ(Request(file, Calyxon::Sim::kIoctlCapabilities, {}, 4).result,
+            Calyxon::Platform::kErrorDeviceNotConnected);
   uint32_t error = 0;
-  EXPECT_EQ(Driver().Open(sim::UnitInterfacePath(0), true, &error), platform::kInvalidFile);
-  EXPECT_EQ(error, platform::kErrorFileNotFound);
-  EXPECT_EQ(Driver().GetClassDevs(sim::kUnitInterfaceClass, &error)->Size(), 0u);
+  EXPECT_EQ(Driver().Open(Calyxon::Sim::UnitInterfacePath(0), true, &error),
+            Calyxon::Platform::kInvalidFile);
+  EXPECT_EQ(error, Calyxon::Platform::kErrorFileNotFound);
+  EXPECT_EQ(Driver().GetClassDevs(Calyxon::Sim::kUnitInterfaceClass, &error)->Size(), 0u);
 
-  const uint32_t index = sim_->PlugUnit(sim::UnitSetup{});
+  const uint32_t index = sim_->PlugUnit(Calyxon::Sim::UnitSetup{});
   EXPECT_EQ(index, 1u);
-  EXPECT_EQ(Request(OpenUnit(index), sim::kIoctlCapabilities, {}, 4).result, kErrorSuccess);
+  EXPECT_EQ(Request(OpenUnit(index), Calyxon::Sim::kIoctlCapabilities, {}, 4).result,
+            kErrorSuccess);
   {
     std::unique_lock lock(mutex);
     changed.wait(lock, [&] { return reports.size() == 2; });
-    EXPECT_EQ(reports[0].first, platform::InterfaceChange::Removal);
-    EXPECT_EQ(reports[0].second, sim::UnitInterfacePath(0));
-    EXPECT_EQ(reports[1].first, platform::InterfaceChange::Arrival);
-    EXPECT_EQ(reports[1].second, sim::UnitInterfacePath(1));
+    EXPECT_EQ(reports[0].first, Calyxon::Platform::InterfaceChange::Removal);
+    EXPECT_EQ(reports[0].second, Calyxon::Sim::UnitInterfacePath(0));
+    EXPECT_EQ(reports[1].first, Calyxon::Platform::InterfaceChange::Arrival);
+    EXPECT_EQ(reports[1].second, Calyxon::Sim::UnitInterfacePath(1));
     EXPECT_NE(reporter, std::this_thread::get_id());
   }
   Driver().Unsubscribe(subscription);
@@ -245,24 +257,24 @@ TEST_F(SimTest, UnpluggedUnitFailsItsHandlesAndPathAndIsReportedOnTheDriverThrea
 }
 
 TEST_F(SimTest, LogsEveryRequestWithDeviceBytesAndResult) {
-  const platform::FileHandle unit = OpenUnit(0);
-  const platform::FileHandle control = OpenControl();
+  const Calyxon::Platform::FileHandle unit = OpenUnit(0);
+  const Calyxon::Platform::FileHandle control = OpenControl();
   sim_->ClearLog();
-  (void)Request(unit, sim::kIoctlCapabilities, {}, 4);
-  (void)Request(control, sim::kIoctlDriverVersion, {}, 11);
-  (void)Frame(unit, VendorFrame(sim::kCtypeStatus, sim::cmd::kFirmwareVersion));
-  const std::vector<sim::LogEntry> log = sim_->TakeLog();
+  (void)Request(unit, Calyxon::Sim::kIoctlCapabilities, {}, 4);
+  (void)Request(control, Calyxon::Sim::kIoctlDriverVersion, {}, 11);
+  (void)Frame(unit, VendorFrame(Calyxon::Sim::kCtypeStatus, Calyxon::Sim::cmd::kFirmwareVersion));
+  const std::vector<Calyxon::Sim::LogEntry> log = sim_->TakeLog();
   ASSERT_EQ(log.size(), 3u);
-  EXPECT_EQ(log[0].code, sim::kIoctlCapabilities);
+  EXPECT_EQ(log[0].code, Calyxon::Sim::kIoctlCapabilities);
   EXPECT_EQ(log[0].unit, 0);
   EXPECT_EQ(log[0].result, kErrorSuccess);
   EXPECT_EQ(log[0].output.size(), 4u);
-  EXPECT_EQ(log[1].unit, sim::LogEntry::kControlDevice);
-  EXPECT_EQ(log[1].result, platform::kErrorInvalidParameter);
+  EXPECT_EQ(log[1].unit, Calyxon::Sim::LogEntry::kControlDevice);
+  EXPECT_EQ(log[1].result, Calyxon::Platform::kErrorInvalidParameter);
   EXPECT_TRUE(log[1].output.empty());
   EXPECT_EQ(log[2].input.size(), 520u);
-  EXPECT_EQ(log[2].input[8 + 6], sim::cmd::kFirmwareVersion);
-  EXPECT_EQ(log[2].output[4], sim::kResponseStable);
+  EXPECT_EQ(log[2].input[8 + 6], Calyxon::Sim::cmd::kFirmwareVersion);
+  EXPECT_EQ(log[2].output[4], Calyxon::Sim::kResponseStable);
   EXPECT_TRUE(sim_->TakeLog().empty());
 
   const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "sim_log_test";
@@ -270,8 +282,8 @@ TEST_F(SimTest, LogsEveryRequestWithDeviceBytesAndResult) {
   const std::filesystem::path file = dir / "requests.log";
   std::filesystem::remove(file);
   ASSERT_TRUE(sim_->OpenLogFile(file.string()));
-  (void)Request(control, sim::kIoctlDriverVersion, {}, 12);
-  (void)Request(unit, sim::kIoctlCapabilities, {}, 5);
+  (void)Request(control, Calyxon::Sim::kIoctlDriverVersion, {}, 12);
+  (void)Request(unit, Calyxon::Sim::kIoctlCapabilities, {}, 5);
   std::ifstream text(file);
   std::string first;
   std::string second;
@@ -283,4 +295,4 @@ TEST_F(SimTest, LogsEveryRequestWithDeviceBytesAndResult) {
 }
 
 }  // namespace
-}  // namespace simtest
+}  // namespace Calyxon::SimTest

@@ -2,84 +2,85 @@
 // limited to a device and a number of requests when asked.
 #include "SimTestSupport.h"
 
-namespace simtest {
+namespace Calyxon::SimTest {
 namespace {
 
-using platform::kErrorSuccess;
+using Calyxon::Platform::kErrorSuccess;
 
 class SimFaultTest : public SimTest {
  protected:
   void SetUp() override {
-    sim::Options options;
+    Calyxon::Sim::Options options;
     options.units = 2;
     Start(options);
     unit0_ = OpenUnit(0);
     unit1_ = OpenUnit(1);
     control_ = OpenControl();
   }
-  uint32_t Capabilities(platform::FileHandle file) {
-    return Request(file, sim::kIoctlCapabilities, {}, 4).result;
+  uint32_t Capabilities(Calyxon::Platform::FileHandle file) {
+    return Request(file, Calyxon::Sim::kIoctlCapabilities, {}, 4).result;
   }
-  uint32_t Version(platform::FileHandle file) {
-    return Request(file, sim::kIoctlDriverVersion, {}, 12).result;
+  uint32_t Version(Calyxon::Platform::FileHandle file) {
+    return Request(file, Calyxon::Sim::kIoctlDriverVersion, {}, 12).result;
   }
-  platform::FileHandle unit0_ = platform::kInvalidFile;
-  platform::FileHandle unit1_ = platform::kInvalidFile;
-  platform::FileHandle control_ = platform::kInvalidFile;
+  Calyxon::Platform::FileHandle unit0_ = Calyxon::Platform::kInvalidFile;
+  Calyxon::Platform::FileHandle unit1_ = Calyxon::Platform::kInvalidFile;
+  Calyxon::Platform::FileHandle control_ = Calyxon::Platform::kInvalidFile;
 };
 
 TEST_F(SimFaultTest, FailsOnlyTheChosenDeviceForTheChosenNumberOfRequests) {
-  sim_->FailRequest(sim::kIoctlCapabilities, platform::kErrorGenFailure, sim::Scope::Unit(1), 2);
+  sim_->FailRequest(Calyxon::Sim::kIoctlCapabilities, Calyxon::Platform::kErrorGenFailure,
+                    Calyxon::Sim::Scope::Unit(1), 2);
   EXPECT_EQ(Capabilities(unit0_), kErrorSuccess);
-  EXPECT_EQ(Capabilities(unit1_), platform::kErrorGenFailure);
-  EXPECT_EQ(Capabilities(unit1_), platform::kErrorGenFailure);
+  EXPECT_EQ(Capabilities(unit1_), Calyxon::Platform::kErrorGenFailure);
+  EXPECT_EQ(Capabilities(unit1_), Calyxon::Platform::kErrorGenFailure);
   EXPECT_EQ(Capabilities(unit1_), kErrorSuccess);
 
-  sim_->FailRequest(sim::kIoctlDriverVersion, platform::kErrorNotReady,
-                    sim::Scope::ControlDevice());
+  sim_->FailRequest(Calyxon::Sim::kIoctlDriverVersion, Calyxon::Platform::kErrorNotReady,
+                    Calyxon::Sim::Scope::ControlDevice());
   EXPECT_EQ(Version(unit0_), kErrorSuccess);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(Version(control_), platform::kErrorNotReady);
-  sim_->FailRequest(sim::kIoctlCapabilities, platform::kErrorAccessDenied);
-  EXPECT_EQ(Capabilities(unit0_), platform::kErrorAccessDenied);
-  EXPECT_EQ(Capabilities(unit1_), platform::kErrorAccessDenied);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Version(control_), Calyxon::Platform::kErrorNotReady);
+  sim_->FailRequest(Calyxon::Sim::kIoctlCapabilities, Calyxon::Platform::kErrorAccessDenied);
+  EXPECT_EQ(Capabilities(unit0_), Calyxon::Platform::kErrorAccessDenied);
+  EXPECT_EQ(Capabilities(unit1_), Calyxon::Platform::kErrorAccessDenied);
   sim_->ClearRequestFaults();
   EXPECT_EQ(Version(control_), kErrorSuccess);
   EXPECT_EQ(Capabilities(unit1_), kErrorSuccess);
 }
 
 TEST_F(SimFaultTest, AFailedOverlappedRequestLeavesTheRecordAlone) {
-  sim_->FailRequest(sim::kIoctlCapabilities, platform::kErrorGenFailure, {}, 1);
-  platform::Event event(platform::ResetMode::Manual);
-  platform::Overlapped overlapped;
+  sim_->FailRequest(Calyxon::Sim::kIoctlCapabilities, Calyxon::Platform::kErrorGenFailure, {}, 1);
+  Calyxon::Platform::Event event(Calyxon::Platform::ResetMode::Manual);
+  Calyxon::Platform::Overlapped overlapped;
   overlapped.event = &event;
   overlapped.status = 12345;
   uint8_t out[4] = {};
   uint32_t bytes = 7;
-  EXPECT_EQ(
-      Driver().Ioctl(unit0_, sim::kIoctlCapabilities, nullptr, 0, out, 4, &bytes, &overlapped),
-      platform::kErrorGenFailure);
+  EXPECT_EQ(Driver().Ioctl(unit0_, Calyxon::Sim::kIoctlCapabilities, nullptr, 0, out, 4, &bytes,
+                           &overlapped),
+            Calyxon::Platform::kErrorGenFailure);
   EXPECT_EQ(bytes, 0u);
   EXPECT_FALSE(event.IsSet());
   EXPECT_EQ(overlapped.status.load(), 12345u);
   // Completed at once: record filled, event set.
-  EXPECT_EQ(
-      Driver().Ioctl(unit0_, sim::kIoctlCapabilities, nullptr, 0, out, 4, &bytes, &overlapped),
-      kErrorSuccess);
+  EXPECT_EQ(Driver().Ioctl(unit0_, Calyxon::Sim::kIoctlCapabilities, nullptr, 0, out, 4, &bytes,
+                           &overlapped),
+            kErrorSuccess);
   EXPECT_TRUE(event.IsSet());
   EXPECT_EQ(overlapped.status.load(), kErrorSuccess);
   EXPECT_EQ(overlapped.bytes.load(), 4u);
 }
 
 TEST_F(SimFaultTest, TruncatesFrameResponsesByTheirLengthAndBlocksByTheirByteCount) {
-  sim_->TruncateResponse(sim::kIoctlCommandFrame, 5, sim::Scope::Unit(0), 1);
-  const Bytes status = VendorFrame(sim::kCtypeStatus, sim::cmd::kFirmwareVersion);
+  sim_->TruncateResponse(Calyxon::Sim::kIoctlCommandFrame, 5, Calyxon::Sim::Scope::Unit(0), 1);
+  const Bytes status = VendorFrame(Calyxon::Sim::kCtypeStatus, Calyxon::Sim::cmd::kFirmwareVersion);
   FrameAnswer answer = Frame(unit0_, status);
   EXPECT_EQ(answer.result, kErrorSuccess);
   EXPECT_EQ(answer.length, 5u);
   answer = Frame(unit0_, status);
   EXPECT_EQ(answer.length, 15u);
 
-  sim_->TruncateResponse(sim::kIoctlReadLevels, 100);
+  sim_->TruncateResponse(Calyxon::Sim::kIoctlReadLevels, 100);
   const Answer block = ReadLevels(unit1_, 204);
   EXPECT_EQ(block.result, kErrorSuccess);
   EXPECT_EQ(block.bytes, 100u);
@@ -87,75 +88,85 @@ TEST_F(SimFaultTest, TruncatesFrameResponsesByTheirLengthAndBlocksByTheirByteCou
 }
 
 TEST_F(SimFaultTest, UnitRefusesGarblesOrCutsShortAChosenCommand) {
-  const Bytes status = VendorFrame(sim::kCtypeStatus, sim::cmd::kFirmwareVersion);
-  std::shared_ptr<sim::SimUnit> unit = sim_->Unit(0);
-  unit->AddCommandFault(sim::CommandFault::Refuse(sim::cmd::kFirmwareVersion).Times(1));
-  EXPECT_EQ(Ask(unit0_, status)[0], sim::kResponseRejected);
-  EXPECT_EQ(Ask(unit0_, status)[0], sim::kResponseStable);
-  EXPECT_EQ(Ask(unit1_, status)[0], sim::kResponseStable);
+  const Bytes status = VendorFrame(Calyxon::Sim::kCtypeStatus, Calyxon::Sim::cmd::kFirmwareVersion);
+  std::shared_ptr<Calyxon::Sim::SimUnit> unit = sim_->Unit(0);
+  unit->AddCommandFault(
+      Calyxon::Sim::CommandFault::Refuse(Calyxon::Sim::cmd::kFirmwareVersion).Times(1));
+  EXPECT_EQ(Ask(unit0_, status)[0], Calyxon::Sim::kResponseRejected);
+  EXPECT_EQ(Ask(unit0_, status)[0], Calyxon::Sim::kResponseStable);
+  EXPECT_EQ(Ask(unit1_, status)[0], Calyxon::Sim::kResponseStable);
 
   // Another code, and only for one command type.
-  unit->AddCommandFault(
-      sim::CommandFault::Refuse(sim::cmd::kFirmwareVersion, sim::kResponseNotImplemented)
-          .OnlyFor(sim::kCtypeControl));
-  EXPECT_EQ(Ask(unit0_, status)[0], sim::kResponseStable);
-  EXPECT_EQ(Ask(unit0_, VendorFrame(sim::kCtypeControl, sim::cmd::kFirmwareVersion))[0],
-            sim::kResponseNotImplemented);
+  unit->AddCommandFault(Calyxon::Sim::CommandFault::Refuse(Calyxon::Sim::cmd::kFirmwareVersion,
+                                                           Calyxon::Sim::kResponseNotImplemented)
+                            .OnlyFor(Calyxon::Sim::kCtypeControl));
+  EXPECT_EQ(Ask(unit0_, status)[0], Calyxon::Sim::kResponseStable);
+  EXPECT_EQ(
+      Ask(unit0_, VendorFrame(Calyxon::Sim::kCtypeControl, Calyxon::Sim::cmd::kFirmwareVersion))[0],
+      Calyxon::Sim::kResponseNotImplemented);
   unit->ClearCommandFaults();
 
   // Garbled: the code stays, the company id and operands do not.
-  unit->AddCommandFault(sim::CommandFault::Garble(sim::cmd::kFirmwareVersion));
+  unit->AddCommandFault(Calyxon::Sim::CommandFault::Garble(Calyxon::Sim::cmd::kFirmwareVersion));
   Bytes garbled = Ask(unit0_, status);
   ASSERT_EQ(garbled.size(), 15u);
-  EXPECT_EQ(garbled[0], sim::kResponseStable);
-  EXPECT_NE(garbled[3], sim::kCompanyIdBytes[0]);
+  EXPECT_EQ(garbled[0], Calyxon::Sim::kResponseStable);
+  EXPECT_NE(garbled[3], Calyxon::Sim::kCompanyIdBytes[0]);
   EXPECT_NE(garbled[7], 1);
   unit->ClearCommandFaults();
 
-  unit->AddCommandFault(sim::CommandFault::Truncate(sim::kNotifyFrameKey, 6));
+  unit->AddCommandFault(Calyxon::Sim::CommandFault::Truncate(Calyxon::Sim::kNotifyFrameKey, 6));
   EXPECT_EQ(Ask(unit0_, NotifyFrame()).size(), 6u);
   EXPECT_EQ(Ask(unit0_, status).size(), 15u);
 }
 
 }  // namespace
-}  // namespace simtest
+}  // namespace Calyxon::SimTest
 
-namespace simtest {
+namespace Calyxon::SimTest {
 namespace {
 
 TEST_F(SimFaultTest, FaultCanPickOneFrameByAnOperandAndPatchItsAnswer) {
-  std::shared_ptr<sim::SimUnit> unit = sim_->Unit(0);
+  std::shared_ptr<Calyxon::Sim::SimUnit> unit = sim_->Unit(0);
   // Refuse only the microphone gain of channel 2; the others still go through.
-  unit->AddCommandFault(sim::CommandFault::Refuse(sim::cmd::kMicGain).When(7, 2));
-  EXPECT_EQ(Ask(unit0_, VendorFrame(sim::kCtypeControl, sim::cmd::kMicGain, {2, 30}))[0],
-            sim::kResponseRejected);
-  EXPECT_EQ(Ask(unit0_, VendorFrame(sim::kCtypeControl, sim::cmd::kMicGain, {1, 30}))[0],
-            sim::kResponseAccepted);
+  unit->AddCommandFault(Calyxon::Sim::CommandFault::Refuse(Calyxon::Sim::cmd::kMicGain).When(7, 2));
+  EXPECT_EQ(Ask(unit0_,
+                VendorFrame(Calyxon::Sim::kCtypeControl, Calyxon::Sim::cmd::kMicGain, {2, 30}))[0],
+            Calyxon::Sim::kResponseRejected);
+  EXPECT_EQ(Ask(unit0_,
+                VendorFrame(Calyxon::Sim::kCtypeControl, Calyxon::Sim::cmd::kMicGain, {1, 30}))[0],
+            Calyxon::Sim::kResponseAccepted);
   EXPECT_EQ(unit->State().channels[2].micGain, 10);
 
   // A whole-channel status reporting an impossible gain, once; the unit's state is intact.
-  unit->AddCommandFault(sim::CommandFault::Patch(sim::cmd::kWholeChannel, 11, 70).Times(1));
-  EXPECT_EQ(Ask(unit0_, VendorFrame(sim::kCtypeStatus, sim::cmd::kWholeChannel, {1}))[11], 70);
-  EXPECT_EQ(Ask(unit0_, VendorFrame(sim::kCtypeStatus, sim::cmd::kWholeChannel, {1}))[11], 30);
+  unit->AddCommandFault(
+      Calyxon::Sim::CommandFault::Patch(Calyxon::Sim::cmd::kWholeChannel, 11, 70).Times(1));
+  EXPECT_EQ(Ask(unit0_,
+                VendorFrame(Calyxon::Sim::kCtypeStatus, Calyxon::Sim::cmd::kWholeChannel, {1}))[11],
+            70);
+  EXPECT_EQ(Ask(unit0_,
+                VendorFrame(Calyxon::Sim::kCtypeStatus, Calyxon::Sim::cmd::kWholeChannel, {1}))[11],
+            30);
 
   // An input type nibble of 3 in the notification.
-  unit->AddCommandFault(sim::CommandFault::Patch(sim::kNotifyFrameKey, 8, 0x03).AndPatch(9, 0x30));
+  unit->AddCommandFault(
+      Calyxon::Sim::CommandFault::Patch(Calyxon::Sim::kNotifyFrameKey, 8, 0x03).AndPatch(9, 0x30));
   const Bytes notify = Ask(unit0_, NotifyFrame());
-  EXPECT_EQ(notify[0], sim::kResponseInterim);
+  EXPECT_EQ(notify[0], Calyxon::Sim::kResponseInterim);
   EXPECT_EQ(notify[8], 0x03);
   EXPECT_EQ(notify[9], 0x30);
 }
 
 TEST_F(SimFaultTest, ReadingsAndStatusWordCanBePinned) {
-  std::shared_ptr<sim::SimUnit> unit = sim_->Unit(0);
+  std::shared_ptr<Calyxon::Sim::SimUnit> unit = sim_->Unit(0);
   ASSERT_TRUE(unit->SetReading(5, 0x8000));
   ASSERT_TRUE(unit->SetReading(30, 0x4000));
   EXPECT_FALSE(unit->SetReading(50, 1));
   unit->SetStatusWord(std::array<uint8_t, 4>{0x12, 0x34, 0xFF, 0x00});
   for (int read = 0; read < 2; ++read) {
     const Answer block = ReadLevels(unit0_, 204);
-    EXPECT_EQ(sim::ReadBE16(block.out, 5 * 4 + 2), 0x8000);
-    EXPECT_EQ(sim::ReadBE16(block.out, 30 * 4 + 2), 0x4000);
+    EXPECT_EQ(Calyxon::Sim::ReadBE16(block.out, 5 * 4 + 2), 0x8000);
+    EXPECT_EQ(Calyxon::Sim::ReadBE16(block.out, 30 * 4 + 2), 0x4000);
     EXPECT_EQ(Bytes(block.out.begin() + 200, block.out.end()), (Bytes{0x12, 0x34, 0xFF, 0x00}));
   }
   unit->SetStatusWord(std::nullopt);
@@ -164,15 +175,15 @@ TEST_F(SimFaultTest, ReadingsAndStatusWordCanBePinned) {
   EXPECT_EQ(block.out[203], 0x01);
 
   // Older firmware: readings 22-49 are pinned in bytes 0-1, where it delivers them.
-  sim::UnitSetup older;
+  Calyxon::Sim::UnitSetup older;
   older.firmware = {1, 2, 0, 0};
-  older.signals = sim::SignalMode::Off;
+  older.signals = Calyxon::Sim::SignalMode::Off;
   const uint32_t index = sim_->PlugUnit(older);
   ASSERT_TRUE(sim_->Unit(index)->SetReading(22, 0x4000));
   const Answer old = ReadLevels(OpenUnit(index), 200);
-  EXPECT_EQ(sim::ReadBE16(old.out, 22 * 4), 0x4000);
-  EXPECT_EQ(sim::ReadBE16(old.out, 22 * 4 + 2), 0);
+  EXPECT_EQ(Calyxon::Sim::ReadBE16(old.out, 22 * 4), 0x4000);
+  EXPECT_EQ(Calyxon::Sim::ReadBE16(old.out, 22 * 4 + 2), 0);
 }
 
 }  // namespace
-}  // namespace simtest
+}  // namespace Calyxon::SimTest

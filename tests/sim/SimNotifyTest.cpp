@@ -1,56 +1,59 @@
 // How a unit reports changes made at the unit: older firmware through the armed NOTIFY,
 // whose final response waits for the host's fetch while the registered event (a real
-// platform::Event, by its handle value) is signalled; newer firmware through the status
+// Calyxon::Platform::Event, by its handle value) is signalled; newer firmware through the status
 // word of every level block.
 #include "SimTestSupport.h"
 
-namespace simtest {
+namespace Calyxon::SimTest {
 namespace {
 
-using platform::kErrorSuccess;
+using Calyxon::Platform::kErrorSuccess;
 
 class SimNotifyTest : public SimTest {
  protected:
   void SetUp() override {
-    sim::Options options;
+    Calyxon::Sim::Options options;
     options.firmware = {{1, 2, 0, 0}};
     Start(options);
     file_ = OpenUnit(0);
     unit_ = sim_->Unit(0);
   }
-  void Register(const platform::Event& event) {
+  void Register(const Calyxon::Platform::Event& event) {
     Bytes value(4, 0);
-    sim::WriteLE32(value, 0, event.HandleValue());
-    ASSERT_EQ(Request(file_, sim::kIoctlRegisterNotifyEvent, value, 0).result, kErrorSuccess);
+    Calyxon::Sim::WriteLE32(value, 0, event.HandleValue());
+    ASSERT_EQ(Request(file_, Calyxon::Sim::kIoctlRegisterNotifyEvent, value, 0).result,
+              kErrorSuccess);
   }
   FrameAnswer Fetch() {
-    const Answer answer = Request(file_, sim::kIoctlFetchNotification, {}, sim::kFrameResponseSize);
+    const Answer answer =
+        Request(file_, Calyxon::Sim::kIoctlFetchNotification, {}, Calyxon::Sim::kFrameResponseSize);
     FrameAnswer fetched;
     fetched.result = answer.result;
     if (answer.result == kErrorSuccess) {
-      fetched.length = sim::ReadLE32(answer.out, 0);
+      fetched.length = Calyxon::Sim::ReadLE32(answer.out, 0);
       fetched.response.assign(answer.out.begin() + 4, answer.out.begin() + 4 + fetched.length);
     }
     return fetched;
   }
-  platform::FileHandle file_ = platform::kInvalidFile;
-  std::shared_ptr<sim::SimUnit> unit_;
+  Calyxon::Platform::FileHandle file_ = Calyxon::Platform::kInvalidFile;
+  std::shared_ptr<Calyxon::Sim::SimUnit> unit_;
 };
 
 TEST_F(SimNotifyTest, InterimAnswerCarriesTheUnitsState) {
   ASSERT_TRUE(unit_->TurnVolumeKnob(-64));
-  ASSERT_TRUE(unit_->PlugInput(0, sim::InputType::Mic));
-  ASSERT_TRUE(unit_->PlugInput(1, sim::InputType::Instrument));
-  ASSERT_TRUE(unit_->PlugInput(3, sim::InputType::Mic));
-  EXPECT_FALSE(unit_->PlugInput(2, sim::InputType::Instrument));
-  EXPECT_FALSE(unit_->PlugInput(4, sim::InputType::Mic));
+  ASSERT_TRUE(unit_->PlugInput(0, Calyxon::Sim::InputType::Mic));
+  ASSERT_TRUE(unit_->PlugInput(1, Calyxon::Sim::InputType::Instrument));
+  ASSERT_TRUE(unit_->PlugInput(3, Calyxon::Sim::InputType::Mic));
+  EXPECT_FALSE(unit_->PlugInput(2, Calyxon::Sim::InputType::Instrument));
+  EXPECT_FALSE(unit_->PlugInput(4, Calyxon::Sim::InputType::Mic));
   unit_->SetDigitalInputLock(false);
   const Bytes response = Ask(file_, NotifyFrame());
   ASSERT_EQ(response.size(), 15u);
-  EXPECT_EQ(response[0], sim::kResponseInterim);
-  EXPECT_EQ(response[1], sim::kSubunitAudio);
-  EXPECT_EQ(Bytes(response.begin() + 3, response.begin() + 6),
-            Bytes(std::begin(sim::kCompanyIdBytes), std::end(sim::kCompanyIdBytes)));
+  EXPECT_EQ(response[0], Calyxon::Sim::kResponseInterim);
+  EXPECT_EQ(response[1], Calyxon::Sim::kSubunitAudio);
+  EXPECT_EQ(
+      Bytes(response.begin() + 3, response.begin() + 6),
+      Bytes(std::begin(Calyxon::Sim::kCompanyIdBytes), std::end(Calyxon::Sim::kCompanyIdBytes)));
   EXPECT_EQ(response[6], 0xFF);
   EXPECT_EQ(response[7], 0xC0);
   EXPECT_EQ(response[8], 0x21);  // channel 0 microphone, channel 1 instrument
@@ -62,18 +65,18 @@ TEST_F(SimNotifyTest, InterimAnswerCarriesTheUnitsState) {
   // A notify frame with another company id is not the unit's.
   Bytes foreign = NotifyFrame();
   foreign[5] ^= 0xFF;
-  EXPECT_EQ(Ask(file_, foreign)[0], sim::kResponseNotImplemented);
+  EXPECT_EQ(Ask(file_, foreign)[0], Calyxon::Sim::kResponseNotImplemented);
 }
 
 TEST_F(SimNotifyTest, ChangeWhileArmedQueuesTheFinalResponseAndSignalsOnce) {
-  platform::Event wake(platform::ResetMode::Manual);
+  Calyxon::Platform::Event wake(Calyxon::Platform::ResetMode::Manual);
   Register(wake);
   EXPECT_EQ(unit_->RegisteredEvent(), wake.HandleValue());
-  EXPECT_EQ(Fetch().result, platform::kErrorNoMoreItems);
+  EXPECT_EQ(Fetch().result, Calyxon::Platform::kErrorNoMoreItems);
 
   ASSERT_TRUE(unit_->TurnVolumeKnob(-256));  // not armed yet: nothing to report
   EXPECT_FALSE(wake.IsSet());
-  EXPECT_EQ(Ask(file_, NotifyFrame())[0], sim::kResponseInterim);
+  EXPECT_EQ(Ask(file_, NotifyFrame())[0], Calyxon::Sim::kResponseInterim);
   EXPECT_TRUE(unit_->NotificationArmed());
   ASSERT_TRUE(unit_->TurnVolumeKnob(-256));  // no change
   EXPECT_FALSE(wake.IsSet());
@@ -84,14 +87,14 @@ TEST_F(SimNotifyTest, ChangeWhileArmedQueuesTheFinalResponseAndSignalsOnce) {
   const FrameAnswer changed = Fetch();
   ASSERT_EQ(changed.result, kErrorSuccess);
   ASSERT_EQ(changed.length, 15u);
-  EXPECT_EQ(changed.response[0], sim::kResponseChanged);
+  EXPECT_EQ(changed.response[0], Calyxon::Sim::kResponseChanged);
   EXPECT_EQ(changed.response[6], 0xFE);
   EXPECT_EQ(changed.response[7], 0x00);
-  EXPECT_EQ(Fetch().result, platform::kErrorNoMoreItems);
+  EXPECT_EQ(Fetch().result, Calyxon::Platform::kErrorNoMoreItems);
 
   // One answer per arming: the next change waits for the host to arm again.
   wake.Reset();
-  ASSERT_TRUE(unit_->PlugInput(2, sim::InputType::Mic));
+  ASSERT_TRUE(unit_->PlugInput(2, Calyxon::Sim::InputType::Mic));
   EXPECT_FALSE(wake.IsSet());
   EXPECT_EQ(Ask(file_, NotifyFrame())[9], 0x01);
   unit_->SetDigitalInputLock(false);
@@ -100,19 +103,20 @@ TEST_F(SimNotifyTest, ChangeWhileArmedQueuesTheFinalResponseAndSignalsOnce) {
 }
 
 TEST_F(SimNotifyTest, HostCommandsChangingTheStateAlsoCompleteTheNotification) {
-  platform::Event wake(platform::ResetMode::Auto);
+  Calyxon::Platform::Event wake(Calyxon::Platform::ResetMode::Auto);
   Register(wake);
   (void)Ask(file_, NotifyFrame());
-  EXPECT_EQ(Ask(file_, VendorFrame(sim::kCtypeControl, sim::cmd::kMasterVolume, {0xFF, 0x00}))[0],
-            sim::kResponseAccepted);
+  EXPECT_EQ(Ask(file_, VendorFrame(Calyxon::Sim::kCtypeControl, Calyxon::Sim::cmd::kMasterVolume,
+                                   {0xFF, 0x00}))[0],
+            Calyxon::Sim::kResponseAccepted);
   EXPECT_TRUE(wake.Wait(0));
   EXPECT_EQ(Fetch().response[6], 0xFF);
 }
 
 TEST_F(SimNotifyTest, WithdrawnRegistrationStillQueuesButSignalsNothing) {
-  platform::Event wake(platform::ResetMode::Manual);
+  Calyxon::Platform::Event wake(Calyxon::Platform::ResetMode::Manual);
   Register(wake);
-  ASSERT_EQ(Request(file_, sim::kIoctlWithdrawNotifyEvent, {}, 0).result, kErrorSuccess);
+  ASSERT_EQ(Request(file_, Calyxon::Sim::kIoctlWithdrawNotifyEvent, {}, 0).result, kErrorSuccess);
   (void)Ask(file_, NotifyFrame());
   ASSERT_TRUE(unit_->TurnVolumeKnob(-1000));
   EXPECT_FALSE(wake.IsSet());
@@ -126,16 +130,17 @@ TEST_F(SimNotifyTest, NewerFirmwareReportsTheFrontPanelInTheStatusWord) {
   Answer block = ReadLevels(file_, 204);
   EXPECT_EQ(Bytes(block.out.begin() + 200, block.out.end()), (Bytes{0, 0, 0, 0x01}));
   ASSERT_TRUE(unit_->TurnVolumeKnob(-64));
-  ASSERT_TRUE(unit_->PlugInput(0, sim::InputType::Instrument));
-  ASSERT_TRUE(unit_->PlugInput(3, sim::InputType::Mic));
+  ASSERT_TRUE(unit_->PlugInput(0, Calyxon::Sim::InputType::Instrument));
+  ASSERT_TRUE(unit_->PlugInput(3, Calyxon::Sim::InputType::Mic));
   unit_->SetDigitalInputLock(false);
   unit_->SetDigitalInputAsynchronous(true);
   unit_->PressEncoder(true);
   block = ReadLevels(file_, 204);
   EXPECT_EQ(Bytes(block.out.begin() + 200, block.out.end()), (Bytes{0xFF, 0xC0, 0x42, 0x17}));
   // With the volume lock on, the knob turns in vain.
-  EXPECT_EQ(Ask(file_, VendorFrame(sim::kCtypeControl, sim::cmd::kVolumeLock, {1}))[0],
-            sim::kResponseAccepted);
+  EXPECT_EQ(
+      Ask(file_, VendorFrame(Calyxon::Sim::kCtypeControl, Calyxon::Sim::cmd::kVolumeLock, {1}))[0],
+      Calyxon::Sim::kResponseAccepted);
   EXPECT_FALSE(unit_->TurnVolumeKnob(0));
   block = ReadLevels(file_, 204);
   EXPECT_EQ(block.out[200], 0xFF);
@@ -145,4 +150,4 @@ TEST_F(SimNotifyTest, NewerFirmwareReportsTheFrontPanelInTheStatusWord) {
 }
 
 }  // namespace
-}  // namespace simtest
+}  // namespace Calyxon::SimTest

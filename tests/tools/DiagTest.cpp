@@ -18,12 +18,12 @@ class DiagTool : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("CALYXON_CONFIG_DIR", config.Path().c_str(), 1);
-    sim::Options options;
+    Calyxon::Sim::Options options;
     options.units = 2;
-    options.firmware = {sim::FirmwareVersion{1, 4}, sim::FirmwareVersion{1, 2}};
-    options.signals = sim::SignalMode::Off;
-    driver = sim::SimDriver::Create(options);
-    platform::InstallDriver(driver);
+    options.firmware = {Calyxon::Sim::FirmwareVersion{1, 4}, Calyxon::Sim::FirmwareVersion{1, 2}};
+    options.signals = Calyxon::Sim::SignalMode::Off;
+    driver = Calyxon::Sim::SimDriver::Create(options);
+    Calyxon::Platform::InstallDriver(driver);
     diag = std::make_unique<Diag>(out, err, driver);
     diag->OpenUnits();
   }
@@ -31,7 +31,7 @@ class DiagTool : public ::testing::Test {
     diag.reset();
     Hardware::Devices::Instance().Close();
     Hardware::Devices::Instance().ReleaseUnits();
-    platform::InstallDriver(nullptr);
+    Calyxon::Platform::InstallDriver(nullptr);
     unsetenv("CALYXON_CONFIG_DIR");
   }
   // Runs a script; returns its status and leaves the output in text.
@@ -42,7 +42,7 @@ class DiagTool : public ::testing::Test {
   }
 
   Testing::TempDir config;
-  std::shared_ptr<sim::SimDriver> driver;
+  std::shared_ptr<Calyxon::Sim::SimDriver> driver;
   std::ostringstream out, err;
   std::unique_ptr<Diag> diag;
 };
@@ -150,7 +150,8 @@ TEST_F(DiagTool, FailedReadsOfBufferLatencyAndSyncAreErrors) {
       {Hardware::ControlIoctl::kGetUnitSync, "sync\n"},
   };
   for (const auto& row : rows) {
-    driver->FailRequest(row.code, platform::kErrorGenFailure, sim::Scope::ControlDevice());
+    driver->FailRequest(row.code, Calyxon::Platform::kErrorGenFailure,
+                        Calyxon::Sim::Scope::ControlDevice());
     EXPECT_EQ(Script(row.command), kExitFailure) << row.command;
     EXPECT_EQ(out.str(), "error 0x0000001F\n") << row.command;
     driver->ClearRequestFaults();
@@ -159,8 +160,8 @@ TEST_F(DiagTool, FailedReadsOfBufferLatencyAndSyncAreErrors) {
 }
 
 TEST_F(DiagTool, ARefusedSyncWriteFailsAndShowsTheDriversSources) {
-  driver->FailRequest(Hardware::ControlIoctl::kSetUnitSource, platform::kErrorGenFailure,
-                      sim::Scope::ControlDevice());
+  driver->FailRequest(Hardware::ControlIoctl::kSetUnitSource, Calyxon::Platform::kErrorGenFailure,
+                      Calyxon::Sim::Scope::ControlDevice());
   EXPECT_EQ(Script("sync 2 1\n"), kExitFailure);
   EXPECT_TRUE(out.str().starts_with("refused\n")) << out.str();
   EXPECT_EQ(out.str().find("Ext Hardware Sync"), std::string::npos) << out.str();
@@ -198,11 +199,11 @@ TEST_F(DiagTool, LoadSaysWhyAFileIsRefusedAndHowManyFramesTheUnitRefused) {
   const std::string file = config.File("desk.xml");
   ASSERT_EQ(Script("save 1 " + file + "\n"), kExitOk);
   for (uint16_t command : {0xBF, 0xCA, 0xCF, 0xDF, 0xEF})
-    driver->Unit(1)->AddCommandFault(sim::CommandFault::Refuse(command).OnlyFor(0x00));
+    driver->Unit(1)->AddCommandFault(Calyxon::Sim::CommandFault::Refuse(command).OnlyFor(0x00));
   (void)driver->TakeLog();
   EXPECT_EQ(Script("load 1 " + file + "\n"), kExitOk);
   size_t frames = 0;
-  for (const sim::LogEntry& entry : driver->TakeLog())
+  for (const Calyxon::Sim::LogEntry& entry : driver->TakeLog())
     frames += entry.code == Hardware::UnitIoctl::kSendFrame;
   ASSERT_GT(frames, 0u);
   EXPECT_EQ(out.str(), "ok, " + std::to_string(frames) + " frames refused\n");

@@ -29,7 +29,7 @@ constexpr uint32_t kFirmwareBytesNeeded = 11;
 // Why a unit interface does not open as a unit: the channel's result, or the firmware
 // query's (a channel failure carries its result, a refused query the unit's response code).
 // A short answer also says how long it was.
-std::string OpenError(const platform::DeviceInfoSet* set, uint32_t index) {
+std::string OpenError(const Calyxon::Platform::DeviceInfoSet* set, uint32_t index) {
   CBcoCtrl channel;
   if (const uint32_t result = channel.Open(set, index); result != kOk) return Hex32(result);
   Response response;
@@ -73,7 +73,7 @@ bool ParseHexBytes(const std::vector<std::string>& words, size_t first,
   return true;
 }
 
-Diag::Diag(std::ostream& out, std::ostream& err, std::shared_ptr<sim::SimDriver> simulator)
+Diag::Diag(std::ostream& out, std::ostream& err, std::shared_ptr<Calyxon::Sim::SimDriver> simulator)
     : out_(out), err_(err), simulator_(std::move(simulator)) {}
 
 Diag::~Diag() = default;
@@ -132,7 +132,7 @@ int Diag::Units() {
   // The directory stops at the first interface it cannot open; say why for that one and
   // every one after it.
   uint32_t error = 0;
-  const auto set = platform::CurrentDriver()->GetClassDevs(kUnitInterfaceClass, &error);
+  const auto set = Calyxon::Platform::CurrentDriver()->GetClassDevs(kUnitInterfaceClass, &error);
   const auto present = set ? static_cast<int>(std::min<size_t>(set->Size(), kMaxUnits)) : 0;
   for (int index = devices.UnitCount(); index < present; ++index) {
     out_ << index << " error " << OpenError(set.get(), static_cast<uint32_t>(index)) << "\n";

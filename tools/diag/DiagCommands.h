@@ -12,7 +12,7 @@
 #include "hardware/BcoCtrl.h"
 #include "hardware/Devices.h"
 
-namespace sim {
+namespace Calyxon::Sim {
 class SimDriver;
 }
 
@@ -33,7 +33,8 @@ inline constexpr const char* kUsage =
 class Diag {
  public:
   // simulator: the installed simulated driver, for plug and unplug (may be null).
-  Diag(std::ostream& out, std::ostream& err, std::shared_ptr<sim::SimDriver> simulator = nullptr);
+  Diag(std::ostream& out, std::ostream& err,
+       std::shared_ptr<Calyxon::Sim::SimDriver> simulator = nullptr);
   ~Diag();
 
   // Opens the directory on every unit interface the driver offers.
@@ -70,7 +71,7 @@ class Diag {
 
   std::ostream& out_;
   std::ostream& err_;
-  std::shared_ptr<sim::SimDriver> simulator_;
+  std::shared_ptr<Calyxon::Sim::SimDriver> simulator_;
 };
 
 // A decimal integer, negative allowed; false on anything else.

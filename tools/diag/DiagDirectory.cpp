@@ -15,7 +15,7 @@ namespace {
 // How long plug and unplug wait for the directory's worker to rescan.
 constexpr auto kRescanWait = std::chrono::seconds(3);
 
-bool ParseFirmware(const std::string& text, sim::FirmwareVersion* firmware) {
+bool ParseFirmware(const std::string& text, Calyxon::Sim::FirmwareVersion* firmware) {
   const size_t dot = text.find('.');
   int major = 0, minor = 0;
   if (dot == std::string::npos || !ParseNumber(text.substr(0, dot), &major) ||
@@ -133,7 +133,7 @@ int Diag::Plug(const std::vector<std::string>& w) {
   const bool workerRescans = devices.IsRunning();
   const uint64_t seen = devices.RescanGeneration();
   if (w[0] == "plug") {
-    sim::UnitSetup setup;
+    Calyxon::Sim::UnitSetup setup;
     if (w.size() > 2 || (w.size() == 2 && !ParseFirmware(w[1], &setup.firmware))) return Usage();
     (void)simulator_->PlugUnit(setup);
   } else {

@@ -17,21 +17,22 @@
 #include "tools/diag/DiagCommands.h"
 
 int main(int argc, char** argv) {
-  platform::SetCommandLine(argc, argv);
-  std::shared_ptr<sim::SimDriver> simulator;
-  const firewire::Choice firewire = firewire::InstallFromEnvironment();
-  if (firewire == firewire::Choice::NoUnit) {
+  Calyxon::Platform::SetCommandLine(argc, argv);
+  std::shared_ptr<Calyxon::Sim::SimDriver> simulator;
+  const Calyxon::FireWire::Choice firewire = Calyxon::FireWire::InstallFromEnvironment();
+  if (firewire == Calyxon::FireWire::Choice::NoUnit) {
     std::cerr << "calyxon-diag: no FireWire unit was found\n";
     return Calyxon::Diag::kExitFailure;
   }
-  if (firewire == firewire::Choice::NotChosen && std::getenv("CALYXON_DRIVER") != nullptr &&
-      !sim::InstallFromEnvironment(&simulator)) {
+  if (firewire == Calyxon::FireWire::Choice::NotChosen &&
+      std::getenv("CALYXON_DRIVER") != nullptr &&
+      !Calyxon::Sim::InstallFromEnvironment(&simulator)) {
     return Calyxon::Diag::kExitUsage;
   }
   std::cerr << "calyxon-diag: driver "
-            << (firewire == firewire::Choice::Installed ? "firewire"
-                : simulator                             ? "sim"
-                                                        : "none (no FireWire unit found)")
+            << (firewire == Calyxon::FireWire::Choice::Installed ? "firewire"
+                : simulator                                      ? "sim"
+                                                                 : "none (no FireWire unit found)")
             << "\n";
   std::vector<std::string> words(argv + 1, argv + argc);
   Calyxon::Diag::Diag diag(std::cout, std::cerr, simulator);

@@ -97,7 +97,7 @@ TEST_F(MainViewBuild, CreatesEveryControlOfTheTableWithItsClassPlaceSkinAndToolt
 }
 
 TEST_F(MainViewBuild, ControlsStartWithTheirSetUp) {
-  sim::Options none;
+  Calyxon::Sim::Options none;
   none.units = 0;
   StartView(none);
   EXPECT_TRUE(view->isHidden());  // no unit
@@ -159,7 +159,7 @@ TEST_F(MainViewBuild, PagesPaintTheirBitmapAndTheFrameColourInTheRowsBelowIt) {
 }
 
 TEST_F(MainViewBuild, TheHeaderIsFilledFromTheDirectoryAndTheSelectedUnit) {
-  sim::Options options;
+  Calyxon::Sim::Options options;
   options.names = {"Studio A"};
   StartView(options);
   auto& devices = Hardware::Devices::Instance();
@@ -189,8 +189,8 @@ TEST_F(MainViewBuild, BufferAndLatencyAreUnavailableWhenTheDriverKeepsNoBuffer) 
   EXPECT_TRUE(At(Member::BufferTime)->isEnabled());
   EXPECT_TRUE(At(Member::Latency)->isEnabled());
 
-  sim::Options options;
-  ASSERT_TRUE(sim::ParseOptions("fail=0x80882AA0:50", &options, nullptr));
+  Calyxon::Sim::Options options;
+  ASSERT_TRUE(Calyxon::Sim::ParseOptions("fail=0x80882AA0:50", &options, nullptr));
   StartView(options);
   EXPECT_FALSE(At(Member::BufferTime)->isEnabled());
   EXPECT_FALSE(At(Member::Latency)->isEnabled());

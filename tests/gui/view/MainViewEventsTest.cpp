@@ -159,8 +159,8 @@ TEST_F(MainViewEvents, TooltipShowsTheFirmwareVersionWithTwoHexDigits) {
   for (const Case& c :
        {Case{0x12, ", Hardware version: 1.12"}, Case{0x03, ", Hardware version: 1.03"}}) {
     SCOPED_TRACE(c.ending);
-    sim::Options options;
-    options.firmware = {sim::FirmwareVersion{1, c.minor, 0, 0}};
+    Calyxon::Sim::Options options;
+    options.firmware = {Calyxon::Sim::FirmwareVersion{1, c.minor, 0, 0}};
     StartView(options);
     const QString tip = Get<Combo>(Member::UnitSelector)->TextPart()->toolTip();
     EXPECT_EQ(tip, QString::fromStdString(Unit()->Name()) + QString::fromUtf8(c.ending));
@@ -183,7 +183,7 @@ TEST_F(MainViewEvents, ChangesBehindThePanelShowOnTheRightControl) {
 
   EXPECT_EQ(view->SelectPage(0), 0);
   Settle();
-  ASSERT_TRUE(driver->Unit(0)->PlugInput(1, sim::InputType::Mic));
+  ASSERT_TRUE(driver->Unit(0)->PlugInput(1, Calyxon::Sim::InputType::Mic));
   driver->Unit(0)->SetDigitalInputLock(false);
   tick();
   EXPECT_TRUE(At(Member::MicFader, 1)->isVisible());
@@ -210,8 +210,8 @@ TEST_F(MainViewEvents, ChangesBehindThePanelShowOnTheRightControl) {
 TEST_F(MainViewEvents, AnOlderUnitsReportArrivesFromItsOwnThreadOnTheRightControl) {
   // Firmware before 1.3 reports through its armed notification, which the unit's own
   // worker thread fetches; the view hears it there and posts it to itself.
-  sim::Options options;
-  options.firmware = {sim::FirmwareVersion{1, 2, 0, 0}};
+  Calyxon::Sim::Options options;
+  options.firmware = {Calyxon::Sim::FirmwareVersion{1, 2, 0, 0}};
   StartView(options);
   EXPECT_EQ(view->SelectPage(1), 1);
   Settle();

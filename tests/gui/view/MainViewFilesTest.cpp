@@ -68,7 +68,7 @@ class MainViewFiles : public ViewActions {
   }
   int SyncRequests() {
     int n = 0;
-    for (const sim::LogEntry& e : driver->TakeLog())
+    for (const Calyxon::Sim::LogEntry& e : driver->TakeLog())
       n += e.code == Hardware::ControlIoctl::kSetBusSync ||
            e.code == Hardware::ControlIoctl::kSetHostSync ||
            e.code == Hardware::ControlIoctl::kSetUnitSource;

@@ -23,11 +23,12 @@ struct Row {
   int page;
   std::function<void(Self&)> act;
   std::function<void(Self&)> check;
-  std::array<sim::InputType, 4> inputs{};
+  std::array<Calyxon::Sim::InputType, 4> inputs{};
 };
 
-const std::array<sim::InputType, 4> kMicAndInst = {sim::InputType::Mic, sim::InputType::Instrument,
-                                                   sim::InputType::Line, sim::InputType::Line};
+const std::array<Calyxon::Sim::InputType, 4> kMicAndInst = {
+    Calyxon::Sim::InputType::Mic, Calyxon::Sim::InputType::Instrument,
+    Calyxon::Sim::InputType::Line, Calyxon::Sim::InputType::Line};
 
 TEST_F(MainViewHandlers, EveryKindOfControlReachesTheUnitAndTheModel) {
   const std::vector<Row> rows = {
@@ -281,7 +282,7 @@ TEST_F(MainViewHandlers, EveryKindOfControlReachesTheUnitAndTheModel) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    sim::Options options;
+    Calyxon::Sim::Options options;
     options.inputs = row.inputs;
     StartView(options);
     EXPECT_EQ(view->SelectPage(row.page), row.page);
@@ -320,7 +321,7 @@ TEST_F(MainViewHandlers, LinkAndUnlinkTurnPansIntoABalanceAndBack) {
 }
 
 TEST_F(MainViewHandlers, UnitSelectorChoosesRenamesAndHelpRunsItsHook) {
-  sim::Options options;
+  Calyxon::Sim::Options options;
   options.units = 2;
   StartView(options);
   auto& devices = Hardware::Devices::Instance();

@@ -18,9 +18,9 @@ namespace {
 // has posted its message.
 class ReportWatch {
  public:
-  explicit ReportWatch(sim::SimDriver& driver) : driver_(driver) {
+  explicit ReportWatch(Calyxon::Sim::SimDriver& driver) : driver_(driver) {
     id_ = driver_.Subscribe(Hardware::kUnitInterfaceClass,
-                            [this](platform::InterfaceChange, const std::string&) {
+                            [this](Calyxon::Platform::InterfaceChange, const std::string&) {
                               {
                                 std::lock_guard lock(mutex_);
                                 ++reports_;
@@ -36,7 +36,7 @@ class ReportWatch {
   }
 
  private:
-  sim::SimDriver& driver_;
+  Calyxon::Sim::SimDriver& driver_;
   uint64_t id_ = 0;
   std::mutex mutex_;
   std::condition_variable arrived_;
@@ -102,7 +102,7 @@ TEST_P(MainViewHotPlug, PlugRemoveAndPlugBackWhilePageThreeShows) {
   Settle();
 
   uint32_t second = 0;
-  Change([&] { second = driver->PlugUnit(sim::UnitSetup{}); });
+  Change([&] { second = driver->PlugUnit(Calyxon::Sim::UnitSetup{}); });
   ExpectShowingFirstUnit(2, 3);
   // The page is filled from the first unit: the mix it shows was announced to it.
   EXPECT_EQ(SimState(0).shownMix, 1);
@@ -114,7 +114,7 @@ TEST_P(MainViewHotPlug, PlugRemoveAndPlugBackWhilePageThreeShows) {
   EXPECT_FALSE(view->isVisible());
   EXPECT_EQ(Get<Combo>(Member::UnitSelector)->GetCount(), 0);
 
-  Change([&] { (void)driver->PlugUnit(sim::UnitSetup{}); });
+  Change([&] { (void)driver->PlugUnit(Calyxon::Sim::UnitSetup{}); });
   ExpectShowingFirstUnit(1, 3);
   watch.reset();
 }

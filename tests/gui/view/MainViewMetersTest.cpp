@@ -158,7 +158,7 @@ TEST_F(MainViewMeters, TheDiagramAndAMissingUnitMakeNoDriverRequest) {
 }
 
 TEST_F(MainViewMeters, WithoutAUnitNoTimerRunsAndATickAsksTheDriverNothing) {
-  sim::Options none;
+  Calyxon::Sim::Options none;
   none.units = 0;
   StartView(none);
   view->SelectPage(8);
@@ -182,7 +182,7 @@ TEST_F(MainViewMeters, TheTimerStopsWhileTheViewIsHiddenAndResumesWhenItShows) {
 }
 
 TEST_F(MainViewMeters, MetersMoveOnEveryPageFromTheUnitsLiveSignals) {
-  StartView({}, sim::SignalMode::Live);
+  StartView({}, Calyxon::Sim::SignalMode::Live);
   // ADAT send and return carry signal only while the ADAT port is used both ways.
   ASSERT_TRUE(Unit()->SetUnitItem(Hardware::UnitItem::kAdatMode, 3));
   view->show();

@@ -26,7 +26,7 @@ TEST_F(MainViewNotice, ARefusedFaderShowsTheNoticeAndTheFaderReturnsToTheModel) 
   EXPECT_EQ(view->SelectPage(3), 3);
   Settle();
   ASSERT_FALSE(Notice()->isVisible());
-  driver->Unit(0)->AddCommandFault(Refuse(sim::cmd::kMixInputGain));
+  driver->Unit(0)->AddCommandFault(Refuse(Calyxon::Sim::cmd::kMixInputGain));
   (void)Get<MixSlider>(Member::MixFaders, 0)->SetValue(-2560);
   Fader(Member::MixFaders, 0, -2560);
 

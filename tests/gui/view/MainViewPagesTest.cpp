@@ -105,7 +105,7 @@ std::string Describe(const std::set<Control>& s) {
 using MainViewPages = ViewTest;
 
 TEST_F(MainViewPages, EachPageShowsExactlyItsControlsForEveryInputTypeAndLinkState) {
-  using sim::InputType;
+  using Calyxon::Sim::InputType;
   struct Case {
     const char* name;
     std::array<InputType, 4> inputs;
@@ -137,7 +137,7 @@ TEST_F(MainViewPages, EachPageShowsExactlyItsControlsForEveryInputTypeAndLinkSta
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    sim::Options options;
+    Calyxon::Sim::Options options;
     options.inputs = c.inputs;
     StartView(options);
     {
@@ -160,9 +160,9 @@ TEST_F(MainViewPages, EachPageShowsExactlyItsControlsForEveryInputTypeAndLinkSta
 }
 
 TEST_F(MainViewPages, TheInputPageFollowsEachChannelsTypeAndSettings) {
-  sim::Options options;
-  options.inputs = {sim::InputType::Mic, sim::InputType::Instrument, sim::InputType::Line,
-                    sim::InputType::Line};
+  Calyxon::Sim::Options options;
+  options.inputs = {Calyxon::Sim::InputType::Mic, Calyxon::Sim::InputType::Instrument,
+                    Calyxon::Sim::InputType::Line, Calyxon::Sim::InputType::Line};
   StartView(options);
   {
     Hardware::UnitLease unit = Unit();
@@ -239,7 +239,7 @@ TEST_F(MainViewPages, AJackOrALinkChangedAtTheUnitReArrangesOnlyItsStrip) {
   view->SelectPage(0);
   // A microphone plugged into input 3 reaches the model with the next meter read, and the
   // view re-lays out that channel from the event.
-  ASSERT_TRUE(driver->Unit(0)->PlugInput(2, sim::InputType::Mic));
+  ASSERT_TRUE(driver->Unit(0)->PlugInput(2, Calyxon::Sim::InputType::Mic));
   Send(*view, Message{WM_TIMER, 0, 0});
   Settle();
   EXPECT_EQ(view->InputTypes()[2], 1);
@@ -249,7 +249,7 @@ TEST_F(MainViewPages, AJackOrALinkChangedAtTheUnitReArrangesOnlyItsStrip) {
   EXPECT_TRUE(At(Member::MidSide, 1)->isVisible());  // microphone and line
   EXPECT_FALSE(At(Member::MicFader, 3)->isVisible());
 
-  ASSERT_TRUE(driver->Unit(0)->PlugInput(2, sim::InputType::Line));
+  ASSERT_TRUE(driver->Unit(0)->PlugInput(2, Calyxon::Sim::InputType::Line));
   Send(*view, Message{WM_TIMER, 0, 0});
   Settle();
   EXPECT_FALSE(At(Member::MicFader, 2)->isVisible());
@@ -322,7 +322,7 @@ TEST_F(MainViewPages, APageOutsideTheTenOnlyReportsThePageShown) {
 }
 
 TEST_F(MainViewPages, WithoutAUnitPagesShowNothingButTheirTab) {
-  sim::Options none;
+  Calyxon::Sim::Options none;
   none.units = 0;
   StartView(none);
   EXPECT_TRUE(view->isHidden());

@@ -22,9 +22,9 @@ QAccessibleInterface* Find(QAccessibleInterface* root, const QString& name,
 using ViewAccessible = ViewTest;
 
 TEST_F(ViewAccessible, ControlsAreFoundByNameAndReadTheirRoleAndValue) {
-  sim::Options options;
-  options.inputs = {sim::InputType::Line, sim::InputType::Line, sim::InputType::Mic,
-                    sim::InputType::Line};
+  Calyxon::Sim::Options options;
+  options.inputs = {Calyxon::Sim::InputType::Line, Calyxon::Sim::InputType::Line,
+                    Calyxon::Sim::InputType::Mic, Calyxon::Sim::InputType::Line};
   StartView(options);
   ASSERT_TRUE(Unit()->SetChannelItem(2, Hardware::ChannelItem::kMicGain, 47));
   view->SelectPage(0);

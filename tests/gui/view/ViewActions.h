@@ -60,7 +60,7 @@ class ViewActions : public ViewTest {
     Settle();
   }
 
-  sim::UnitState SimState(uint32_t unit = 0) { return driver->Unit(unit)->State(); }
+  Calyxon::Sim::UnitState SimState(uint32_t unit = 0) { return driver->Unit(unit)->State(); }
   bool On(Member m, int i = 0) { return Get<Button>(m, i)->IsOn(); }
   int Chosen(Member m, int i = 0) { return Get<Combo>(m, i)->GetSelectedValue(); }
 };

@@ -38,11 +38,12 @@ class ViewTest : public Calyxon::Testing::SimTest {
 
   // Installs the simulator (signals as given; the default fixture silences them) and
   // builds a view on it.
-  void StartView(sim::Options options = {}, sim::SignalMode signalMode = sim::SignalMode::Off) {
+  void StartView(Calyxon::Sim::Options options = {},
+                 Calyxon::Sim::SignalMode signalMode = Calyxon::Sim::SignalMode::Off) {
     Hardware::Devices::Instance().Close();
     options.signals = signalMode;
-    driver = sim::SimDriver::Create(options);
-    platform::InstallDriver(driver);
+    driver = Calyxon::Sim::SimDriver::Create(options);
+    Calyxon::Platform::InstallDriver(driver);
     view = std::make_unique<MainView>(nullptr);
     ASSERT_TRUE(view->Initialise(&Hardware::Devices::Instance()));
     Settle();
@@ -73,7 +74,7 @@ class ViewTest : public Calyxon::Testing::SimTest {
   // Requests the driver answered since the log was last taken, by code.
   int RequestsOf(uint32_t code) {
     int n = 0;
-    for (const sim::LogEntry& e : driver->TakeLog()) n += e.code == code;
+    for (const Calyxon::Sim::LogEntry& e : driver->TakeLog()) n += e.code == code;
     return n;
   }
 
