@@ -21,4 +21,18 @@ inline const QString kApplicationInterface = QStringLiteral("com.veltrane.Calyxo
 inline const QString kDiagnosticsInterface = QStringLiteral("com.veltrane.Calyxon.Diagnostics");
 inline const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
+// The bus daemon itself, and the standard error names clients know how to read.
+inline const QString kBusDaemonService = QStringLiteral("org.freedesktop.DBus");
+inline const QString kBusDaemonPath = QStringLiteral("/org/freedesktop/DBus");
+inline const QString kErrorInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+inline const QString kErrorUnknownMethod =
+    QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
+inline const QString kErrorUnknownObject =
+    QStringLiteral("org.freedesktop.DBus.Error.UnknownObject");
+inline const QString kErrorUnknownProperty =
+    QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty");
+inline const QString kErrorUnknownInterface =
+    QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface");
+inline const QString kErrorAccessDenied = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
+
 }  // namespace Calyxon::Automation::Bus

@@ -13,12 +13,6 @@
 namespace Calyxon::Automation {
 namespace {
 
-const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
-const QString kUnknownMethod = QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
-const QString kUnknownProperty = QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty");
-const QString kUnknownInterface = QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface");
-const QString kAccessDenied = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
-
 QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -30,7 +24,7 @@ const Member* FindProperty(const QString& name) {
 }
 
 QDBusMessage WrongArguments(const QDBusMessage& message, const QString& signature) {
-  return message.createErrorReply(kInvalidArgs,
+  return message.createErrorReply(Bus::kErrorInvalidArgs,
                                   QStringLiteral("%1 takes (%2), not (%3)")
                                       .arg(message.member(), signature, message.signature()));
 }
@@ -54,7 +48,7 @@ bool DeviceManagerObject::handleMessage(const QDBusMessage& message,
   const QString& interface = message.interface();
   QDBusMessage reply;
   if (!owner_.isEmpty() && message.service() != owner_) {
-    reply = message.createErrorReply(kAccessDenied,
+    reply = message.createErrorReply(Bus::kErrorAccessDenied,
                                      QStringLiteral("%1 belongs to another client").arg(path_));
   } else if (interface == Bus::kDiagnosticsInterface && message.member() == u"Nop") {
     reply = message.createReply();
@@ -73,7 +67,7 @@ bool DeviceManagerObject::handleMessage(const QDBusMessage& message,
       reply = CallMember(message, *member, Access::Put);
     } else {
       reply = message.createErrorReply(
-          kUnknownMethod,
+          Bus::kErrorUnknownMethod,
           QStringLiteral("No member %1 in %2").arg(name, Bus::kDeviceManagerInterface));
     }
   }
@@ -122,7 +116,7 @@ QDBusMessage DeviceManagerObject::Properties(const QDBusMessage& message) {
   const QString& call = message.member();
   const QString interface = arguments.isEmpty() ? QString() : arguments[0].toString();
   if (!interface.isEmpty() && interface != Bus::kDeviceManagerInterface) {
-    return message.createErrorReply(kUnknownInterface,
+    return message.createErrorReply(Bus::kErrorUnknownInterface,
                                     QStringLiteral("No interface %1").arg(interface));
   }
 
@@ -140,32 +134,32 @@ QDBusMessage DeviceManagerObject::Properties(const QDBusMessage& message) {
   if (call == u"Get" && message.signature() == u"ss") {
     const Member* member = FindProperty(arguments[1].toString());
     if (member == nullptr) {
-      return message.createErrorReply(kUnknownProperty, arguments[1].toString());
+      return message.createErrorReply(Bus::kErrorUnknownProperty, arguments[1].toString());
     }
     Value value;
     if (core_.Invoke(*member, Access::Get, {}, &value) != CallError::None) {
-      return message.createErrorReply(kInvalidArgs, arguments[1].toString());
+      return message.createErrorReply(Bus::kErrorInvalidArgs, arguments[1].toString());
     }
     return message.createReply(QVariant::fromValue(QDBusVariant(ToVariant(value))));
   }
   if (call == u"Set" && message.signature() == u"ssv") {
     const Member* member = FindProperty(arguments[1].toString());
     if (member == nullptr) {
-      return message.createErrorReply(kUnknownProperty, arguments[1].toString());
+      return message.createErrorReply(Bus::kErrorUnknownProperty, arguments[1].toString());
     }
     const QVariant inner = arguments[2].value<QDBusVariant>().variant();
     std::optional<Value> value = FromVariant(inner, member->type[0]);
     if (!value) {
       return message.createErrorReply(
-          kInvalidArgs,
+          Bus::kErrorInvalidArgs,
           QStringLiteral("%1 is of type %2").arg(Text(member->name), Text(member->type)));
     }
     if (PutProperty(*member, *value) != CallError::None) {
-      return message.createErrorReply(kInvalidArgs, arguments[1].toString());
+      return message.createErrorReply(Bus::kErrorInvalidArgs, arguments[1].toString());
     }
     return message.createReply();
   }
-  return message.createErrorReply(kUnknownMethod,
+  return message.createErrorReply(Bus::kErrorUnknownMethod,
                                   QStringLiteral("No method %1 with (%2) in %3")
                                       .arg(call, message.signature(), Bus::kPropertiesInterface));
 }

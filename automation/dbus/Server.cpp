@@ -13,13 +13,6 @@
 namespace Calyxon::Automation {
 namespace {
 
-const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
-const QString kUnknownMethod = QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
-const QString kUnknownObject = QStringLiteral("org.freedesktop.DBus.Error.UnknownObject");
-const QString kAccessDenied = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
-const QString kBusService = QStringLiteral("org.freedesktop.DBus");
-const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
-
 // The application object: no members; it only keeps the program alive.
 class ApplicationObject : public QDBusVirtualObject {
  public:
@@ -51,8 +44,9 @@ Server::~Server() {
 bool Server::Register() {
   // Every client's departure is watched from the start, so that a client leaving right
   // after CreateObject is never missed.
-  (void)connection_.connect(kBusService, kBusPath, kBusService, QStringLiteral("NameOwnerChanged"),
-                            this, SLOT(OnNameOwnerChanged(QString, QString, QString)));
+  (void)connection_.connect(Bus::kBusDaemonService, Bus::kBusDaemonPath, Bus::kBusDaemonService,
+                            QStringLiteral("NameOwnerChanged"), this,
+                            SLOT(OnNameOwnerChanged(QString, QString, QString)));
   shared_ = MakeManager(Bus::kSharedManagerPath, QString());
   if (!connection_.registerVirtualObject(Bus::kServerPath, this)) return false;
   if (!connection_.registerVirtualObject(Bus::kSharedManagerPath, shared_.get())) {
@@ -101,7 +95,7 @@ bool Server::handleMessage(const QDBusMessage& message, const QDBusConnection& c
   } else if (message.member() == u"Release") {
     reply = Release(message);
   } else {
-    reply = message.createErrorReply(kUnknownMethod, message.member());
+    reply = message.createErrorReply(Bus::kErrorUnknownMethod, message.member());
   }
   (void)connection.send(reply);
   return true;
@@ -109,7 +103,8 @@ bool Server::handleMessage(const QDBusMessage& message, const QDBusConnection& c
 
 QDBusMessage Server::CreateObject(const QDBusMessage& message) {
   if (message.signature() != u"s") {
-    return message.createErrorReply(kInvalidArgs, QStringLiteral("CreateObject takes (s)"));
+    return message.createErrorReply(Bus::kErrorInvalidArgs,
+                                    QStringLiteral("CreateObject takes (s)"));
   }
   const QString progId = message.arguments().at(0).toString();
   const QString path = Bus::kObjectPathPrefix + QString::number(nextObject_++);
@@ -120,10 +115,12 @@ QDBusMessage Server::CreateObject(const QDBusMessage& message) {
   } else if (progId == Bus::kApplicationProgId) {
     entry->object = std::make_unique<ApplicationObject>();
   } else {
-    return message.createErrorReply(kInvalidArgs, QStringLiteral("No class %1").arg(progId));
+    return message.createErrorReply(Bus::kErrorInvalidArgs,
+                                    QStringLiteral("No class %1").arg(progId));
   }
   if (!connection_.registerVirtualObject(path, entry->object.get())) {
-    return message.createErrorReply(kInvalidArgs, QStringLiteral("Cannot serve %1").arg(path));
+    return message.createErrorReply(Bus::kErrorInvalidArgs,
+                                    QStringLiteral("Cannot serve %1").arg(path));
   }
   objects_.emplace(path, std::move(entry));
   emit objectCountChanged(ObjectCount());
@@ -132,13 +129,13 @@ QDBusMessage Server::CreateObject(const QDBusMessage& message) {
 
 QDBusMessage Server::Release(const QDBusMessage& message) {
   if (message.signature() != u"o") {
-    return message.createErrorReply(kInvalidArgs, QStringLiteral("Release takes (o)"));
+    return message.createErrorReply(Bus::kErrorInvalidArgs, QStringLiteral("Release takes (o)"));
   }
   const QString path = message.arguments().at(0).value<QDBusObjectPath>().path();
   const auto it = objects_.find(path);
-  if (it == objects_.end()) return message.createErrorReply(kUnknownObject, path);
+  if (it == objects_.end()) return message.createErrorReply(Bus::kErrorUnknownObject, path);
   if (it->second->owner != message.service()) {
-    return message.createErrorReply(kAccessDenied,
+    return message.createErrorReply(Bus::kErrorAccessDenied,
                                     QStringLiteral("%1 belongs to another client").arg(path));
   }
   Unregister(path);

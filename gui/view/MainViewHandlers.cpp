@@ -36,6 +36,27 @@ int ScrollValue(const Message& m) { return SignedHiWord(m.wParam); }
 // The value a number display took.
 int TypedValue(const Message& m) { return static_cast<int32_t>(static_cast<uint32_t>(m.wParam)); }
 
+// A click on a line-up button: the +4 dBu and -10 dBV buttons of a channel are latches the
+// view keeps mutually exclusive. Gives the channel and whether +4 dBu is now chosen.
+struct LineupChoice {
+  int channel;
+  bool plus4;
+};
+LineupChoice LineupClick(const ViewControls& controls, Member plus4s, Member minus10s, int id) {
+  const int firstPlus4 = controls.Get<Window>(plus4s)->ControlId();
+  const int firstMinus10 = controls.Get<Window>(minus10s)->ControlId();
+  const bool plus4Clicked = id < firstMinus10;
+  const int c = plus4Clicked ? id - firstPlus4 : id - firstMinus10;
+  auto* plus4 = controls.Get<Button>(plus4s, c);
+  auto* minus10 = controls.Get<Button>(minus10s, c);
+  const bool value = plus4Clicked ? plus4->IsOn() : !minus10->IsOn();
+  if (plus4Clicked)
+    minus10->SetOn(!value);
+  else
+    plus4->SetOn(value);
+  return {c, value};
+}
+
 }  // namespace
 
 // Watches the unit's failed commands over one handler: when the count went up, the
@@ -218,18 +239,7 @@ LRESULT MainView::OnLatency(const Message&, int) {
 // ---- Input page -------------------------------------------------------------------------
 
 LRESULT MainView::OnInputLineup(const Message&, int id) {
-  // The two buttons of a channel are latches the view keeps mutually exclusive.
-  const int firstPlus4 = Get(Member::InputPlus4)->ControlId();
-  const int firstMinus10 = Get(Member::InputMinus10)->ControlId();
-  const bool plus4Clicked = id < firstMinus10;
-  const int c = plus4Clicked ? id - firstPlus4 : id - firstMinus10;
-  auto* plus4 = Get<Button>(Member::InputPlus4, c);
-  auto* minus10 = Get<Button>(Member::InputMinus10, c);
-  const bool value = plus4Clicked ? plus4->IsOn() : !minus10->IsOn();
-  if (plus4Clicked)
-    minus10->SetOn(!value);
-  else
-    plus4->SetOn(value);
+  const auto [c, value] = LineupClick(controls_, Member::InputPlus4, Member::InputMinus10, id);
   WITH_UNIT(unit);
   (void)unit->SetChannelItem(c, ChannelItem::kInputLineup, value);
   return 0;
@@ -300,17 +310,7 @@ LRESULT MainView::OnMidSide(const Message&, int id) {
 // ---- Output page ------------------------------------------------------------------------
 
 LRESULT MainView::OnOutputLineup(const Message&, int id) {
-  const int firstPlus4 = Get(Member::OutputPlus4)->ControlId();
-  const int firstMinus10 = Get(Member::OutputMinus10)->ControlId();
-  const bool plus4Clicked = id < firstMinus10;
-  const int c = plus4Clicked ? id - firstPlus4 : id - firstMinus10;
-  auto* plus4 = Get<Button>(Member::OutputPlus4, c);
-  auto* minus10 = Get<Button>(Member::OutputMinus10, c);
-  const bool value = plus4Clicked ? plus4->IsOn() : !minus10->IsOn();
-  if (plus4Clicked)
-    minus10->SetOn(!value);
-  else
-    plus4->SetOn(value);
+  const auto [c, value] = LineupClick(controls_, Member::OutputPlus4, Member::OutputMinus10, id);
   WITH_UNIT(unit);
   (void)unit->SetChannelItem(c, ChannelItem::kOutputLineup, value);
   return 0;
