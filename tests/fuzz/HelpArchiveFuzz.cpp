@@ -2,6 +2,7 @@
 // the way the help command unpacks the manual. Nothing may crash, hang or appear outside
 // that folder, and no temporary file may stay behind.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include "help/HelpCommand.h"
 
 namespace {
+
+std::string TemporaryPrefix() { return ".calyxon-" + std::to_string(getpid()) + "-"; }
 
 namespace fs = std::filesystem;
 
@@ -50,7 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path& path = it->path();
     Check(path == archive || path == help || path.string().rfind(help.string() + "/", 0) == 0,
           path);
-    Check(path.filename().string().rfind(".calyxon-", 0) != 0, path);
+    // The unpacker's own temporaries are ".calyxon-<pid>-<n>.part"; an archive may well
+    // hold a file whose name merely starts like one.
+    const std::string name = path.filename().string();
+    Check(name.rfind(TemporaryPrefix(), 0) != 0 || !name.ends_with(".part"), path);
     Check(!it->is_symlink(), path);
     // Read-only folders would stop the clean-up.
     if (it->is_directory()) {
