@@ -88,7 +88,7 @@ class PlainPage : public QWidget {
 std::vector<QRect> VisibleRects(GUI::MainView& view, int page) {
   view.SelectPage(page);
   std::vector<QRect> rects;
-  for (const GUI::ControlSpec& row : GUI::ControlTable()) {
+  for (const GUI::ControlRow& row : GUI::ControlTable()) {
     if (row.page == GUI::ControlPage::Header) continue;
     QWidget* w = view.Controls().At(row.member, row.index);
     if (w->isVisible()) rects.emplace_back(w->mapTo(&view, QPoint(0, 0)), w->size());

@@ -45,10 +45,10 @@ timespec FileTimeToTimespec(FileTime time) {
     rest += static_cast<int64_t>(kFileTimeTicksPerSecond);
     --seconds;
   }
-  timespec spec{};
-  spec.tv_sec = static_cast<time_t>(seconds);
-  spec.tv_nsec = static_cast<long>(rest * 100);
-  return spec;
+  timespec written{};
+  written.tv_sec = static_cast<time_t>(seconds);
+  written.tv_nsec = static_cast<long>(rest * 100);
+  return written;
 }
 
 FileTime DosTimeToFileTime(uint32_t dosDateTime) {

@@ -92,13 +92,13 @@ constexpr ControlSetup PictureSetup(int picture) {
 }
 
 struct Builder {
-  std::array<ControlSpec, kControlCount> rows{};
+  std::array<ControlRow, kControlCount> rows{};
   std::array<int, kMemberCount> counts{};
   int size = 0;
 
   constexpr void Add(ControlKind kind, int id, ControlRect rect, ControlPage page, Member member,
                      ControlSetup setup, ControlTip tip) {
-    ControlSpec& row = rows[static_cast<std::size_t>(size++)];
+    ControlRow& row = rows[static_cast<std::size_t>(size++)];
     row.kind = kind;
     row.id = id;
     row.rect = rect;
@@ -504,7 +504,7 @@ bool IsNumberDisplay(ControlKind kind) {
 int MemberSize(Member member) { return kBuilt.counts[static_cast<std::size_t>(member)]; }
 int MemberBase(Member member) { return kBases[static_cast<std::size_t>(member)]; }
 
-std::span<const ControlSpec> ControlTable() { return kBuilt.rows; }
+std::span<const ControlRow> ControlTable() { return kBuilt.rows; }
 std::span<const PageSpec> PageTable() { return kPages; }
 
 }  // namespace Calyxon::GUI

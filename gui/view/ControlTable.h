@@ -192,7 +192,7 @@ struct ControlSetup {
   int alternateStrip = 0;  // the mix source selector's defeated face
 };
 
-struct ControlSpec {
+struct ControlRow {
   ControlKind kind = ControlKind::Button;
   int id = 0;
   ControlRect rect;
@@ -205,7 +205,7 @@ struct ControlSpec {
 
 // Every control in creation order: header, tabs, input page, output page, mix controls,
 // ADAT page.
-std::span<const ControlSpec> ControlTable();
+std::span<const ControlRow> ControlTable();
 
 // The ten pages and their tabs.
 struct PageSpec {

@@ -93,7 +93,7 @@ Window* Create(ControlKind kind, QWidget* parent, int id) {
 }
 
 // The selector's own items, for the kinds that fill themselves at creation.
-void FillSelector(const ControlSpec& row, Combo* combo) {
+void FillSelector(const ControlRow& row, Combo* combo) {
   const int fill = row.setup.fill;
   switch (row.kind) {
     case ControlKind::FpMetersCombo:
@@ -126,7 +126,7 @@ void FillSelector(const ControlSpec& row, Combo* combo) {
 }
 
 // Applies a row's set-up; false when a step failed (the control then lacks its skin).
-bool SetUp(const ControlSpec& row, Window* w, const FontControl& font) {
+bool SetUp(const ControlRow& row, Window* w, const FontControl& font) {
   const ControlSetup& s = row.setup;
   bool ok = true;
   if (IsSelector(row.kind)) {
@@ -263,19 +263,19 @@ int ViewControls::Build(QWidget* header, const std::array<QWidget*, kPageContain
   int failures = 0;
   const auto table = ControlTable();
   for (std::size_t row = 0; row < table.size(); ++row) {
-    const ControlSpec& spec = table[row];
-    QWidget* parent = spec.page == ControlPage::Header
+    const ControlRow& entry = table[row];
+    QWidget* parent = entry.page == ControlPage::Header
                           ? header
-                          : containers[static_cast<std::size_t>(spec.page) - 1];
-    Window* w = Create(spec.kind, parent, spec.id);
+                          : containers[static_cast<std::size_t>(entry.page) - 1];
+    Window* w = Create(entry.kind, parent, entry.id);
     // Page controls are placed in their container, which starts where the header ends.
     const QPoint origin = parent == header ? QPoint() : parent->pos();
-    w->setGeometry(QRect(spec.rect.left, spec.rect.top, spec.rect.Width(), spec.rect.Height())
+    w->setGeometry(QRect(entry.rect.left, entry.rect.top, entry.rect.Width(), entry.rect.Height())
                        .translated(-origin));
-    if (!(spec.setup.flags & kVisibleAtStart)) w->hide();
-    if (!SetUp(spec, w, font)) ++failures;
-    const QString tip = TipText(spec.tip);
-    SetTip(w, tip.isEmpty() ? FallbackLegend(spec.member, spec.index) : tip);
+    if (!(entry.setup.flags & kVisibleAtStart)) w->hide();
+    if (!SetUp(entry, w, font)) ++failures;
+    const QString tip = TipText(entry.tip);
+    SetTip(w, tip.isEmpty() ? FallbackLegend(entry.member, entry.index) : tip);
     if (tip.isEmpty()) {
       // A control without a tooltip is still named for screen readers; only the name.
       if (auto* combo = dynamic_cast<Combo*>(w); combo && combo->ArrowPart())
@@ -283,12 +283,12 @@ int ViewControls::Build(QWidget* header, const std::array<QWidget*, kPageContain
       else
         w->setToolTip(QString());
     }
-    if (spec.member == Member::Tabs)
+    if (entry.member == Member::Tabs)
       SetAccessibleKind(w, AccessibleKind::PageTab);
-    else if (spec.setup.flags & kDisabled)
+    else if (entry.setup.flags & kDisabled)
       SetAccessibleKind(w, AccessibleKind::Indicator);
-    if (spec.setup.flags & kVisibleAtStart) w->show();
-    slots_[static_cast<std::size_t>(MemberBase(spec.member) + spec.index)] = w;
+    if (entry.setup.flags & kVisibleAtStart) w->show();
+    slots_[static_cast<std::size_t>(MemberBase(entry.member) + entry.index)] = w;
     byRow_[row] = w;
   }
   return failures;

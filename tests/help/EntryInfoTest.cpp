@@ -98,9 +98,9 @@ TEST(EntryAttributes, DosHostsGiveBitsUnixHostsGiveModes) {
 }
 
 TEST(EntryTimes, FileTimesConvertToTimespec) {
-  const timespec spec = FileTimeToTimespec(FromUnix(1614834368) + 1234567);
-  EXPECT_EQ(spec.tv_sec, 1614834368);
-  EXPECT_EQ(spec.tv_nsec, 123456700);
+  const timespec written = FileTimeToTimespec(FromUnix(1614834368) + 1234567);
+  EXPECT_EQ(written.tv_sec, 1614834368);
+  EXPECT_EQ(written.tv_nsec, 123456700);
 }
 
 }  // namespace

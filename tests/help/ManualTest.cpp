@@ -171,7 +171,7 @@ const char* PageFile(GUI::ControlPage page) {
 // page (the mix strips, the bit-depth descriptions) and the diagram tab's page.
 std::map<std::string, std::set<int>> ControlsByPage() {
   std::map<std::string, std::set<int>> pages;
-  for (const GUI::ControlSpec& control : GUI::ControlTable()) {
+  for (const GUI::ControlRow& control : GUI::ControlTable()) {
     if (control.tip.stringId != 0) pages[PageFile(control.page)].insert(control.tip.stringId);
   }
   for (const GUI::PageSpec& page : GUI::PageTable()) pages["HTML/header.html"].insert(page.tabTip);

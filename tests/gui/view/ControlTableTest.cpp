@@ -22,10 +22,10 @@ QSize FrameSize(int id) {
   return {layout->width / layout->frames, layout->height};
 }
 
-QSize RectSize(const ControlSpec& row) { return {row.rect.Width(), row.rect.Height()}; }
+QSize RectSize(const ControlRow& row) { return {row.rect.Width(), row.rect.Height()}; }
 
 TEST(ControlTable, EveryControlIsTheSizeOfItsStripFrame) {
-  for (const ControlSpec& row : ControlTable()) {
+  for (const ControlRow& row : ControlTable()) {
     SCOPED_TRACE(testing::Message() << "control id " << row.id << ", member "
                                     << static_cast<int>(row.member) << "[" << row.index << "]");
     const auto& strips = row.setup.strips;
@@ -59,7 +59,7 @@ TEST(ControlTable, EveryControlIsTheSizeOfItsStripFrame) {
 
 TEST(ControlTable, TooltipsAreTheStringTableTextsFormattedForTheirControl) {
   std::map<std::pair<Member, int>, QString> tips;
-  for (const ControlSpec& row : ControlTable()) {
+  for (const ControlRow& row : ControlTable()) {
     const QString tip = TipText(row.tip);
     if (row.tip.stringId != 0) {
       EXPECT_FALSE(tip.isEmpty()) << row.id;
@@ -97,7 +97,7 @@ TEST(ControlTable, TooltipsAreTheStringTableTextsFormattedForTheirControl) {
 
 TEST(ControlTable, OnlyTheSevenSharedIdsBelongToTwoControls) {
   std::map<int, int> uses;
-  for (const ControlSpec& row : ControlTable())
+  for (const ControlRow& row : ControlTable())
     if (row.id != 0) ++uses[row.id];
   const std::map<int, int> shared = {{242, 2}, {254, 2}, {266, 2}, {277, 2},
                                      {288, 2}, {300, 2}, {305, 2}};
@@ -129,7 +129,7 @@ TEST(ControlTable, MemberArraysHoldTheirControlsInOrder) {
   // The bus elements sit beside the strips; the digital and headphone meters after the
   // analogue ones.
   std::map<std::pair<Member, int>, int> ids;
-  for (const ControlSpec& row : ControlTable()) ids[{row.member, row.index}] = row.id;
+  for (const ControlRow& row : ControlTable()) ids[{row.member, row.index}] = row.id;
   EXPECT_EQ((ids[{Member::MixFaders, 12}]), 242);
   EXPECT_EQ((ids[{Member::MixGains, 12}]), 254);
   EXPECT_EQ((ids[{Member::MixMutes, 12}]), 288);
@@ -137,7 +137,7 @@ TEST(ControlTable, MemberArraysHoldTheirControlsInOrder) {
   EXPECT_EQ((ids[{Member::Links, 0}]), 300);
   EXPECT_EQ((ids[{Member::MixSource, 0}]), 305);
   int header = 0;
-  for (const ControlSpec& row : ControlTable()) header += row.page == ControlPage::Header;
+  for (const ControlRow& row : ControlTable()) header += row.page == ControlPage::Header;
   EXPECT_EQ(header, 24);
 }
 

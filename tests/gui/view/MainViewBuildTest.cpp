@@ -72,25 +72,25 @@ TEST_F(MainViewBuild, CreatesEveryControlOfTheTableWithItsClassPlaceSkinAndToolt
   const auto table = ControlTable();
   std::set<Window*> distinct;
   for (std::size_t row = 0; row < table.size(); ++row) {
-    const ControlSpec& spec = table[row];
-    SCOPED_TRACE(testing::Message() << "row " << row << ", id " << spec.id);
+    const ControlRow& entry = table[row];
+    SCOPED_TRACE(testing::Message() << "row " << row << ", id " << entry.id);
     Window* w = view->Controls().OfRow(static_cast<int>(row));
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w, At(spec.member, spec.index));
+    EXPECT_EQ(w, At(entry.member, entry.index));
     distinct.insert(w);
-    EXPECT_TRUE(HasClass(spec.kind, w));
-    EXPECT_EQ(w->ControlId(), spec.id);
-    if (spec.tip.stringId != 0) {
-      EXPECT_EQ(ShownTip(w), TipText(spec.tip));
+    EXPECT_TRUE(HasClass(entry.kind, w));
+    EXPECT_EQ(w->ControlId(), entry.id);
+    if (entry.tip.stringId != 0) {
+      EXPECT_EQ(ShownTip(w), TipText(entry.tip));
     }
     EXPECT_FALSE(w->accessibleName().isEmpty());
-    if (spec.page == ControlPage::Header) {
+    if (entry.page == ControlPage::Header) {
       EXPECT_EQ(w->parentWidget(), view.get());
       EXPECT_TRUE(w->isVisible());
       EXPECT_EQ(ViewRect(w),
-                QRect(spec.rect.left, spec.rect.top, spec.rect.Width(), spec.rect.Height()));
+                QRect(entry.rect.left, entry.rect.top, entry.rect.Width(), entry.rect.Height()));
     } else {
-      EXPECT_EQ(w->parentWidget(), view->PageContainer(static_cast<int>(spec.page) - 1));
+      EXPECT_EQ(w->parentWidget(), view->PageContainer(static_cast<int>(entry.page) - 1));
     }
   }
   EXPECT_EQ(distinct.size(), std::size_t{kControlCount});
@@ -101,7 +101,7 @@ TEST_F(MainViewBuild, ControlsStartWithTheirSetUp) {
   none.units = 0;
   StartView(none);
   EXPECT_TRUE(view->isHidden());  // no unit
-  for (const ControlSpec& row : ControlTable()) {
+  for (const ControlRow& row : ControlTable()) {
     if (row.page == ControlPage::Header) continue;
     Window* w = At(row.member, row.index);
     SCOPED_TRACE(row.id);

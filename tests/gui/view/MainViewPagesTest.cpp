@@ -328,7 +328,7 @@ TEST_F(MainViewPages, WithoutAUnitPagesShowNothingButTheirTab) {
   EXPECT_TRUE(view->isHidden());
   for (int page : {0, 1, 3}) {
     view->SelectPage(page);
-    for (const ControlSpec& row : ControlTable()) {
+    for (const ControlRow& row : ControlTable()) {
       if (row.page != ControlPage::Header) {
         EXPECT_TRUE(At(row.member, row.index)->isHidden()) << page << " " << row.id;
       }
@@ -360,7 +360,7 @@ TEST_F(MainViewPages, ASwitchPaintsEveryVisibleControlOnceAndNoHiddenOne) {
   view->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
   std::map<Window*, std::unique_ptr<PaintRecorder>> controls;
-  for (const ControlSpec& row : ControlTable())
+  for (const ControlRow& row : ControlTable())
     if (row.page != ControlPage::Header) {
       Window* w = At(row.member, row.index);
       // A selector is drawn by its parts, which cover it whole.

@@ -78,7 +78,7 @@ TEST_F(ViewAccessible, ControlsAreFoundByNameAndReadTheirRoleAndValue) {
 TEST_F(ViewAccessible, EveryControlHasANameAndARole) {
   StartView();
   view->SelectPage(2);
-  for (const ControlSpec& row : ControlTable()) {
+  for (const ControlRow& row : ControlTable()) {
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(At(row.member, row.index));
     ASSERT_NE(a, nullptr) << row.id;
     EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << row.id;

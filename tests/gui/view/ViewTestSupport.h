@@ -61,7 +61,7 @@ class ViewTest : public Calyxon::Testing::SimTest {
   // Every control on screen now, by member and index.
   std::set<Control> Visible() const {
     std::set<Control> shown;
-    for (const ControlSpec& row : ControlTable()) {
+    for (const ControlRow& row : ControlTable()) {
       if (row.page == ControlPage::Header) continue;
       if (At(row.member, row.index)->isVisible()) shown.insert({row.member, row.index});
     }
