@@ -33,14 +33,11 @@ const Frame kMute = VendorControl(Cmd::kMasterMute, std::array<uint8_t, 1>{0});
 
 // The simulated driver's whole frame, and its unit's handler alone: the difference is
 // the driver's per-frame overhead.
-void SimulatedDriverFrame(benchmark::State& state) {
-  Calyxon::Sim::Options options;
-  options.signals = Calyxon::Sim::SignalMode::Off;
-  auto driver = Calyxon::Sim::SimDriver::Create(options);
-  driver->SetLogging(false);
-  Calyxon::Platform::InstallDriver(driver);
+// Sends the same command frame through a channel of the installed driver's first unit for
+// as long as the benchmark runs, then removes the driver.
+void SendFrames(benchmark::State& state, Calyxon::Platform::Driver& driver) {
   uint32_t error = 0;
-  auto set = driver->GetClassDevs(kUnitInterfaceClass, &error);
+  auto set = driver.GetClassDevs(kUnitInterfaceClass, &error);
   CBcoCtrl channel;
   (void)channel.Open(set.get(), 0);
   std::array<uint8_t, 512> response{};
@@ -51,6 +48,15 @@ void SimulatedDriverFrame(benchmark::State& state) {
   }
   channel.Close();
   Calyxon::Platform::InstallDriver(nullptr);
+}
+
+void SimulatedDriverFrame(benchmark::State& state) {
+  Calyxon::Sim::Options options;
+  options.signals = Calyxon::Sim::SignalMode::Off;
+  auto driver = Calyxon::Sim::SimDriver::Create(options);
+  driver->SetLogging(false);
+  Calyxon::Platform::InstallDriver(driver);
+  SendFrames(state, *driver);
 }
 BENCHMARK(SimulatedDriverFrame);
 
@@ -76,18 +82,7 @@ void FirewireTransportFrame(benchmark::State& state) {
   setup.namesFile = "/nonexistent/firewire-units";
   auto driver = Calyxon::FireWire::FirewireDriver::Create(std::move(setup));
   Calyxon::Platform::InstallDriver(driver);
-  uint32_t error = 0;
-  auto set = driver->GetClassDevs(kUnitInterfaceClass, &error);
-  CBcoCtrl channel;
-  (void)channel.Open(set.get(), 0);
-  std::array<uint8_t, 512> response{};
-  uint32_t length = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        channel.SendFrame(kMute.bytes.data(), kMute.length, 200, response.data(), 512, &length));
-  }
-  channel.Close();
-  Calyxon::Platform::InstallDriver(nullptr);
+  SendFrames(state, *driver);
 }
 BENCHMARK(FirewireTransportFrame);
 
