@@ -78,6 +78,9 @@ inline constexpr uint32_t kMaxBlockSize = 512;
 inline constexpr uint32_t kDriverNotificationSize = 12;
 inline constexpr uint32_t kNotifyUnitsChanged = 1;
 inline constexpr uint32_t kNotifyRateChanged = 2;
+// The streaming buffer or latency changed behind the host's back (the audio server's
+// quantum on Linux): the host reads them again.
+inline constexpr uint32_t kNotifyStreamingChanged = 3;
 inline constexpr size_t kMaxQueuedNotifications = 64;
 
 inline constexpr uint32_t kSampleRateInfoSize = 44;
@@ -90,6 +93,11 @@ inline constexpr uint32_t kSampleRateRequestSize = 8;
 inline constexpr size_t kSampleRateRequestRateOffset = 4;
 
 inline constexpr uint32_t kBufferSizeInfoSize = 16;
+inline constexpr size_t kBufferSizeMinimumOffset = 0;
+inline constexpr size_t kBufferSizeMaximumOffset = 4;
+inline constexpr size_t kBufferSizeStepOffset = 8;
+inline constexpr size_t kBufferSizeCurrentOffset = 12;
+static_assert(kBufferSizeCurrentOffset + 4 == kBufferSizeInfoSize);
 inline constexpr uint32_t kLatencyInfoSize = 16;
 
 inline constexpr uint32_t kBusSyncSize = 12;

@@ -1,7 +1,7 @@
 // The adaptor's control device: what the driver keeps for all units together. On Linux
 // most of it lives here in user space; the sample rate is the units' own; the streaming
 // buffer, latency and starting or stopping streams belong to the audio server that
-// streams (ALSA's FireWire driver under PipeWire or JACK) and are refused.
+// streams (ALSA's FireWire driver under PipeWire or JACK), FirewireStreaming.cpp.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -99,8 +99,7 @@ uint32_t FirewireDriver::ControlRequest(uint32_t code, std::span<const uint8_t> 
     case Request::kSetLatencyCommit:
     case Request::kStopStreaming:
     case Request::kStartStreaming:
-      // The audio server owns the stream, its period size and its latency.
-      return Calyxon::Platform::kErrorNotSupported;
+      return StreamingRequest(code, in, out, bytes);
     case Request::kStoreUnitInfo:
       if (!sized(kUnitInfoSize, 0)) return Calyxon::Platform::kErrorInvalidParameter;
       return StoreUnitInfo(in);
@@ -210,6 +209,7 @@ uint32_t FirewireDriver::SetSampleRate(std::span<const uint8_t> in) {
     }
   }
   QueueNotification(kNotifyRateChanged, rate);
+  FollowServerRate(rate);
   return Calyxon::Platform::kErrorSuccess;
 }
 

@@ -72,6 +72,8 @@ FirewireDriver::FirewireDriver(DriverSetup setup)
       report_(setup.report
                   ? std::move(setup.report)
                   : [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }),
+      findAudioServer_(setup.findAudioServer ? std::move(setup.findAudioServer)
+                                             : AudioServerFinder(FindAudioServer)),
       names_(setup.namesFile.empty() ? Calyxon::Platform::ConfigDir() + "/firewire-units"
                                      : setup.namesFile) {
   // A freshly started bus runs on the computer's clock.

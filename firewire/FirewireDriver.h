@@ -1,9 +1,9 @@
 // Calyxon::Platform::Driver over the FireWire transport: every driver request the host makes is
 // mapped onto the unit's transport (command frames, block reads), onto AV/C plug
 // commands (sample rate), or onto state kept here in user space (unit information and
-// names, notifications, the wake events, the clock records). Requests that belong to the
-// audio server on Linux (streaming buffer, latency, starting and stopping streams) are
-// refused with kErrorNotSupported.
+// names, notifications, the wake events, the clock records). The streaming buffer belongs
+// to the audio server on Linux and is mapped onto its quantum (FirewireStreaming.cpp);
+// without a server, and for the latency, the requests are refused with kErrorNotSupported.
 #pragma once
 
 #include <deque>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "firewire/AudioServer.h"
 #include "firewire/Syscalls.h"
 #include "firewire/UnitNames.h"
 #include "firewire/UnitTransport.h"
@@ -28,6 +29,7 @@ struct DriverSetup {
   std::string namesFile;               // empty: <config>/firewire-units
   // Messages for the user (the permission hint); empty: one line on stderr.
   std::function<void(const std::string&)> report;
+  AudioServerFinder findAudioServer;  // null: FindAudioServer
 };
 
 // What a user reads when a unit's device node cannot be opened for lack of permission.
@@ -56,6 +58,9 @@ class FirewireDriver final : public Calyxon::Platform::Driver,
   [[nodiscard]] size_t PresentUnitCount();
   // "\\?\firewire#<16 hex digits of the GUID>#{class}"
   [[nodiscard]] static std::string UnitPath(uint64_t guid);
+  // The audio server the streaming buffer is read from and set on ("PipeWire", "JACK");
+  // empty when none runs.
+  [[nodiscard]] std::string AudioServerName();
 
  private:
   explicit FirewireDriver(DriverSetup setup);
@@ -106,13 +111,23 @@ class FirewireDriver final : public Calyxon::Platform::Driver,
   [[nodiscard]] uint32_t SetSampleRate(std::span<const uint8_t> in);
   [[nodiscard]] uint32_t UnitSync(std::span<const uint8_t> in, std::span<uint8_t> out);
   [[nodiscard]] uint32_t SetUnitSource(std::span<const uint8_t> in);
+  // The streaming buffer's requests, answered by the audio server.
+  [[nodiscard]] uint32_t StreamingRequest(uint32_t code, std::span<const uint8_t> in,
+                                          std::span<uint8_t> out, uint32_t* bytes);
+  // The server in use, looked for again when there is none or it has gone.
+  [[nodiscard]] std::shared_ptr<AudioServer> Server();
+  // A unit's new rate, passed on to the server so that the stream keeps the unit's clock.
+  void FollowServerRate(uint32_t rate);
   // A transport for a command the driver itself sends to a present unit; null when none.
   [[nodiscard]] std::vector<std::shared_ptr<UnitFile>> OpenUnitFiles();
 
   const std::shared_ptr<Syscalls> calls_;
   const std::shared_ptr<UnitWatcher> watcher_;
   const std::function<void(const std::string&)> report_;
+  const AudioServerFinder findAudioServer_;
 
+  std::mutex serverMutex_;  // the audio server in use; taken before mutex_, never after
+  std::shared_ptr<AudioServer> server_;
   std::mutex refreshMutex_;             // one Refresh at a time; taken before the others
   std::recursive_mutex callbackMutex_;  // held while subscribers run; see Unsubscribe
   std::mutex mutex_;

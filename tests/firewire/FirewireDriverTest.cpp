@@ -54,6 +54,7 @@ class FirewireDriverTest : public ::testing::Test {
       std::lock_guard lock(reportMutex);
       reports.push_back(text);
     };
+    setup.findAudioServer = NoAudioServer;  // whatever runs on this machine
     Devices::Instance().Close();
     driver = FirewireDriver::Create(std::move(setup));
     Calyxon::Platform::InstallDriver(driver);
