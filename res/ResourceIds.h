@@ -255,4 +255,9 @@ inline constexpr int kStrDescribeKrv4 = 1133;
 inline constexpr int kStrDescribe16Bit = 1134;
 inline constexpr int kStrDescribe24Bit = 1135;
 
+// Why a header control is unavailable (the FireWire transport, where the audio server
+// keeps the stream).
+inline constexpr int kStrTipNoBuffer = 1140;
+inline constexpr int kStrTipLatencyOfServer = 1141;
+
 }  // namespace Calyxon::Res

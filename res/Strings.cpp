@@ -145,6 +145,9 @@ constexpr std::array kTable = {
     Entry{kStrDescribeKrv4, "16 bit output with KRV4 noise shaping"},
     Entry{kStrDescribe16Bit, "16 bit output with no noise shaping"},
     Entry{kStrDescribe24Bit, "24 bit output"},
+    Entry{kStrTipNoBuffer, "Buffer size: set by the audio server, and none is running"},
+    Entry{kStrTipLatencyOfServer,
+          "Latency: the audio server's own (periods of the device), not set from here"},
 };
 
 constexpr bool IdsAscending() {

@@ -108,6 +108,7 @@ std::span<const MessageRoute> MessageMap::Routes() {
       {Hardware::WM_APP_UNITS_RESCANNED, MessageRoute::kAnyCode, kNoId, kNoId,
        &M::OnUnitsRescanned},
       {WM_APP_RATE_CHANGED, MessageRoute::kAnyCode, kNoId, kNoId, &M::OnRateChanged},
+      {WM_APP_DRIVER_NOTIFICATION_3, MessageRoute::kAnyCode, kNoId, kNoId, &M::OnStreamingChanged},
       {WM_APP_UNIT_ITEM_CHANGED, MessageRoute::kAnyCode, kNoId, kNoId, &M::OnUnitItemChanged},
       {WM_APP_CHANNEL_ITEM_CHANGED, MessageRoute::kAnyCode, kNoId, kNoId, &M::OnChannelEvent},
       {WM_APP_DIGITAL_ITEM_CHANGED, MessageRoute::kAnyCode, kNoId, kNoId, &M::OnDigitalItemChanged},

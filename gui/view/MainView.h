@@ -136,6 +136,8 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   // Unit list and header (MainViewRefresh.cpp).
   void FillUnitList(bool rescan);
   void RefreshHeader();
+  // The buffer time and latency, read from the directory; both part of the header.
+  void RefreshStreaming();
 
   // Message handlers (the message map in MainView.cpp).
   LRESULT OnTab(const Message& m, int id);
@@ -200,10 +202,13 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   // A command the unit did not take: the notice, and the controls read back from the
   // model at the next refresh.
   void ReportFailedCommand();
+  // The same for a driver-wide setting the driver did not take, with its own text.
+  void ReportFailedSetting(const char* text);
   LRESULT OnRefreshAfterFailure(const Message& m, int id);
 
   // Refresh from the unit's events and hot-plug (MainViewEvents.cpp).
   LRESULT OnRateChanged(const Message& m, int id);
+  LRESULT OnStreamingChanged(const Message& m, int id);
   LRESULT OnUnitItemChanged(const Message& m, int id);
   LRESULT OnChannelEvent(const Message& m, int id);
   LRESULT OnDigitalItemChanged(const Message& m, int id);

@@ -265,6 +265,14 @@ LRESULT MainView::OnRateChanged(const Message&, int) {
   return 0;
 }
 
+// The driver's third notification: its streaming buffer or latency changed without the
+// view (the audio server's quantum on the FireWire transport). Only the two controls are
+// read again; nothing is sent.
+LRESULT MainView::OnStreamingChanged(const Message&, int) {
+  RefreshStreaming();
+  return 0;
+}
+
 LRESULT MainView::OnUnitItemChanged(const Message& m, int) {
   const auto* row = FindRow(EventRefresh::UnitRows(), static_cast<int>(m.wParam));
   if (row && OnPage(row->page, currentPage_)) row->update(*this, static_cast<int>(m.lParam));

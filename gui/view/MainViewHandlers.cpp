@@ -88,9 +88,11 @@ void MainView::AttachDirectory() {
   SubscribeToDriver();
 }
 
-void MainView::ReportFailedCommand() {
+void MainView::ReportFailedCommand() { ReportFailedSetting(UnitNotice::kNoAnswer); }
+
+void MainView::ReportFailedSetting(const char* text) {
   if (!notice_) return;
-  notice_->Notify(QString::fromUtf8(UnitNotice::kNoAnswer));
+  notice_->Notify(QString::fromUtf8(text));
   // One refresh however many commands failed before it runs (a fader dragged on a unit
   // that has gone reports every position).
   if (refreshPending_) return;
@@ -219,7 +221,12 @@ LRESULT MainView::OnAdatMode(const Message&, int) {
 
 LRESULT MainView::OnBufferTime(const Message& m, int) {
   auto value = static_cast<uint32_t>(TypedValue(m));
-  if (!devices_->SetBufferSize(value)) return 0;
+  if (!devices_->SetBufferSize(value)) {
+    // Refused, not answered in time, or the audio server gone: the display goes back to
+    // what the driver has in force.
+    ReportFailedSetting(UnitNotice::kBufferNotTaken);
+    return 0;
+  }
   auto* latency = Get<LatencyCombo>(Member::Latency);
   auto chosen = static_cast<uint32_t>(latency->GetSelectedValue());
   (void)devices_->SetLatency(chosen);

@@ -3,6 +3,7 @@
 // on the user-interface thread in the order the events were raised.
 #include "gui/view/MainView.h"
 #include "gui/view/UnitAdapters.h"
+#include "gui/view/ViewControls.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/Combos.h"
 #include "gui/widgets/NumberDisplay.h"
@@ -37,16 +38,7 @@ void MainView::RefreshHeader() {
   Get<SamplerateCombo>(Member::SampleRate)->Fill(0);
   auto* meterDefault = Get<FpMetersCombo>(Member::FpMetersAll);
   (void)meterDefault->SetMode(devices_->FrontPanelMeterDefault());
-  const std::uint32_t buffer = devices_->GetBufferSize();
-  (void)Get<NumberDisplay>(Member::BufferTime)->SetValue(static_cast<std::int32_t>(buffer));
-  Get<LatencyCombo>(Member::Latency)
-      ->Fill(static_cast<std::int32_t>(buffer), static_cast<std::int32_t>(devices_->GetLatency()));
-  // A driver that keeps no streaming buffer (the FireWire transport leaves it to the audio
-  // server) answers no buffer size; both controls are then shown unavailable instead of
-  // offering settings that would only be refused.
-  const bool streamingSettings = buffer != 0;
-  Get(Member::BufferTime)->setEnabled(streamingSettings);
-  Get(Member::Latency)->setEnabled(streamingSettings);
+  RefreshStreaming();
 
   Hardware::UnitLease unit = devices_->LeaseSelectedUnit();
   if (!unit) return;
@@ -84,6 +76,28 @@ void MainView::RefreshHeader() {
       ->Fill(static_cast<int>(role), unit->GetUnitItem(kAdatMode));
   Get(Member::SampleRate)->setEnabled(role != kRoleDawMaster);
   Post(*this, Message{WM_APP_SELECT_PAGE, static_cast<WPARAM>(currentPage_), 0});
+}
+
+void MainView::RefreshStreaming() {
+  const std::uint32_t buffer = devices_->GetBufferSize();
+  const std::uint32_t latency = devices_->GetLatency();
+  (void)Get<NumberDisplay>(Member::BufferTime)->SetValue(static_cast<std::int32_t>(buffer));
+  Get<LatencyCombo>(Member::Latency)
+      ->Fill(static_cast<std::int32_t>(buffer), static_cast<std::int32_t>(latency));
+  // A driver that keeps no streaming buffer (the FireWire transport with no audio server
+  // running) answers no buffer size; both controls are then shown unavailable instead of
+  // offering settings that would only be refused. Where the buffer is the audio server's
+  // quantum there is still no latency to set: only that control is unavailable. The
+  // tooltips say why.
+  const bool buffered = buffer != 0;
+  const bool latencyKept = buffered && latency != 0;
+  Get(Member::BufferTime)->setEnabled(buffered);
+  Get(Member::Latency)->setEnabled(latencyKept);
+  ViewControls::SetTip(Get(Member::BufferTime),
+                       Res::String(buffered ? Res::kStrTipBufferSize : Res::kStrTipNoBuffer));
+  ViewControls::SetTip(
+      Get(Member::Latency),
+      Res::String(latencyKept || !buffered ? Res::kStrTipLatency : Res::kStrTipLatencyOfServer));
 }
 
 LRESULT MainView::OnUnitSelected(const Message&, int) {

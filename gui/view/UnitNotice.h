@@ -15,6 +15,7 @@ namespace Calyxon::GUI {
 class UnitNotice : public QLabel {
  public:
   static constexpr const char* kNoAnswer = "Unit did not answer";
+  static constexpr const char* kBufferNotTaken = "Buffer size not taken";
   // Where it sits in the view: below the header's selectors, above the page tabs.
   static constexpr int kLeft = 290;
   static constexpr int kTop = 87;

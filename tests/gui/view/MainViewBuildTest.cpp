@@ -16,6 +16,7 @@
 #include "gui/widgets/UnitCombos.h"
 #include "res/ResourceIds.h"
 #include "res/Skin.h"
+#include "res/Strings.h"
 
 namespace Calyxon::GUI::Testing {
 namespace {
@@ -194,6 +195,36 @@ TEST_F(MainViewBuild, BufferAndLatencyAreUnavailableWhenTheDriverKeepsNoBuffer) 
   StartView(options);
   EXPECT_FALSE(At(Member::BufferTime)->isEnabled());
   EXPECT_FALSE(At(Member::Latency)->isEnabled());
+}
+
+TEST_F(MainViewBuild, AnUnavailableBufferOrLatencySaysWhyInItsTooltip) {
+  struct Row {
+    const char* name;
+    const char* options;  // "" : the plain simulator
+    bool buffer;
+    bool latency;
+    int bufferTip;
+    int latencyTip;
+  };
+  for (const Row& row : {
+           Row{"both kept by the driver", "", true, true, Res::kStrTipBufferSize,
+               Res::kStrTipLatency},
+           // The FireWire transport with an audio server: a buffer, no latency to set.
+           Row{"latency refused", "fail=0x80882A88:50", true, false, Res::kStrTipBufferSize,
+               Res::kStrTipLatencyOfServer},
+           // And with none running: neither.
+           Row{"buffer refused", "fail=0x80882AA0:50", false, false, Res::kStrTipNoBuffer,
+               Res::kStrTipLatency},
+       }) {
+    SCOPED_TRACE(row.name);
+    Calyxon::Sim::Options options;
+    ASSERT_TRUE(Calyxon::Sim::ParseOptions(row.options, &options, nullptr));
+    StartView(options);
+    EXPECT_EQ(At(Member::BufferTime)->isEnabled(), row.buffer);
+    EXPECT_EQ(At(Member::Latency)->isEnabled(), row.latency);
+    EXPECT_EQ(At(Member::BufferTime)->toolTip(), Res::String(row.bufferTip));
+    EXPECT_EQ(Get<Combo>(Member::Latency)->ArrowPart()->toolTip(), Res::String(row.latencyTip));
+  }
 }
 
 TEST_F(MainViewBuild, WithoutADirectoryNothingIsBuilt) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "ViewActions.h"
+#include "gui/widgets/Combos.h"
 #include "gui/widgets/NumberDisplay.h"
 #include "gui/widgets/Pot.h"
 #include "gui/widgets/Slider.h"
@@ -138,6 +139,22 @@ TEST_F(MainViewEvents, EachEventUpdatesItsControlOnlyWhereItsPageShows) {
     Event(row.event, row.wParam, row.lParam);
     row.check(*this);
   }
+}
+
+TEST_F(MainViewEvents, TheDriversThirdNotificationReadsTheBufferTimeAgain) {
+  StartView();
+  Settle();
+  // The buffer changes without the view (the audio server's quantum changed by another
+  // program, on the FireWire transport); the driver says so with its third notification.
+  auto& devices = Hardware::Devices::Instance();
+  uint32_t value = devices.GetBufferSize() + 1000;
+  ASSERT_TRUE(devices.SetBufferSize(value));
+  ASSERT_NE(Get<NumberDisplay>(Member::BufferTime)->GetValue(), static_cast<int>(value));
+  (void)driver->TakeLog();
+  Event(WM_APP_DRIVER_NOTIFICATION_3, 0, 0);
+  EXPECT_EQ(Get<NumberDisplay>(Member::BufferTime)->GetValue(), static_cast<int>(value));
+  EXPECT_EQ(Get<LatencyCombo>(Member::Latency)->GetValueAt(0), 2 * static_cast<int>(value));
+  EXPECT_TRUE(FramesSent().empty());
 }
 
 TEST_F(MainViewEvents, MasterVolumeChangedWhileAMixShowsAppearsWhenTheOutputPageShows) {

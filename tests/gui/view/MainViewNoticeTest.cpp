@@ -7,8 +7,11 @@
 
 #include "ViewActions.h"
 #include "gui/view/UnitNotice.h"
+#include "gui/widgets/NumberDisplay.h"
 #include "gui/widgets/Slider.h"
+#include "hardware/Devices.h"
 #include "sim/AvcCodes.h"
+#include "sim/Options.h"
 
 namespace Calyxon::GUI::Testing {
 namespace {
@@ -57,6 +60,20 @@ TEST_F(MainViewNotice, NothingSentMeansNoNotice) {
   Knob(Member::MasterKnob, 0, 0);
   Type(Member::BufferTime, 0, 125);
   EXPECT_FALSE(Notice()->isVisible());
+}
+
+TEST_F(MainViewNotice, ABufferSizeTheDriverDoesNotTakeShowsTheNoticeAndTheValueInForce) {
+  // The driver reads its buffer but refuses to write it (an audio server that went away,
+  // or did not answer in time, on the FireWire transport).
+  Calyxon::Sim::Options options;
+  ASSERT_TRUE(Calyxon::Sim::ParseOptions("fail=0x80882A84:31", &options, nullptr));
+  StartView(options);
+  const auto before = static_cast<int>(Hardware::Devices::Instance().GetBufferSize());
+  Type(Member::BufferTime, 0, before + 1000);
+  EXPECT_TRUE(Notice()->isVisible());
+  EXPECT_EQ(Notice()->text(), QStringLiteral("Buffer size not taken"));
+  Settle();
+  EXPECT_EQ(Get<NumberDisplay>(Member::BufferTime)->GetValue(), before);
 }
 
 TEST_F(MainViewNotice, AUnitThatIsGoneShowsTheNotice) {
