@@ -13,7 +13,8 @@ namespace Calyxon::FireWire {
 namespace {
 
 std::mutex hintMutex;
-std::string lastHint;  // guarded by hintMutex
+std::string lastHint;                     // guarded by hintMutex
+std::weak_ptr<FirewireDriver> installed;  // guarded by hintMutex
 
 void ReportHint(const std::string& hint) {
   std::fprintf(stderr, "%s\n", hint.c_str());
@@ -36,7 +37,18 @@ std::shared_ptr<FirewireDriver> InstallFirewireDriver() {
   setup.report = ReportHint;
   std::shared_ptr<FirewireDriver> driver = FirewireDriver::Create(std::move(setup));
   Calyxon::Platform::InstallDriver(driver);
+  std::lock_guard lock(hintMutex);
+  installed = driver;
   return driver;
+}
+
+std::string AudioServerInUse() {
+  std::shared_ptr<FirewireDriver> driver;
+  {
+    std::lock_guard lock(hintMutex);
+    driver = installed.lock();
+  }
+  return driver ? driver->AudioServerName() : std::string();
 }
 
 Choice InstallFromEnvironment() {

@@ -28,4 +28,8 @@ enum class Choice {
 // also goes to standard error when it arises.
 [[nodiscard]] std::string PermissionProblem();
 
+// The audio server the installed driver's streaming buffer comes from ("PipeWire",
+// "JACK"); empty with none running or no FireWire driver installed.
+[[nodiscard]] std::string AudioServerInUse();
+
 }  // namespace Calyxon::FireWire

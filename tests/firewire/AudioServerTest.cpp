@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <future>
 #include <mutex>
+#include <sstream>
 #include <string>
 
 #include "firewire/AudioServer.h"
@@ -20,6 +21,7 @@
 #include "platform/WinError.h"
 #include "tests/firewire/AudioDaemons.h"
 #include "tests/firewire/FakeBus.h"
+#include "tools/diag/DiagCommands.h"
 
 namespace Calyxon::FireWire::Test {
 namespace {
@@ -226,6 +228,22 @@ TEST_F(PipeWireServer, TheDaemonKilledMidChangeFailsTheChangeAndTheControlGoesUn
   EXPECT_EQ(devices.GetBufferSize(&error), 0u);
   EXPECT_EQ(error, Calyxon::Platform::kErrorNotSupported);
   EXPECT_EQ(driver->AudioServerName(), "");
+}
+
+TEST_F(PipeWireServer, TheDiagToolSaysWhichServerTheValueCameFromAndReportsItsEnd) {
+  StartPanel();
+  std::ostringstream out;
+  std::ostringstream err;
+  Calyxon::Diag::Diag diag(out, err);
+  diag.SetValueSource([this] { return driver->AudioServerName(); });
+  EXPECT_EQ(diag.Run({"buffer", "5333"}), Calyxon::Diag::kExitOk);
+  EXPECT_EQ(diag.Run({"buffer"}), Calyxon::Diag::kExitOk);
+  EXPECT_EQ(out.str(), "5333\nserver PipeWire\n5333\nserver PipeWire\n");
+  out.str("");
+  daemon.Stop(SIGKILL);
+  EXPECT_EQ(diag.Run({"buffer", "2667"}), Calyxon::Diag::kExitFailure);
+  EXPECT_EQ(diag.Run({"buffer"}), Calyxon::Diag::kExitFailure);
+  EXPECT_EQ(out.str(), "error 0x00000032\nerror 0x00000032\n");
 }
 
 class JackServer : public AudioServerFixture {

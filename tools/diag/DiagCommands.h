@@ -4,6 +4,7 @@
 // live in the process) and the units plugged in or removed since.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -41,6 +42,9 @@ class Diag {
   void OpenUnits();
   // Runs one command (its words); returns the exit status of that command.
   int Run(const std::vector<std::string>& words);
+  // Where the driver's streaming buffer comes from (the FireWire driver's audio server);
+  // printed after a buffer or latency value when it names one.
+  void SetValueSource(std::function<std::string()> source) { source_ = std::move(source); }
   // Runs commands one per line; blank lines and lines starting with '#' are skipped.
   // kExitFailure when any command failed, kExitUsage when any was malformed.
   int RunScript(std::istream& in);
@@ -64,6 +68,8 @@ class Diag {
   int PrintSync(bool read);
   // Prints "error 0x<result>" and returns kExitFailure.
   int Failed(uint32_t result);
+  // "server <name>" when the value came from an audio server.
+  void PrintSource();
   // The directory's unit of an index text, or an empty lease after printing why.
   Hardware::UnitLease Lease(const std::string& text, int* status);
   int Result(bool accepted);
@@ -72,6 +78,7 @@ class Diag {
   std::ostream& out_;
   std::ostream& err_;
   std::shared_ptr<Calyxon::Sim::SimDriver> simulator_;
+  std::function<std::string()> source_;
 };
 
 // A decimal integer, negative allowed; false on anything else.

@@ -57,6 +57,7 @@ int Diag::BufferOrLatency(const std::vector<std::string>& w) {
     const uint32_t value = buffer ? devices.GetBufferSize(&error) : devices.GetLatency(&error);
     if (error != 0) return Failed(error);
     out_ << value << "\n";
+    PrintSource();
     return kExitOk;
   }
   int value = 0;
@@ -64,11 +65,21 @@ int Diag::BufferOrLatency(const std::vector<std::string>& w) {
   uint32_t v = static_cast<uint32_t>(value);
   const bool ok = buffer ? devices.SetBufferSize(v) : devices.SetLatency(v);
   if (!ok) {
+    // A driver that cannot even be read any more (the audio server gone) says why.
+    uint32_t error = 0;
+    (void)(buffer ? devices.GetBufferSize(&error) : devices.GetLatency(&error));
+    if (error != 0) return Failed(error);
     out_ << "refused\n";
     return kExitFailure;
   }
   out_ << v << "\n";
+  PrintSource();
   return kExitOk;
+}
+
+void Diag::PrintSource() {
+  const std::string source = source_ ? source_() : std::string();
+  if (!source.empty()) out_ << "server " << source << "\n";
 }
 
 int Diag::PrintSync(bool read) {

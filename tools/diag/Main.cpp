@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
             << "\n";
   std::vector<std::string> words(argv + 1, argv + argc);
   Calyxon::Diag::Diag diag(std::cout, std::cerr, simulator);
+  if (firewire == Calyxon::FireWire::Choice::Installed)
+    diag.SetValueSource(Calyxon::FireWire::AudioServerInUse);
   if (words.empty()) {
     std::cerr << Calyxon::Diag::kUsage << "\n";
     return Calyxon::Diag::kExitUsage;
