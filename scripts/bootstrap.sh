@@ -7,10 +7,12 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libminizip-dev zlib1g-dev libudev-dev
+  libpipewire-0.3-dev libjack-jackd2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus-daemon dbus-bin xvfb xauth fonts-dejavu-core fonts-liberation
   systemd libglib2.0-bin python3-dbus python3-gi libdbus-1-dev python3-xlib
   openbox python3-pyatspi python3-pil at-spi2-core man-db dpkg-dev file
+  pipewire pipewire-bin jackd2
 )
 # Sanitizer and fuzzer runs need clang's runtime; they are optional for a user build.
 if [ "${CALYXON_BOOTSTRAP_CI:-0}" = 1 ]; then
