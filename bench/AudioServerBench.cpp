@@ -31,7 +31,8 @@ constexpr uint32_t kQuanta[2] = {256, 512};
 
 struct Daemon {
   Daemon() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "calyxon-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "calyxon-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) return;
     folder = pattern;
     started = daemon.Start(folder + "/runtime");

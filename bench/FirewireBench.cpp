@@ -79,6 +79,7 @@ void FirewireTransportFrame(benchmark::State& state) {
   Calyxon::FireWire::DriverSetup setup;
   setup.calls = bus;
   setup.units = bus;
+  setup.findAudioServer = Calyxon::FireWire::NoAudioServer;  // not this machine's server
   setup.namesFile = "/nonexistent/firewire-units";
   auto driver = Calyxon::FireWire::FirewireDriver::Create(std::move(setup));
   Calyxon::Platform::InstallDriver(driver);

@@ -45,7 +45,8 @@ class AudioServer {
 };
 
 // Called on the server's own thread when its quantum or rate changed, whoever changed it,
-// or when the server went away. It must not call back into the server.
+// or when the server went away. It must not call back into the server. Once the server
+// object is destroyed it is never called again.
 using ServerChanged = std::function<void()>;
 using AudioServerFinder = std::function<std::shared_ptr<AudioServer>(ServerChanged)>;
 

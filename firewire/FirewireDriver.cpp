@@ -80,7 +80,11 @@ FirewireDriver::FirewireDriver(DriverSetup setup)
   WriteLE32(hostSync_, kHostSyncHostClockOffset, 1);
 }
 
-FirewireDriver::~FirewireDriver() = default;
+FirewireDriver::~FirewireDriver() {
+  // First of all: the server's thread calls into the driver until the server has ended.
+  std::lock_guard lock(serverMutex_);
+  server_.reset();
+}
 
 std::string FirewireDriver::UnitPath(uint64_t guid) {
   char digits[17];

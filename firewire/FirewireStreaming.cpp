@@ -31,13 +31,12 @@ std::shared_ptr<AudioServer> FirewireDriver::Server() {
   std::lock_guard lock(serverMutex_);
   if (server_ && server_->Connected()) return server_;
   server_.reset();
-  std::weak_ptr<FirewireDriver> weak = weak_from_this();
   // The server's thread tells of a change however it came about (our own set included):
-  // the host reads the buffer again and shows what runs.
-  server_ = findAudioServer_([weak] {
-    if (const std::shared_ptr<FirewireDriver> self = weak.lock())
-      self->QueueNotification(kNotifyStreamingChanged, 0);
-  });
+  // the host reads the buffer again and shows what runs. A plain pointer: the driver ends
+  // its server before anything else (see the destructor), and a server makes no call once
+  // it has ended, so the driver outlives every call. Holding the driver here instead could
+  // make the server's own thread end the driver, and with it the server, from inside it.
+  server_ = findAudioServer_([this] { QueueNotification(kNotifyStreamingChanged, 0); });
   return server_;
 }
 

@@ -69,11 +69,18 @@ const JackApi& Api() {
 }
 
 // What JACK's threads and the callers share; JACK's callbacks hold a pointer to it for as
-// long as the client lives, which may be longer than the server object.
+// long as the client lives, which may be longer than the server object (a close that got
+// stuck). `changed` is called under the mutex and cleared when the server object ends, so
+// no call comes after that.
 struct JackShared {
-  ServerChanged changed;
   std::mutex mutex;
+  ServerChanged changed;
   bool gone = false;
+  void Changed(bool ended) {
+    std::lock_guard lock(mutex);
+    if (ended) gone = true;
+    if (changed) changed();
+  }
 };
 
 // Runs `call` within the time limit; false when it did not return in time.
@@ -93,13 +100,20 @@ template <typename Result, typename Call>
 
 class JackServer final : public AudioServer {
  public:
-  JackServer(std::shared_ptr<JackShared> shared, jack_client_t* client)
-      : shared_(std::move(shared)), client_(client) {}
+  // `keep` is the callbacks' pointer to the shared part, freed once the client is closed.
+  JackServer(std::shared_ptr<JackShared> shared, jack_client_t* client,
+             std::shared_ptr<JackShared>* keep)
+      : shared_(std::move(shared)), client_(client), keep_(keep) {}
   ~JackServer() override {
+    {
+      std::lock_guard lock(shared_->mutex);
+      shared_->changed = nullptr;
+    }
     if (client_ == nullptr) return;
-    // With a stuck server the close goes on on its own thread.
+    // With a stuck server the close goes on on its own thread, and the callbacks' pointer
+    // stays for it.
     int closed = 0;
-    (void)WithinLimit([c = client_] { return Api().clientClose(c); }, &closed);
+    if (WithinLimit([c = client_] { return Api().clientClose(c); }, &closed)) delete keep_;
   }
   JackServer(const JackServer&) = delete;
   JackServer& operator=(const JackServer&) = delete;
@@ -118,6 +132,7 @@ class JackServer final : public AudioServer {
 
   const std::shared_ptr<JackShared> shared_;
   jack_client_t* client_;  // left open, not closed, once a call on it got stuck
+  std::shared_ptr<JackShared>* keep_;
 };
 
 void JackServer::StoppedAnswering() {
@@ -195,27 +210,20 @@ std::shared_ptr<AudioServer> ConnectJack(ServerChanged changed) {
   (void)api.setBufferSizeCallback(
       client,
       [](jack_nframes_t, void* arg) {
-        const auto& s = *static_cast<std::shared_ptr<JackShared>*>(arg);
-        if (s->changed) s->changed();
+        (*static_cast<std::shared_ptr<JackShared>*>(arg))->Changed(false);
         return 0;
       },
       keep);
   api.onShutdown(
-      client,
-      [](void* arg) {
-        const auto& s = *static_cast<std::shared_ptr<JackShared>*>(arg);
-        {
-          std::lock_guard lock(s->mutex);
-          s->gone = true;
-        }
-        if (s->changed) s->changed();
-      },
+      client, [](void* arg) { (*static_cast<std::shared_ptr<JackShared>*>(arg))->Changed(true); },
       keep);
+  // From here the server object owns the client: it closes it, also when activation failed.
+  auto server = std::make_shared<JackServer>(std::move(shared), client, keep);
   int activated = -1;
   if (!WithinLimit([client] { return Api().activate(client); }, &activated) || activated != 0) {
     return nullptr;
   }
-  return std::make_shared<JackServer>(std::move(shared), client);
+  return server;
 }
 
 }  // namespace Calyxon::FireWire

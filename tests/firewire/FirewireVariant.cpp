@@ -15,6 +15,7 @@ std::shared_ptr<Calyxon::Sim::SimDriver> StartOnFireWire(const Calyxon::Sim::Opt
   Calyxon::FireWire::DriverSetup setup;
   setup.calls = bus;
   setup.units = bus;
+  setup.findAudioServer = Calyxon::FireWire::NoAudioServer;  // not this machine's server
   Calyxon::Platform::InstallDriver(Calyxon::FireWire::FirewireDriver::Create(std::move(setup)));
   return simulator;
 }
