@@ -81,7 +81,16 @@ void MainView::RefreshHeader() {
 void MainView::RefreshStreaming() {
   const std::uint32_t buffer = devices_->GetBufferSize();
   const std::uint32_t latency = devices_->GetLatency();
-  (void)Get<NumberDisplay>(Member::BufferTime)->SetValue(static_cast<std::int32_t>(buffer));
+  auto* display = Get<NumberDisplay>(Member::BufferTime);
+  // An audio server may run a buffer beyond the display's own range (PipeWire's default
+  // quantum of 1024 frames is 21333 microseconds at 48 kHz): the range grows to take it,
+  // so that the display shows what runs rather than the end of its range.
+  const auto shown = static_cast<std::int32_t>(buffer);
+  if (buffer != 0 && shown > display->GetMaximum())
+    (void)display->SetRange(display->GetMinimum(), shown);
+  if (buffer != 0 && shown < display->GetMinimum())
+    (void)display->SetRange(shown, display->GetMaximum());
+  (void)display->SetValue(shown);
   Get<LatencyCombo>(Member::Latency)
       ->Fill(static_cast<std::int32_t>(buffer), static_cast<std::int32_t>(latency));
   // A driver that keeps no streaming buffer (the FireWire transport with no audio server

@@ -157,6 +157,22 @@ TEST_F(MainViewEvents, TheDriversThirdNotificationReadsTheBufferTimeAgain) {
   EXPECT_TRUE(FramesSent().empty());
 }
 
+TEST_F(MainViewEvents, ABufferBeyondTheDisplaysRangeIsShownAsItRuns) {
+  // An audio server's quantum of 1024 frames at 48 kHz runs 21333 microseconds, beyond the
+  // display's own 10000.
+  Calyxon::Sim::Options options;
+  ASSERT_TRUE(Calyxon::Sim::ParseOptions("buffer=667:42667:1:21333", &options, nullptr));
+  StartView(options);
+  auto* display = Get<NumberDisplay>(Member::BufferTime);
+  EXPECT_EQ(display->GetValue(), 21333);
+  // A shorter one later is shown as well; the range never narrows below the display's own.
+  uint32_t value = 5333;
+  ASSERT_TRUE(Hardware::Devices::Instance().SetBufferSize(value));
+  Event(WM_APP_DRIVER_NOTIFICATION_3, 0, 0);
+  EXPECT_EQ(display->GetValue(), 5333);
+  EXPECT_EQ(display->GetMinimum(), 125);
+}
+
 TEST_F(MainViewEvents, MasterVolumeChangedWhileAMixShowsAppearsWhenTheOutputPageShows) {
   StartView();
   EXPECT_EQ(view->SelectPage(4), 4);
