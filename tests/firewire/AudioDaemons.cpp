@@ -38,6 +38,7 @@ constexpr const char* kPipeWireConfig = R"(context.properties = {
     support.dbus = false
     core.daemon = true
     core.name = pipewire-0
+    default.clock.allowed-rates = [ 44100 48000 ]
 }
 context.modules = [
     { name = libpipewire-module-protocol-native }

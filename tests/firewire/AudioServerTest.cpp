@@ -3,6 +3,7 @@
 // buffer is the server's quantum. The servers' own tools (pw-metadata, jack_bufsize) are
 // the witnesses of what the server runs.
 #include <gtest/gtest.h>
+#include <linux/firewire-constants.h>
 #include <stdlib.h>
 
 #include <condition_variable>
@@ -187,7 +188,7 @@ TEST_F(PipeWireServer, AValueTheServerDoesNotTakeIsRefusedAndNothingIsWritten) {
   // A rate outside clock.allowed-rates; the one allowed is forced.
   std::shared_ptr<AudioServer> server = ConnectPipeWire({});
   ASSERT_TRUE(server);
-  EXPECT_EQ(server->SetRate(44100), Calyxon::Platform::kErrorInvalidParameter);
+  EXPECT_EQ(server->SetRate(96000), Calyxon::Platform::kErrorInvalidParameter);
   EXPECT_EQ(daemon.Setting("clock.force-rate"), "0");
   EXPECT_EQ(server->SetRate(48000), Calyxon::Platform::kErrorSuccess);
   EXPECT_EQ(daemon.Setting("clock.force-rate"), "48000");
@@ -244,6 +245,31 @@ TEST_F(PipeWireServer, TheDiagToolSaysWhichServerTheValueCameFromAndReportsItsEn
   EXPECT_EQ(diag.Run({"buffer", "2667"}), Calyxon::Diag::kExitFailure);
   EXPECT_EQ(diag.Run({"buffer"}), Calyxon::Diag::kExitFailure);
   EXPECT_EQ(out.str(), "error 0x00000032\nerror 0x00000032\n");
+}
+
+TEST_F(PipeWireServer, TheServersRateFollowsTheUnitsRate) {
+  // The unit takes a rate (its plug format CONTROL accepted); everything else is answered
+  // by the simulated firmware.
+  bus->SetScript([this](const SentRequest& r) {
+    const auto& f = r.payload;
+    constexpr uint64_t kFcpCommand = 0xFFFFF0000B00;
+    if (r.offset != kFcpCommand || f.size() < 8 || f[0] != 0x00 || (f[2] != 0x18 && f[2] != 0x19))
+      return false;
+    std::vector<uint8_t> answer = f;
+    answer[0] = 0x09;  // ACCEPTED
+    bus->QueueTransactionResponse(r.fd, r.closure, RCODE_COMPLETE);
+    bus->QueueFcpWrite(r.fd, answer, bus->NodeId(kGuid), r.generation);
+    return true;
+  });
+  StartPanel();
+  Devices& devices = Devices::Instance();
+  ASSERT_TRUE(devices.SetSampleRate(44100));
+  EXPECT_EQ(daemon.Setting("clock.force-rate"), "44100");
+  // The same quantum is a longer time at the lower rate.
+  EXPECT_EQ(devices.GetBufferSize(), FramesToMicroseconds(1024, 44100));
+  // A rate the server does not allow leaves the server's rate as it was.
+  ASSERT_TRUE(devices.SetSampleRate(96000));
+  EXPECT_EQ(daemon.Setting("clock.force-rate"), "44100");
 }
 
 class JackServer : public AudioServerFixture {
