@@ -132,6 +132,16 @@ void Devices::ReleaseUnits() {
 
 void Devices::Close() {
   std::lock_guard lock(lock_);
+  // The worker may have been woken for notifications it never got the lock to fetch
+  // (a caller that takes the lock back to back keeps it waiting): whoever closes the
+  // channel fetches them first, in order, so none is lost with the channel. On the
+  // worker itself the drain that runs already fetches them.
+  if (controlChannel_.IsValid() && !IsWorkerThread()) (void)Process();
+  CloseUndrained();
+}
+
+void Devices::CloseUndrained() {
+  std::lock_guard lock(lock_);
   if (controlChannel_.IsValid()) SaveSettings();
   ReleaseUnits();
   if (!IsWorkerThread()) retired_.clear();
@@ -146,7 +156,12 @@ bool Devices::IsControlChannelOpen() {
 
 bool Devices::ApplySync(uint32_t mode, int master) {
   std::lock_guard lock(lock_);
-  if (!sync_.ApplyMode(master, mode)) return false;
+  const bool applied = sync_.ApplyMode(master, mode);
+  // A change that failed part-way may still have changed what the driver holds (a failed
+  // source change falls back to "Local" on the same master): the items follow the
+  // driver's records, read back here, while the result still says the mode asked for is
+  // not the one in force.
+  if (!applied && !sync_.ReadState()) return false;
   const int m = sync_.MasterIndex();
   for (int i = 0; i < static_cast<int>(units_.size()); ++i) {
     Device& unit = *units_[static_cast<size_t>(i)];
@@ -154,7 +169,7 @@ bool Devices::ApplySync(uint32_t mode, int master) {
     (void)unit.SetUnitItem(UnitItem::kSyncRole, static_cast<int>(sync_.RoleOf(i)));
     (void)unit.SetUnitItem(UnitItem::kClockMaster, i == m ? 1 : 0);
   }
-  return true;
+  return applied;
 }
 
 }  // namespace Calyxon::Hardware

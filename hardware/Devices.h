@@ -79,7 +79,8 @@ class Devices : public EventThread, public EventSource, public UnitHost {
   // Must not be called while holding the directory lock (the rescan needs it).
   [[nodiscard]] bool WaitForRescan(uint64_t seen, std::chrono::milliseconds timeout) const;
   void ReleaseUnits();
-  // Writes the settings file, releases every unit and closes the control channel.
+  // Fetches and handles the notifications still queued, writes the settings file,
+  // releases every unit and closes the control channel.
   void Close();
   [[nodiscard]] bool IsControlChannelOpen();
 
@@ -107,7 +108,9 @@ class Devices : public EventThread, public EventSource, public UnitHost {
   [[nodiscard]] uint32_t GetLatency(uint32_t* error = nullptr);
   [[nodiscard]] bool SetLatency(uint32_t& value);
 
-  // Clock synchronisation.
+  // Clock synchronisation. Applies the mode with the unit as master and sets every unit's
+  // sync-role and master-flag items from the driver's state; false when the mode asked
+  // for is not the one in force (the items then show what the driver holds instead).
   [[nodiscard]] bool ApplySync(uint32_t mode, int master);
   [[nodiscard]] SyncManager& Sync() { return sync_; }
   // The key that names a unit in synchronisation requests (0 for an unknown index).
@@ -128,6 +131,8 @@ class Devices : public EventThread, public EventSource, public UnitHost {
  private:
   Devices();
   [[nodiscard]] bool RescanLocked();
+  // Close without the drain: for a control channel that failed its version check.
+  void CloseUndrained();
   void PushFrontPanelMeterDefault();
 
   std::recursive_mutex lock_;

@@ -40,7 +40,7 @@ bool Devices::OpenControlChannel() {
                       kDriverVersionSize) ||
       version[DriverVersion::kMajor] != kDriverMajor ||
       version[DriverVersion::kMinor] < kDriverMinorMin) {
-    Close();
+    CloseUndrained();
     return false;
   }
   const uint32_t wake = WakeEvent().HandleValue();

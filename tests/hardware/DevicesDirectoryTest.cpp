@@ -176,6 +176,26 @@ TEST_F(Directory, DrainsNotificationsInOrderAndRescansOnItsWorker) {
   devices.RemoveAllListeners();
 }
 
+TEST_F(Directory, NotificationsTheWorkerNeverGotTheLockForAreFetchedBeforeTheChannelCloses) {
+  Start(Units(2));
+  Devices& devices = Devices::Instance();
+  ASSERT_TRUE(devices.Rescan());
+  EventRecorder view;
+  devices.AddListener(&view);
+  {
+    // The worker is woken for both notifications, but this thread keeps the directory
+    // lock until the directory is closed, as back-to-back leased commands do.
+    std::lock_guard lock(devices.Lock());
+    driver->Control().QueueDriverNotification(kNotifyUnitsChanged);
+    driver->Control().QueueDriverNotification(kNotifyRateChanged);
+    devices.Close();
+  }
+  EXPECT_EQ(driver->Control().QueuedNotifications(), 0u);
+  EXPECT_EQ(view.Take(),
+            (std::vector<Event>{{WM_APP_UNITS_RESCANNED, 0, 0}, {WM_APP_RATE_CHANGED, 0, 0}}));
+  devices.RemoveAllListeners();
+}
+
 TEST_F(Directory, FollowsUnitsPluggedInAndRemovedAtRunTime) {
   Start(Units(1));
   Devices& devices = Devices::Instance();

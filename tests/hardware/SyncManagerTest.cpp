@@ -122,7 +122,14 @@ TEST_F(ClockSync, AFailedSourceChangeTurnsTheWholeChangeIntoLocalAndFails) {
   EXPECT_FALSE(Devices::Instance().ApplySync(kSyncDigitalIn, 1));
   EXPECT_EQ(Sync().CurrentMode(), kSyncLocal);
   EXPECT_EQ(SourceOf(1), "Ext Hardware Sync");
+  EXPECT_EQ(SourceOf(0), "PCR Compound Input");
   EXPECT_EQ(Sync().CurrentSource(1), "Ext Hardware Sync");
+  EXPECT_EQ(driver->Control().BusSync().masterKey, Devices::Instance().UnitKey(1));
+  // Both units' items follow the mode the driver now holds, although the change failed.
+  EXPECT_EQ(Role(0), kSyncSlave);
+  EXPECT_EQ(Role(1), kSyncLocal);
+  EXPECT_EQ(MasterFlag(0), 0);
+  EXPECT_EQ(MasterFlag(1), 1);
 }
 
 TEST_F(ClockSync, ARefusedChangeReportsWhatTheDriverHolds) {
