@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "help/ContainedFile.h"
+
 namespace Calyxon::Help {
 namespace {
 
@@ -16,11 +18,11 @@ using MemoryFile = ArchiveSource::Memory;
 
 // The whole file, or false when it cannot be read or is too large to hold.
 bool ReadWhole(const std::string& path, uint64_t limit, std::vector<unsigned char>& bytes) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFile(path);
   if (fd < 0) return false;
   struct stat info {};
-  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-            static_cast<uint64_t>(info.st_size) <= limit;
+  bool ok =
+      fstat(fd, &info) == 0 && info.st_size >= 0 && static_cast<uint64_t>(info.st_size) <= limit;
   if (ok) bytes.resize(static_cast<std::size_t>(info.st_size));
   std::size_t done = 0;
   while (ok && done < bytes.size()) {

@@ -38,6 +38,18 @@ int FolderHandle::Release() {
   return fd;
 }
 
+int OpenRegularFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  // Checked on the open file, so a link swapped after the open cannot fool it.
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 FolderHandle OpenFolder(const std::string& folder) {
   return FolderHandle(open(folder.empty() ? "." : folder.c_str(), kFolderFlags));
 }

@@ -32,6 +32,12 @@ class FolderHandle {
   int fd_ = -1;
 };
 
+// Opens a file of the help path for reading, never blocking: the open does not wait for
+// a FIFO's writer (a FIFO or a link to one at a help file's place would otherwise stop
+// the caller for good), and anything but a regular file is closed again. Returns the
+// descriptor, or -1.
+[[nodiscard]] int OpenRegularFile(const std::string& path);
+
 // Opens `folder` itself (following links: the caller chose it).
 [[nodiscard]] FolderHandle OpenFolder(const std::string& folder);
 

@@ -8,6 +8,7 @@
 #include <climits>
 #include <filesystem>
 
+#include "help/ContainedFile.h"
 #include "platform/Folders.h"
 #include "platform/ShowMessage.h"
 
@@ -34,8 +35,9 @@ std::string ExecutableFolder() {
   return folder;
 }
 
+// A regular file that can be opened for reading (a FIFO or a device is no archive).
 bool Readable(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFile(path);
   if (fd < 0) return false;
   close(fd);
   return true;
@@ -92,8 +94,8 @@ std::string StartPageUrl(const std::string& helpFolder) {
 
 bool HelpCopyIsCurrent(const std::string& helpFolder) {
   const std::string path = helpFolder + std::string(kMarkerName);
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  const int fd = OpenRegularFile(path);
+  if (fd < 0) return false;  // missing, or not a regular file: unpacked again
   std::string text(kMarkerBytes, '\0');
   std::size_t got = 0;
   while (got < text.size()) {

@@ -1,7 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -125,6 +130,74 @@ TEST_F(HelpCommand, UnreadableArchiveStillOpensTheBrowser) {
   EXPECT_EQ(OpenHelp(places, opener), HelpOutcome::Unpacked);
   EXPECT_EQ(opener.urls, std::vector<std::string>{StartUrl()});
   EXPECT_TRUE(recorder.messages.empty());
+}
+
+// Opens a FIFO for writing and closes it again: a reader blocked in its open returns.
+void ReleaseReaderOf(const fs::path& fifo) {
+  const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) close(fd);
+}
+
+TEST_F(HelpCommand, AFifoOnTheHelpPathNeverBlocks) {
+  struct Row {
+    const char* what;
+    bool markerFifo;      // a FIFO where the help folder's marker file goes
+    bool markerLink;      // ... reached through a symbolic link
+    bool archiveFifo;     // the installed help.zip is a FIFO
+    HelpOutcome outcome;  // the archive beside the program is missing in every row
+  };
+  const Row rows[] = {
+      {"marker is a FIFO", true, false, false, HelpOutcome::Unpacked},
+      {"marker is a link to a FIFO", true, true, false, HelpOutcome::Unpacked},
+      {"help.zip is a FIFO", false, false, true, HelpOutcome::NotFound},
+      {"both", true, false, true, HelpOutcome::NotFound},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TempFolder scratch;
+    fs::remove_all(help);
+    fs::remove_all(install.Path() / "share");
+    fs::create_directories(help / "HTML");
+    fs::create_directories(install.Path() / "share/calyxon");
+    const fs::path fifo = scratch.Path() / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path marker = help / "HTML/gen_info.htm";
+    const fs::path archive = places.archiveCandidates[1];
+    if (row.markerFifo && row.markerLink) fs::create_symlink(fifo, marker);
+    if (row.markerFifo && !row.markerLink) {
+      ASSERT_EQ(mkfifo(marker.c_str(), 0600), 0);
+    }
+    if (row.archiveFifo) {
+      ASSERT_EQ(mkfifo(archive.c_str(), 0600), 0);
+    } else {
+      Install(Manual());
+    }
+    recorder.messages.clear();
+    opener.urls.clear();
+
+    std::future<HelpOutcome> done =
+        std::async(std::launch::async, [&] { return OpenHelp(places, opener); });
+    // Bounded only so that a blocked open fails the row instead of hanging the suite; a
+    // call that does not block ends at once.
+    if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      ADD_FAILURE() << "the help command blocked on a FIFO";
+      // Free every open the call gets stuck in, one after the other, so that it ends.
+      while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        for (const fs::path& path : {fifo, marker, archive}) ReleaseReaderOf(path);
+      }
+    }
+    EXPECT_EQ(done.get(), row.outcome);
+    if (row.outcome == HelpOutcome::NotFound) {
+      EXPECT_EQ(recorder.messages, std::vector<std::string>{std::string(kHelpNotFound)});
+      EXPECT_TRUE(opener.urls.empty());
+    } else {
+      EXPECT_TRUE(recorder.messages.empty());
+      EXPECT_EQ(opener.urls, std::vector<std::string>{StartUrl()});
+      // The unpack put a regular marker in the FIFO's place.
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(marker)));
+      EXPECT_TRUE(HelpCopyIsCurrent(places.helpFolder));
+    }
+  }
 }
 
 TEST_F(HelpCommand, PartialUnpackLeavesNoMarkerAndIsRedone) {
