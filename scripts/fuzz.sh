@@ -21,7 +21,19 @@ for pair in HapiXmlFuzz:corpus LoadConfigFuzz:corpus HelpNameFuzz:corpus-help \
   work=$(mktemp -d)
   cp "$corpus"/* "$work"/
   echo "== $target: replay"
-  "$build/tests/fuzz/$target" -runs=0 "$corpus"
+  # Scratch files belong under $TMPDIR and are gone when the target ends: the replay runs
+  # with a TMPDIR of its own that must be empty afterwards, and /tmp must not grow.
+  scratch=$(mktemp -d)
+  before=$(ls -A /tmp | grep -c '^calyxon-fuzz' || true)
+  TMPDIR=$scratch "$build/tests/fuzz/$target" -runs=0 "$corpus"
+  after=$(ls -A /tmp | grep -c '^calyxon-fuzz' || true)
+  if [ -n "$(ls -A "$scratch")" ] || [ "$after" -gt "$before" ]; then
+    echo "fuzz: $target left scratch files behind:" >&2
+    ls -A "$scratch" >&2
+    ls -d /tmp/calyxon-fuzz* >&2 || true
+    exit 1
+  fi
+  rmdir "$scratch"
   echo "== $target: fuzz ${seconds}s"
   "$build/tests/fuzz/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
     -print_final_stats=1 "$work" 2>&1 | tail -n 12

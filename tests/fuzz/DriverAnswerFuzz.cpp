@@ -7,8 +7,9 @@
 //   the bytes), 2 the simulated unit answers; then a 16-bit little-endian length and the
 //   bytes. Past the end of the input the simulated unit answers everything.
 // With CALYXON_FUZZ_RECORD=<file> the target instead records the simulator's answers to
-// one run in this format: that is how the seed corpus was made.
-#include <sys/stat.h>
+// one run in this format: that is how the seed corpus was made. The directory's
+// settings file goes to a scratch folder of its own under $TMPDIR, removed at exit.
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -127,8 +129,8 @@ class AnswerDriver final : public Calyxon::Platform::Driver {
 
 struct Rig {
   Rig() {
-    static std::string folder = "/tmp/calyxon-fuzz-driver-" + std::to_string(getpid());
-    (void)mkdir(folder.c_str(), 0700);
+    folder = (std::filesystem::temp_directory_path() / "calyxon-fuzz-driver-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) std::abort();
     setenv("CALYXON_CONFIG_DIR", folder.c_str(), 1);
     Calyxon::Sim::Options options;
     options.units = 2;
@@ -139,6 +141,7 @@ struct Rig {
     driver = std::make_shared<AnswerDriver>(simulator);
     Calyxon::Platform::InstallDriver(driver);
   }
+  std::string folder;
   std::shared_ptr<Calyxon::Sim::SimDriver> simulator;
   std::shared_ptr<AnswerDriver> driver;
 };
@@ -169,7 +172,16 @@ void Exercise() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Rig* rig = new Rig;  // one simulated driver for the whole run
+  static Rig* rig = [] {
+    auto* made = new Rig;  // one simulated driver for the whole run
+    // libFuzzer ends the run with exit(). Registered before the directory exists, so this
+    // runs after the directory's own clean-up has written its settings file.
+    std::atexit([] {
+      std::error_code error;
+      std::filesystem::remove_all(rig->folder, error);
+    });
+    return made;
+  }();
   if (const char* path = std::getenv("CALYXON_FUZZ_RECORD")) {
     std::FILE* file = std::fopen(path, "wb");
     rig->driver->Record(file);

@@ -1,11 +1,14 @@
 // Fuzzes loading a unit configuration file into a unit on the simulated driver: any
 // file content must load or be refused without crashing or hanging, and the unit must
-// stay usable.
+// stay usable. The file is a scratch file of its own under $TMPDIR, removed at exit.
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -25,7 +28,10 @@ struct Rig {
     uint32_t error = 0;
     set = driver->GetClassDevs(Calyxon::Hardware::kUnitInterfaceClass, &error);
     (void)device.Open(set.get(), 0);
-    path = "/tmp/calyxon-fuzz-" + std::to_string(getpid()) + ".xml";
+    path = (std::filesystem::temp_directory_path() / "calyxon-fuzz-XXXXXX.xml").string();
+    const int fd = mkstemps(path.data(), 4);
+    if (fd < 0) std::abort();
+    close(fd);
   }
   std::shared_ptr<Calyxon::Sim::SimDriver> driver;
   std::unique_ptr<Calyxon::Platform::DeviceInfoSet> set;
@@ -36,7 +42,12 @@ struct Rig {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Rig* rig = new Rig;  // one unit for the whole run
+  static Rig* rig = [] {
+    auto* made = new Rig;  // one unit for the whole run
+    // libFuzzer ends the run with exit(): the scratch file goes then.
+    std::atexit([] { (void)std::remove(rig->path.c_str()); });
+    return made;
+  }();
   if (std::FILE* file = std::fopen(rig->path.c_str(), "wb")) {
     std::fwrite(data, 1, size, file);
     std::fclose(file);
