@@ -131,6 +131,58 @@ std::string CBcoCtrl::DevicePath() const {
   return interfaceDetail_ ? *interfaceDetail_ : std::string();
 }
 
+uint32_t CBcoCtrl::Transfer(Calyxon::Platform::Driver& driver, Calyxon::Platform::FileHandle file,
+                            Exchange& x, uint32_t code, bool withIn, uint32_t inLength,
+                            bool withOut, uint32_t outLength, uint32_t* bytesReturned,
+                            uint32_t limitMs, bool* stuck) {
+  *stuck = false;
+  x.overlapped.status.store(Calyxon::Platform::kErrorIoPending);
+  x.overlapped.bytes.store(0);
+  uint32_t bytes = 0;
+  uint32_t result =
+      driver.Ioctl(file, code, withIn ? x.in.data() : nullptr, inLength,
+                   withOut ? x.out.data() : nullptr, outLength, &bytes, &x.overlapped);
+  if (result == Calyxon::Platform::kErrorIoPending) {
+    if (WaitForCompletion(x.overlapped, x.event, limitMs + kDriverWaitMarginMs)) {
+      result = Calyxon::Platform::GetOverlappedResult(x.overlapped, &bytes, false);
+    } else {
+      (void)driver.CancelIo(file);
+      // Still outstanding after the grace: the driver may yet write into the exchange.
+      *stuck = !WaitForCompletion(x.overlapped, x.event, kCancelGraceMs);
+      result = kErrTimeout;
+    }
+  } else if (result == kOk) {
+    bytes = x.overlapped.bytes.load();
+  }
+  *bytesReturned = bytes;
+  return result;
+}
+
+uint32_t CBcoCtrl::BoundedRequest(Calyxon::Platform::Driver& driver,
+                                  Calyxon::Platform::FileHandle file, uint32_t code, const void* in,
+                                  uint32_t inLength, void* out, uint32_t outLength,
+                                  uint32_t* bytesReturned, uint32_t limitMs) {
+  if (bytesReturned != nullptr) *bytesReturned = 0;
+  if (out != nullptr && outLength != 0) std::memset(out, 0, outLength);
+  std::shared_ptr<Exchange> x(new (std::nothrow) Exchange);
+  if (!x) return kErrNoMemory;
+  x->overlapped.event = &x->event;
+  const auto* inBytes = static_cast<const uint8_t*>(in);
+  if (in != nullptr) x->in.assign(inBytes, inBytes + inLength);
+  x->out.assign(out != nullptr ? outLength : 0, 0);
+  bool stuck = false;
+  uint32_t bytes = 0;
+  const uint32_t result = Transfer(driver, file, *x, code, in != nullptr, inLength, out != nullptr,
+                                   outLength, &bytes, limitMs, &stuck);
+  if (stuck) {
+    Abandon(std::move(x));
+    return result;
+  }
+  if (out != nullptr) std::memcpy(out, x->out.data(), std::min<size_t>(outLength, x->out.size()));
+  if (bytesReturned != nullptr) *bytesReturned = bytes;
+  return result;
+}
+
 uint32_t CBcoCtrl::Request(uint32_t code, const void* in, uint32_t inLength, void* out,
                            uint32_t outLength, uint32_t* bytesReturned, uint32_t limitMs) {
   if (bytesReturned != nullptr) *bytesReturned = 0;
@@ -144,27 +196,15 @@ uint32_t CBcoCtrl::Request(uint32_t code, const void* in, uint32_t inLength, voi
   const auto* inBytes = static_cast<const uint8_t*>(in);
   if (in != nullptr) x.in.assign(inBytes, inBytes + inLength);
   x.out.assign(out != nullptr ? outLength : 0, 0);
-  x.overlapped.status.store(Calyxon::Platform::kErrorIoPending);
-  x.overlapped.bytes.store(0);
+  bool stuck = false;
   uint32_t bytes = 0;
-  uint32_t result =
-      driver_->Ioctl(file, code, in != nullptr ? x.in.data() : nullptr, inLength,
-                     out != nullptr ? x.out.data() : nullptr, outLength, &bytes, &x.overlapped);
-  if (result == Calyxon::Platform::kErrorIoPending) {
-    if (WaitForCompletion(x.overlapped, x.event, limitMs + kDriverWaitMarginMs)) {
-      result = Calyxon::Platform::GetOverlappedResult(x.overlapped, &bytes, false);
-    } else {
-      (void)driver_->CancelIo(file);
-      if (!WaitForCompletion(x.overlapped, x.event, kCancelGraceMs)) {
-        Abandon(std::move(exchange_));
-        exchange_.reset(new (std::nothrow) Exchange);
-        if (exchange_) exchange_->overlapped.event = &exchange_->event;
-        return kErrTimeout;
-      }
-      result = kErrTimeout;
-    }
-  } else if (result == kOk) {
-    bytes = x.overlapped.bytes.load();
+  uint32_t result = Transfer(*driver_, file, x, code, in != nullptr, inLength, out != nullptr,
+                             outLength, &bytes, limitMs, &stuck);
+  if (stuck) {
+    Abandon(std::move(exchange_));
+    exchange_.reset(new (std::nothrow) Exchange);
+    if (exchange_) exchange_->overlapped.event = &exchange_->event;
+    return result;
   }
   // A request that Close ended never counts as done, whatever the driver made of it.
   if (result == kOk && file_.load() != file) result = Calyxon::Platform::kErrorOperationAborted;

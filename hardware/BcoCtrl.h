@@ -57,6 +57,16 @@ class CBcoCtrl {
                                  uint32_t outLength, uint32_t* bytesReturned = nullptr,
                                  uint32_t limitMs = kRequestTimeoutMs);
 
+  // One request on another handle opened for overlapped I/O (the directory's control
+  // channel), bounded as Request is: past limitMs plus kDriverWaitMarginMs the calling
+  // thread's I/O is cancelled and the request fails with kErrTimeout. The output buffer
+  // is zeroed first.
+  [[nodiscard]] static uint32_t BoundedRequest(Calyxon::Platform::Driver& driver,
+                                               Calyxon::Platform::FileHandle file, uint32_t code,
+                                               const void* in, uint32_t inLength, void* out,
+                                               uint32_t outLength, uint32_t* bytesReturned,
+                                               uint32_t limitMs = kRequestTimeoutMs);
+
   // One command frame. The response is cut to capacity; *responseLength is the driver's
   // full count. A frame longer than 512 bytes is refused before anything is sent.
   [[nodiscard]] uint32_t SendFrame(const uint8_t* frame, uint32_t length, uint32_t timeoutMs,
@@ -80,6 +90,14 @@ class CBcoCtrl {
   // never writes into freed memory.
   struct Exchange;
   static void Abandon(std::shared_ptr<void> request);
+  // Hands the exchange's buffers to the driver and waits for the answer within the
+  // bound; *stuck when the driver kept the request even after it was cancelled (the
+  // exchange must then be abandoned).
+  [[nodiscard]] static uint32_t Transfer(Calyxon::Platform::Driver& driver,
+                                         Calyxon::Platform::FileHandle file, Exchange& x,
+                                         uint32_t code, bool withIn, uint32_t inLength,
+                                         bool withOut, uint32_t outLength, uint32_t* bytesReturned,
+                                         uint32_t limitMs, bool* stuck);
 
   // The driver the channel was opened on.
   std::shared_ptr<Calyxon::Platform::Driver> driver_;

@@ -84,7 +84,8 @@ class Devices : public EventThread, public EventSource, public UnitHost {
   void Close();
   [[nodiscard]] bool IsControlChannelOpen();
 
-  // The control channel.
+  // The control channel. A request is bounded in time as a unit channel's are; one past
+  // its bound fails with kErrTimeout in *error.
   [[nodiscard]] bool OpenControlChannel();
   [[nodiscard]] bool ControlRequest(uint32_t code, const void* in, uint32_t inLength, void* out,
                                     uint32_t outLength, uint32_t* error = nullptr);

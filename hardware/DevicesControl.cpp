@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "hardware/BcoCtrl.h"
 #include "hardware/Bytes.h"
 #include "hardware/ControlCodes.h"
 #include "hardware/Devices.h"
@@ -31,7 +32,8 @@ bool Devices::OpenControlChannel() {
   std::shared_ptr<Calyxon::Platform::Driver> driver = Calyxon::Platform::CurrentDriver();
   const std::string name = "\\\\.\\" + Calyxon::Platform::GuidRegistryText(kUnitInterfaceClass);
   uint32_t error = 0;
-  const Calyxon::Platform::FileHandle file = driver->Open(name, false, &error);
+  // Opened for overlapped I/O, so that every request can be bounded in time.
+  const Calyxon::Platform::FileHandle file = driver->Open(name, true, &error);
   if (file == Calyxon::Platform::kInvalidFile) return false;
   controlChannel_.Reset(driver, file);
 
@@ -56,10 +58,12 @@ bool Devices::ControlRequest(uint32_t code, const void* in, uint32_t inLength, v
     if (error != nullptr) *error = Calyxon::Platform::kErrorInvalidHandle;
     return false;
   }
-  if (out != nullptr && outLength != 0) std::memset(out, 0, outLength);
+  // A stuck control device would otherwise hold the calling thread (often the UI
+  // thread) and the directory lock for good: the request is bounded as the units'
+  // channels bound theirs, and a request past its bound fails with kErrTimeout.
   uint32_t bytes = 0;
-  const uint32_t result = controlChannel_.Driver()->Ioctl(controlChannel_.Get(), code, in, inLength,
-                                                          out, outLength, &bytes, nullptr);
+  const uint32_t result = CBcoCtrl::BoundedRequest(*controlChannel_.Driver(), controlChannel_.Get(),
+                                                   code, in, inLength, out, outLength, &bytes);
   if (result != Calyxon::Platform::kErrorSuccess && error != nullptr) *error = result;
   return result == Calyxon::Platform::kErrorSuccess;
 }

@@ -1,6 +1,8 @@
 // The channel against drivers that do not finish: a frame held past its time limit, a
-// Close while a frame is pending, and a driver that never completes a request at all.
-// None of them may hang the caller, and none may turn into a success.
+// Close while a frame is pending, and a driver that never completes a request at all;
+// the directory's control channel against the same. None of them may hang the caller,
+// and none may turn into a success.
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -9,9 +11,12 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "SimFixture.h"
 #include "hardware/BcoCtrl.h"
+#include "hardware/ControlCodes.h"
+#include "hardware/Devices.h"
 #include "hardware/VendorFrame.h"
 #include "platform/WinError.h"
 
@@ -20,12 +25,15 @@ namespace {
 
 using Testing::SimTest;
 
-// The simulated driver, except that a command frame or a block read is taken and never
-// completed, not even when cancelled or when its handle is closed.
+// The simulated driver, except that the held requests (by default a command frame or a
+// block read) are taken and never completed, not even when cancelled or when their
+// handle is closed.
 class NeverCompletingDriver final : public Calyxon::Platform::Driver {
  public:
-  explicit NeverCompletingDriver(std::shared_ptr<Calyxon::Platform::Driver> inner)
-      : inner_(std::move(inner)) {}
+  explicit NeverCompletingDriver(std::shared_ptr<Calyxon::Platform::Driver> inner,
+                                 std::vector<uint32_t> held = {UnitIoctl::kSendFrame,
+                                                               UnitIoctl::kReadBlock})
+      : inner_(std::move(inner)), held_(std::move(held)) {}
   std::unique_ptr<Calyxon::Platform::DeviceInfoSet> GetClassDevs(
       const Calyxon::Platform::Guid& interfaceClass, uint32_t* error) override {
     return inner_->GetClassDevs(interfaceClass, error);
@@ -38,7 +46,7 @@ class NeverCompletingDriver final : public Calyxon::Platform::Driver {
   uint32_t Ioctl(Calyxon::Platform::FileHandle file, uint32_t code, const void* in,
                  uint32_t inLength, void* out, uint32_t outLength, uint32_t* bytesReturned,
                  Calyxon::Platform::Overlapped* overlapped) override {
-    if ((code == UnitIoctl::kSendFrame || code == UnitIoctl::kReadBlock) && overlapped != nullptr)
+    if (std::find(held_.begin(), held_.end(), code) != held_.end() && overlapped != nullptr)
       return Calyxon::Platform::kErrorIoPending;
     return inner_->Ioctl(file, code, in, inLength, out, outLength, bytesReturned, overlapped);
   }
@@ -53,6 +61,7 @@ class NeverCompletingDriver final : public Calyxon::Platform::Driver {
 
  private:
   std::shared_ptr<Calyxon::Platform::Driver> inner_;
+  std::vector<uint32_t> held_;
 };
 
 class StuckDriver : public SimTest {
@@ -142,6 +151,44 @@ TEST_F(StuckDriver, ABlockReadTheDriverNeverCompletesTimesOut) {
               }),
               kErrTimeout);
     EXPECT_EQ(read, 0u);
+  }
+}
+
+TEST_F(StuckDriver, AControlRequestPastItsLimitTimesOutAndIsReported) {
+  const struct {
+    const char* what;
+    uint32_t delayMs;  // 0: the driver never completes it, not even when cancelled
+    uint32_t result;
+  } rows[] = {
+      {"answered late, within the limit", 50, kOk},
+      {"answered past the limit", 10000, kErrTimeout},
+      {"never answered", 0, kErrTimeout},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Calyxon::Sim::Options options;
+    options.units = 2;
+    Start(options);
+    Devices& devices = Devices::Instance();
+    ASSERT_TRUE(devices.Rescan());
+    const uint32_t before = devices.GetBufferSize();
+    ASSERT_NE(before, 0u);
+    if (row.delayMs != 0) {
+      driver->PendRequest(ControlIoctl::kGetBufferSize, row.delayMs,
+                          Calyxon::Sim::Scope::ControlDevice(), 1);
+    } else {
+      Calyxon::Platform::InstallDriver(std::make_shared<NeverCompletingDriver>(
+          driver, std::vector<uint32_t>{ControlIoctl::kGetBufferSize}));
+      devices.Close();
+      ASSERT_TRUE(devices.Rescan());  // the control channel now runs on the stuck driver
+    }
+    uint32_t error = 0;
+    const uint32_t value = Bounded([&] { return devices.GetBufferSize(&error); });
+    EXPECT_EQ(error, row.result);
+    EXPECT_EQ(value, row.result == kOk ? before : 0u);
+    // The directory goes on: the next request of another kind is answered.
+    EXPECT_NE(devices.GetLatency(), 0u);
+    devices.Close();
   }
 }
 
