@@ -139,6 +139,27 @@ TEST_F(TransportTest, CommandOutcomes) {
          return true;
        },
        Calyxon::Platform::kErrorSuccess, true, 1},
+      {"the answer of another subunit is not this one's",
+       [&](FakeBus& b, const SentRequest& r, int) {
+         b.QueueTransactionResponse(r.fd, r.closure, RCODE_COMPLETE);
+         std::vector<uint8_t> other = firmwareAnswer(b, r);
+         other[kSubunitByte] ^= 0x08;  // another subunit type, same id
+         b.QueueFcpWrite(r.fd, other, b.NodeId(kGuid), r.generation);
+         b.QueueFcpWrite(r.fd, firmwareAnswer(b, r), b.NodeId(kGuid), r.generation);
+         return true;
+       },
+       Calyxon::Platform::kErrorSuccess, true, 1},
+      {"a command frame in our response register is no answer",
+       [&](FakeBus& b, const SentRequest& r, int) {
+         b.QueueTransactionResponse(r.fd, r.closure, RCODE_COMPLETE);
+         // Another controller's STATUS of the same vendor command, written to our register.
+         std::vector<uint8_t> command = firmwareAnswer(b, r);
+         command[kCtypeByte] = kCtypeStatus;
+         b.QueueFcpWrite(r.fd, command, b.NodeId(kGuid), r.generation);
+         b.QueueFcpWrite(r.fd, firmwareAnswer(b, r), b.NodeId(kGuid), r.generation);
+         return true;
+       },
+       Calyxon::Platform::kErrorSuccess, true, 1},
       {"a duplicated response is taken once",
        [&](FakeBus& b, const SentRequest& r, int) {
          b.QueueTransactionResponse(r.fd, r.closure, RCODE_COMPLETE);
@@ -332,6 +353,36 @@ TEST_F(TransportTest, MeterReadGoesToTheLevelBlockWithItsLength) {
   std::vector<uint8_t> shorter(200, 0x5A);
   EXPECT_NE(transport->ReadBlock(kLevelBlockAddress, shorter), Calyxon::Platform::kErrorSuccess);
   EXPECT_EQ(shorter, std::vector<uint8_t>(200, 0x5A));
+}
+
+TEST_F(TransportTest, ABlockReadSucceedsOnlyWithEveryByteAskedFor) {
+  const struct {
+    const char* name;
+    size_t answered;  // bytes in the unit's complete response
+    uint32_t result;
+  } rows[] = {
+      {"the whole block", 204, Calyxon::Platform::kErrorSuccess},
+      {"one byte short", 203, kErrorInvalidData},
+      {"half the block", 102, kErrorInvalidData},
+      {"no bytes", 0, kErrorInvalidData},
+      {"more than asked for", 208, kErrorInvalidData},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    bus->SetScript([&](const SentRequest& r) {
+      if (r.tcode != TCODE_READ_BLOCK_REQUEST) return false;
+      bus->QueueTransactionResponse(r.fd, r.closure, RCODE_COMPLETE,
+                                    std::vector<uint8_t>(row.answered, 0x11));
+      return true;
+    });
+    std::vector<uint8_t> block(204, 0x5A);
+    EXPECT_EQ(transport->ReadBlock(kLevelBlockAddress, block), row.result);
+    // A read that fails leaves the buffer as it was.
+    EXPECT_EQ(block, std::vector<uint8_t>(204, row.result == Calyxon::Platform::kErrorSuccess
+                                                   ? uint8_t{0x11}
+                                                   : uint8_t{0x5A}));
+  }
+  bus->SetScript(nullptr);
 }
 
 TEST_F(TransportTest, ABlockReadWithoutAnswerTimesOut) {

@@ -39,12 +39,28 @@ TEST(EntryName, StaysInsideTheTargetFolder) {
 }
 
 TEST(EntryName, RefusesWhatCannotBeAName) {
-  EXPECT_FALSE(SafeEntryName(std::string("a\0b.txt", 7)));
-  EXPECT_FALSE(SafeEntryName("bad\xff.txt"));
-  EXPECT_FALSE(SafeEntryName("over\xc0\xaflong"));  // overlong '/'
-  EXPECT_FALSE(SafeEntryName("cut\xe2\x82"));
-  EXPECT_EQ(SafeEntryName("caf\xc3\xa9/\xe2\x82\xac.txt").value_or(""),
-            "caf\xc3\xa9/\xe2\x82\xac.txt");
+  const struct {
+    std::string stored;
+    bool accepted;
+  } rows[] = {
+      {std::string("a\0b.txt", 7), false},
+      {"bad\xff.txt", false},
+      {"over\xc0\xaflong", false},  // overlong '/'
+      {"cut\xe2\x82", false},
+      {"caf\xc3\xa9/\xe2\x82\xac.txt", true},
+      // UTF-16 surrogates encoded as if they were characters (CESU-8, WTF-8) are no
+      // names; the characters on either side of the range are.
+      {"lead\xed\xa0\x80.txt", false},   // U+D800
+      {"trail\xed\xbf\xbf.txt", false},  // U+DFFF
+      {"pair\xed\xa0\xbd\xed\xb2\xa9.txt", false},
+      {"below\xed\x9f\xbf.txt", true},        // U+D7FF
+      {"above\xee\x80\x80.txt", true},        // U+E000
+      {"beyond\xf4\x90\x80\x80.txt", false},  // U+110000
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row.stored));
+    EXPECT_EQ(SafeEntryName(row.stored).value_or(""), row.accepted ? row.stored : "");
+  }
   // Names longer than the limit are refused, not shortened.
   EXPECT_TRUE(SafeEntryName(std::string(kMaxEntryNameUnits, 'a')));
   EXPECT_FALSE(SafeEntryName(std::string(kMaxEntryNameUnits + 1, 'a')));
