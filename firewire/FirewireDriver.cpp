@@ -99,7 +99,6 @@ void FirewireDriver::Refresh(bool report) {
   std::lock_guard refreshing(refreshMutex_);
   std::vector<UnitNode> nodes = watcher_->Units();
   std::vector<std::pair<Calyxon::Platform::InterfaceChange, uint64_t>> changes;
-  std::vector<Subscription> subscribers;
   {
     std::lock_guard lock(mutex_);
     for (auto& [key, unit] : units_) {
@@ -128,16 +127,10 @@ void FirewireDriver::Refresh(bool report) {
         changes.emplace_back(Calyxon::Platform::InterfaceChange::Arrival, node.guid);
       }
     }
-    for (const auto& [id, s] : subscriptions_) subscribers.push_back(s);
   }
   if (changes.empty() || !report) return;
-  {
-    std::lock_guard callbacks(callbackMutex_);
-    for (const auto& [change, guid] : changes) {
-      for (const Subscription& s : subscribers) {
-        if (s.interfaceClass == kUnitInterfaceClass) s.callback(change, UnitPath(guid));
-      }
-    }
+  for (const auto& [change, guid] : changes) {
+    subscriptions_.Report(kUnitInterfaceClass, change, UnitPath(guid));
   }
   QueueNotification(kNotifyUnitsChanged, static_cast<uint32_t>(changes.size()));
 }
@@ -267,19 +260,11 @@ uint32_t FirewireDriver::CancelIo(Calyxon::Platform::FileHandle file) {
 
 uint64_t FirewireDriver::Subscribe(const Calyxon::Platform::Guid& interfaceClass,
                                    Calyxon::Platform::InterfaceCallback callback) {
-  std::lock_guard lock(mutex_);
-  const uint64_t id = nextSubscription_++;
-  subscriptions_.emplace(id, Subscription{interfaceClass, std::move(callback)});
-  return id;
+  return subscriptions_.Subscribe(interfaceClass, std::move(callback));
 }
 
 void FirewireDriver::Unsubscribe(uint64_t subscription) {
-  {
-    std::lock_guard lock(mutex_);
-    subscriptions_.erase(subscription);
-  }
-  // Once this returns no callback of the subscription runs: wait out one in progress.
-  std::lock_guard callbacks(callbackMutex_);
+  subscriptions_.Unsubscribe(subscription);
 }
 
 uint32_t FirewireDriver::UnitRequest(UnitFile& file, uint32_t code, std::span<const uint8_t> in,

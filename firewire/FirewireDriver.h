@@ -20,6 +20,7 @@
 #include "firewire/UnitTransport.h"
 #include "firewire/UnitWatcher.h"
 #include "platform/Driver.h"
+#include "platform/InterfaceSubscriptions.h"
 
 namespace Calyxon::FireWire {
 
@@ -87,11 +88,6 @@ class FirewireDriver final : public Calyxon::Platform::Driver,
     std::unique_ptr<UnitTransport> transport;
     std::shared_ptr<Notifications> notes = std::make_shared<Notifications>();
   };
-  struct Subscription {
-    Calyxon::Platform::Guid interfaceClass;
-    Calyxon::Platform::InterfaceCallback callback;
-  };
-
   // Lists the units again; with report, tells subscribers of arrivals and removals and
   // queues the units-changed notification.
   void Refresh(bool report);
@@ -128,16 +124,14 @@ class FirewireDriver final : public Calyxon::Platform::Driver,
 
   std::mutex serverMutex_;  // the audio server in use; taken before mutex_, never after
   std::shared_ptr<AudioServer> server_;
-  std::mutex refreshMutex_;             // one Refresh at a time; taken before the others
-  std::recursive_mutex callbackMutex_;  // held while subscribers run; see Unsubscribe
+  std::mutex refreshMutex_;  // one Refresh at a time; taken before the others
   std::mutex mutex_;
   std::map<uint64_t, Unit> units_;  // every unit seen, by GUID
   std::vector<uint64_t> order_;     // GUIDs in the order first seen
   std::map<Calyxon::Platform::FileHandle, std::shared_ptr<UnitFile>> files_;
   Calyxon::Platform::FileHandle controlFile_ = Calyxon::Platform::kInvalidFile;
   Calyxon::Platform::FileHandle nextFile_ = 0x2000;
-  std::map<uint64_t, Subscription> subscriptions_;
-  uint64_t nextSubscription_ = 1;
+  Calyxon::Platform::InterfaceSubscriptions subscriptions_;
   UnitNames names_;
   std::vector<std::string> hinted_;  // device nodes whose permission hint was given
 

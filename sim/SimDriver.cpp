@@ -211,21 +211,10 @@ uint64_t SimDriver::StrayCloseCount() const {
 
 uint64_t SimDriver::Subscribe(const Calyxon::Platform::Guid& interfaceClass,
                               Calyxon::Platform::InterfaceCallback callback) {
-  std::lock_guard lock(mutex_);
-  const uint64_t id = nextSubscription_++;
-  subscriptions_.emplace(id, Subscription{interfaceClass, std::move(callback)});
-  return id;
+  return subscriptions_.Subscribe(interfaceClass, std::move(callback));
 }
 
-void SimDriver::Unsubscribe(uint64_t subscription) {
-  {
-    std::lock_guard lock(mutex_);
-    subscriptions_.erase(subscription);
-  }
-  // Waits for a report in progress, so no callback runs once this returns (a callback
-  // that unsubscribes itself holds the lock already: it is recursive).
-  std::lock_guard wait(callbackMutex_);
-}
+void SimDriver::Unsubscribe(uint64_t subscription) { subscriptions_.Unsubscribe(subscription); }
 
 void SimDriver::ReportChange(Calyxon::Platform::InterfaceChange change, const std::string& path,
                              uint32_t unit) {
@@ -233,24 +222,7 @@ void SimDriver::ReportChange(Calyxon::Platform::InterfaceChange change, const st
   thread_->Post([weak, change, path, unit] {
     const std::shared_ptr<SimDriver> self = weak.lock();
     if (!self) return;
-    std::lock_guard reporting(self->callbackMutex_);
-    std::vector<uint64_t> ids;
-    {
-      std::lock_guard lock(self->mutex_);
-      for (const auto& [id, subscription] : self->subscriptions_) {
-        if (subscription.interfaceClass == kUnitInterfaceClass) ids.push_back(id);
-      }
-    }
-    for (uint64_t id : ids) {
-      Calyxon::Platform::InterfaceCallback callback;
-      {
-        std::lock_guard lock(self->mutex_);
-        auto it = self->subscriptions_.find(id);
-        if (it == self->subscriptions_.end()) continue;  // unsubscribed by an earlier callback
-        callback = it->second.callback;
-      }
-      callback(change, path);
-    }
+    self->subscriptions_.Report(kUnitInterfaceClass, change, path);
     // The interface report comes first, as the system delivers it before the driver's
     // own notification reaches a host that listens to both.
     self->control_.QueueDriverNotification(kNotifyUnitsChanged, unit);

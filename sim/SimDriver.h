@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/Driver.h"
+#include "platform/InterfaceSubscriptions.h"
 #include "sim/ControlDevice.h"
 #include "sim/DriverThread.h"
 #include "sim/Faults.h"
@@ -116,10 +117,6 @@ class SimDriver final : public Calyxon::Platform::Driver,
     Calyxon::Platform::Overlapped* overlapped = nullptr;
     std::optional<uint32_t> truncate;
   };
-  struct Subscription {
-    Calyxon::Platform::Guid interfaceClass;
-    Calyxon::Platform::InterfaceCallback callback;
-  };
   struct Outcome {
     uint32_t result = 0;
     uint32_t bytes = 0;
@@ -153,15 +150,13 @@ class SimDriver final : public Calyxon::Platform::Driver,
   uint8_t driverMajor_;
   uint8_t driverMinor_;
   uint64_t strayCloses_ = 0;
-  std::map<uint64_t, Subscription> subscriptions_;
-  uint64_t nextSubscription_ = 1;
+  Calyxon::Platform::InterfaceSubscriptions subscriptions_;
 
   mutable std::mutex flightMutex_;
   std::map<Calyxon::Platform::FileHandle, size_t> framesInFlight_;
   size_t peakFramesInFlight_ = 0;
   std::atomic<bool> trimmedAnswers_{false};
 
-  std::recursive_mutex callbackMutex_;  // held while callbacks run; see Unsubscribe
   RequestLog log_;
   std::unique_ptr<DriverThread> thread_;
   ControlDevice control_;
