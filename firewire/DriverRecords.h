@@ -1,117 +1,96 @@
-// The driver requests the adaptor answers, with their buffer sizes and record fields
-// (little-endian 32-bit words). These are the same requests every driver behind
-// Calyxon::Platform::Driver answers; the FireWire layer keeps its own copy of the table so that it
-// depends on platform/ only.
+// The driver requests the adaptor answers, with their buffer sizes and record fields,
+// under the adaptor's own names. Every value comes from the driver contract in platform/,
+// the one the host is built on, so the two sides cannot drift apart; the values here
+// that the contract does not hold are the adaptor's own choices.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/Driver.h"
+#include "platform/DriverContract.h"
 
 namespace Calyxon::FireWire {
 
-inline constexpr Calyxon::Platform::Guid kUnitInterfaceClass{
-    0x6F1C3A52, 0x8E47, 0x4B0D, {0x9A, 0x3E, 0xC4, 0x1A, 0x7E, 0x2B, 0x5D, 0x90}};
+namespace Contract = Calyxon::Platform::DriverContract;
+
+using Contract::kUnitInterfaceClass;
 
 namespace Request {
 // A unit's own interface.
-inline constexpr uint32_t kDriverVersion = 0x80882804;  // also on the control device
-inline constexpr uint32_t kCapabilities = 0x80882C08;
-inline constexpr uint32_t kUnitInfo = 0x80882B00;
-inline constexpr uint32_t kRegisterNotifyEvent = 0x8088300C;
-inline constexpr uint32_t kWithdrawNotifyEvent = 0x80883010;
-inline constexpr uint32_t kCommandFrame = 0x80883004;
-inline constexpr uint32_t kFetchNotification = 0x80883008;
-inline constexpr uint32_t kReadBlock = 0x80882C56;
+inline constexpr uint32_t kDriverVersion = Contract::UnitIoctl::kDriverVersion;  // also control
+inline constexpr uint32_t kCapabilities = Contract::UnitIoctl::kCapabilities;
+inline constexpr uint32_t kUnitInfo = Contract::UnitIoctl::kUnitInfo;
+inline constexpr uint32_t kRegisterNotifyEvent = Contract::UnitIoctl::kRegisterNotifyEvent;
+inline constexpr uint32_t kWithdrawNotifyEvent = Contract::UnitIoctl::kWithdrawNotifyEvent;
+inline constexpr uint32_t kCommandFrame = Contract::UnitIoctl::kSendFrame;
+inline constexpr uint32_t kFetchNotification = Contract::UnitIoctl::kFetchNotification;
+inline constexpr uint32_t kReadBlock = Contract::UnitIoctl::kReadBlock;
+static_assert(Contract::UnitIoctl::kDriverVersion == Contract::ControlIoctl::kDriverVersion);
 // The control device.
-inline constexpr uint32_t kRegisterWakeEvent = 0x80882820;
-inline constexpr uint32_t kNextNotification = 0x80882828;
-inline constexpr uint32_t kGetSampleRate = 0x808828C0;
-inline constexpr uint32_t kSetSampleRate = 0x808828C4;
-inline constexpr uint32_t kGetBufferSize = 0x80882AA0;
-inline constexpr uint32_t kSetBufferSize = 0x80882A84;
-inline constexpr uint32_t kSetBufferSizeCommit = 0x80882AA4;
-inline constexpr uint32_t kGetLatency = 0x80882A88;
-inline constexpr uint32_t kSetLatency = 0x80882A8C;
-inline constexpr uint32_t kSetLatencyCommit = 0x80882A94;
-inline constexpr uint32_t kStopStreaming = 0x80882A04;
-inline constexpr uint32_t kStartStreaming = 0x80882A00;
-inline constexpr uint32_t kStoreUnitInfo = 0x80882924;
-inline constexpr uint32_t kGetBusSync = 0x80882880;
-inline constexpr uint32_t kSetBusSync = 0x80882884;
-inline constexpr uint32_t kGetHostSync = 0x80882888;
-inline constexpr uint32_t kSetHostSync = 0x8088288C;
-inline constexpr uint32_t kGetUnitSync = 0x80882900;
-inline constexpr uint32_t kSetUnitSource = 0x80882904;
+using namespace Contract::ControlIoctl;
 }  // namespace Request
 
 // The interface version the adaptor reports: the one the host was built for.
-inline constexpr uint8_t kDriverMajor = 2;
-inline constexpr uint8_t kDriverMinor = 13;
-inline constexpr uint32_t kDriverVersionSize = 12;
-inline constexpr uint32_t kCapabilitiesSize = 4;
+inline constexpr uint8_t kDriverMajor = Contract::kDriverMajor;
+inline constexpr uint8_t kDriverMinor = Contract::kDriverMinorMin;
+using Contract::kCapabilitiesSize;
+using Contract::kDriverVersionSize;
 inline constexpr uint32_t kCapabilityWord = 0x3;  // command frames, block reads
 inline constexpr uint32_t kHandleValueSize = 4;
 
-inline constexpr uint32_t kUnitInfoSize = 432;
-inline constexpr size_t kUnitInfoKeyOffset = 0;
-inline constexpr size_t kUnitInfoNameOffset = 8;
-inline constexpr size_t kUnitInfoNameSize = 40;
-inline constexpr size_t kUnitInfoIdentifierOffset = 424;
-static_assert(kUnitInfoIdentifierOffset + 8 == kUnitInfoSize);
+using Contract::kUnitInfoSize;
+inline constexpr size_t kUnitInfoKeyOffset = Contract::UnitInfo::kKey;
+inline constexpr size_t kUnitInfoNameOffset = Contract::UnitInfo::kName;
+inline constexpr size_t kUnitInfoNameSize = Contract::kUnitNameCapacity;
+inline constexpr size_t kUnitInfoIdentifierOffset = Contract::UnitInfo::kId;
 
-inline constexpr uint32_t kFrameAreaSize = 512;
-inline constexpr uint32_t kFrameRequestSize = 8 + kFrameAreaSize;
-inline constexpr uint32_t kFrameReplySize = 4 + kFrameAreaSize;
-inline constexpr size_t kFrameRequestTimeoutOffset = 0;
-inline constexpr size_t kFrameRequestLengthOffset = 4;
-inline constexpr size_t kFrameRequestFrameOffset = 8;
-inline constexpr size_t kFrameReplyLengthOffset = 0;
-inline constexpr size_t kFrameReplyFrameOffset = 4;
-static_assert(kFrameRequestSize == 520 && kFrameReplySize == 516);
+using Contract::kFrameAreaSize;
+using Contract::kFrameReplySize;
+using Contract::kFrameRequestSize;
+inline constexpr size_t kFrameRequestTimeoutOffset = Contract::FrameRequest::kTimeout;
+inline constexpr size_t kFrameRequestLengthOffset = Contract::FrameRequest::kLength;
+inline constexpr size_t kFrameRequestFrameOffset = Contract::FrameRequest::kFrame;
+inline constexpr size_t kFrameReplyLengthOffset = Contract::FrameReply::kLength;
+inline constexpr size_t kFrameReplyFrameOffset = Contract::FrameReply::kFrame;
 
 // Block read: words 0 and 1 give the 48-bit address (low 32 bits, then the high 16).
-inline constexpr uint32_t kBlockRequestSize = 16;
+using Contract::kBlockRequestSize;
 inline constexpr uint32_t kMaxBlockSize = 512;
 
-inline constexpr uint32_t kDriverNotificationSize = 12;
-inline constexpr uint32_t kNotifyUnitsChanged = 1;
-inline constexpr uint32_t kNotifyRateChanged = 2;
+using Contract::kDriverNotificationSize;
+using Contract::kNotifyRateChanged;
+using Contract::kNotifyUnitsChanged;
 // The streaming buffer or latency changed behind the host's back (the audio server's
-// quantum on Linux): the host reads them again.
-inline constexpr uint32_t kNotifyStreamingChanged = 3;
+// quantum on Linux): the host reads them again. It is the driver's third kind.
+inline constexpr uint32_t kNotifyStreamingChanged = Contract::kNotifyUnknownKind3;
 inline constexpr size_t kMaxQueuedNotifications = 64;
 
-inline constexpr uint32_t kSampleRateInfoSize = 44;
-inline constexpr size_t kSampleRateCurrentOffset = 4;
-inline constexpr size_t kSampleRateCountOffset = 8;
-inline constexpr size_t kSampleRateListOffset = 12;
-inline constexpr uint32_t kMaxSampleRates = 8;
-static_assert(kSampleRateListOffset + 4 * kMaxSampleRates == kSampleRateInfoSize);
-inline constexpr uint32_t kSampleRateRequestSize = 8;
-inline constexpr size_t kSampleRateRequestRateOffset = 4;
+using Contract::kMaxSampleRates;
+using Contract::kSampleRateInfoSize;
+using Contract::kSampleRateRequestSize;
+inline constexpr size_t kSampleRateCurrentOffset = Contract::SampleRateInfo::kCurrent;
+inline constexpr size_t kSampleRateCountOffset = Contract::SampleRateInfo::kCount;
+inline constexpr size_t kSampleRateListOffset = Contract::SampleRateInfo::kRates;
+inline constexpr size_t kSampleRateRequestRateOffset = Contract::SampleRateRequest::kRate;
 
-inline constexpr uint32_t kBufferSizeInfoSize = 16;
-inline constexpr size_t kBufferSizeMinimumOffset = 0;
-inline constexpr size_t kBufferSizeMaximumOffset = 4;
-inline constexpr size_t kBufferSizeStepOffset = 8;
-inline constexpr size_t kBufferSizeCurrentOffset = 12;
-static_assert(kBufferSizeCurrentOffset + 4 == kBufferSizeInfoSize);
-inline constexpr uint32_t kLatencyInfoSize = 16;
+using Contract::kBufferSizeInfoSize;
+using Contract::kLatencyInfoSize;
+inline constexpr size_t kBufferSizeMinimumOffset = Contract::BufferSizeInfo::kMinimum;
+inline constexpr size_t kBufferSizeMaximumOffset = Contract::BufferSizeInfo::kMaximum;
+inline constexpr size_t kBufferSizeStepOffset = Contract::BufferSizeInfo::kStep;
+inline constexpr size_t kBufferSizeCurrentOffset = Contract::BufferSizeInfo::kCurrent;
 
-inline constexpr uint32_t kBusSyncSize = 12;
-inline constexpr uint32_t kHostSyncSize = 8;
-inline constexpr size_t kBusSyncUnitMasterOffset = 4;
-inline constexpr size_t kBusSyncMasterKeyOffset = 8;
-inline constexpr size_t kHostSyncHostClockOffset = 4;
-inline constexpr uint32_t kSyncEntrySize = 48;
-inline constexpr size_t kSyncEntryNameOffset = 8;
-inline constexpr uint32_t kUnitSyncRecordSize = 824;
-inline constexpr size_t kUnitSyncCurrentOffset = 4;
-inline constexpr size_t kUnitSyncCountOffset = 52;
-inline constexpr size_t kUnitSyncEntriesOffset = 56;
-static_assert(kUnitSyncEntriesOffset + 16 * kSyncEntrySize == kUnitSyncRecordSize);
-inline constexpr uint32_t kUnitSourceRequestSize = 12;
+using Contract::kBusSyncSize;
+using Contract::kHostSyncSize;
+inline constexpr size_t kBusSyncUnitMasterOffset = Contract::BusSync::kUnitMaster;
+inline constexpr size_t kBusSyncMasterKeyOffset = Contract::BusSync::kMasterKey;
+inline constexpr size_t kHostSyncHostClockOffset = Contract::HostSync::kHostClock;
+using Contract::kSyncEntrySize;
+inline constexpr size_t kSyncEntryNameOffset = Contract::kSyncEntryIdSize;
+using Contract::kUnitSourceRequestSize;
+using Contract::kUnitSyncCountOffset;
+using Contract::kUnitSyncCurrentOffset;
+using Contract::kUnitSyncEntriesOffset;
+using Contract::kUnitSyncRecordSize;
 
 }  // namespace Calyxon::FireWire

@@ -7,7 +7,6 @@
 
 #include "hardware/BcoCtrl.h"
 #include "hardware/Bytes.h"
-#include "hardware/ControlCodes.h"
 #include "hardware/Devices.h"
 #include "hardware/DriverCodes.h"
 #include "hardware/Events.h"

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "hardware/ControlCodes.h"
 #include "hardware/DriverCodes.h"
 #include "hardware/VendorFrame.h"
 
@@ -174,61 +173,5 @@ inline constexpr BitField kEncoderPressed{4, 1};
 inline constexpr size_t kSize = 4;
 static_assert(kFlags + 1 == kSize);
 }  // namespace StatusWord
-
-// The frame request and its reply on a unit's channel.
-namespace FrameRequest {
-inline constexpr size_t kTimeout = 0;  // milliseconds, for the bus transaction
-inline constexpr size_t kLength = 4;
-inline constexpr size_t kFrame = 8;
-static_assert(kFrame + kFrameAreaSize == kFrameRequestSize);
-}  // namespace FrameRequest
-namespace FrameReply {
-inline constexpr size_t kLength = 0;  // the length of the answer, which may exceed the area
-inline constexpr size_t kFrame = 4;
-static_assert(kFrame + kFrameAreaSize == kFrameReplySize);
-}  // namespace FrameReply
-
-// Control-device records, little-endian 32-bit words.
-namespace DriverNotification {
-inline constexpr size_t kKind = 0;
-inline constexpr size_t kSerial = 4;
-inline constexpr size_t kSubject = 8;
-static_assert(kSubject + 4 == kDriverNotificationSize);
-}  // namespace DriverNotification
-namespace DriverVersion {
-inline constexpr size_t kMajor = 0;
-inline constexpr size_t kMinor = 1;
-}  // namespace DriverVersion
-namespace SampleRateInfo {
-inline constexpr size_t kCurrent = 4;
-inline constexpr size_t kCount = 8;
-inline constexpr size_t kRates = 12;  // kMaxSampleRates words
-inline constexpr size_t kRateSize = 4;
-static_assert(kRates + kRateSize * kMaxSampleRates == kSampleRateInfoSize);
-}  // namespace SampleRateInfo
-namespace SampleRateRequest {
-inline constexpr size_t kRate = 4;
-static_assert(kRate + 4 == kSampleRateRequestSize);
-}  // namespace SampleRateRequest
-namespace BufferSizeInfo {
-inline constexpr size_t kMinimum = 0;
-inline constexpr size_t kMaximum = 4;
-inline constexpr size_t kStep = 8;
-inline constexpr size_t kCurrent = 12;
-static_assert(kCurrent + 4 == kBufferSizeInfoSize);
-}  // namespace BufferSizeInfo
-namespace LatencyInfo {
-inline constexpr size_t kCurrent = 0;
-inline constexpr size_t kStep = 8;
-inline constexpr size_t kLastWord = 12;
-static_assert(kLastWord + 4 == kLatencyInfoSize);
-}  // namespace LatencyInfo
-// The unit information record.
-namespace UnitInfo {
-inline constexpr size_t kKey = 0;
-inline constexpr size_t kName = kUnitNameOffset;
-inline constexpr size_t kId = kUnitIdOffset;
-static_assert(kId + kUnitIdSize == kUnitInfoSize);
-}  // namespace UnitInfo
 
 }  // namespace Calyxon::Hardware

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hardware/ControlCodes.h"
+#include "hardware/DriverCodes.h"
 
 namespace Calyxon::Hardware {
 

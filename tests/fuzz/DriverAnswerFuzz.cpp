@@ -24,7 +24,6 @@
 #include <string>
 #include <vector>
 
-#include "hardware/ControlCodes.h"
 #include "hardware/Devices.h"
 #include "hardware/DriverCodes.h"
 #include "platform/WinError.h"

@@ -6,7 +6,7 @@
 
 #include "SimFixture.h"
 #include "config/HapiXml.h"
-#include "hardware/ControlCodes.h"
+#include "hardware/DriverCodes.h"
 #include "hardware/Events.h"
 #include "hardware/VendorFrame.h"
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "SimFixture.h"
-#include "hardware/ControlCodes.h"
+#include "hardware/DriverCodes.h"
 
 namespace Calyxon::Hardware {
 namespace {

@@ -15,8 +15,8 @@
 
 #include "SimFixture.h"
 #include "hardware/BcoCtrl.h"
-#include "hardware/ControlCodes.h"
 #include "hardware/Devices.h"
+#include "hardware/DriverCodes.h"
 #include "hardware/VendorFrame.h"
 #include "platform/WinError.h"
 

@@ -1,6 +1,6 @@
 // Clock synchronisation of several units against the simulated driver's sync plugs.
 #include "SimFixture.h"
-#include "hardware/ControlCodes.h"
+#include "hardware/DriverCodes.h"
 #include "hardware/SyncManager.h"
 
 namespace Calyxon::Hardware {

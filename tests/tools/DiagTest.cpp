@@ -4,7 +4,6 @@
 #include <sstream>
 
 #include "../config/TempDir.h"
-#include "hardware/ControlCodes.h"
 #include "hardware/Devices.h"
 #include "hardware/DriverCodes.h"
 #include "platform/WinError.h"

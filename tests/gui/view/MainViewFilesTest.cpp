@@ -10,7 +10,7 @@
 #include "ViewActions.h"
 #include "config/UnitConfig.h"
 #include "gui/view/ConfigFileDialogs.h"
-#include "hardware/ControlCodes.h"
+#include "hardware/DriverCodes.h"
 
 namespace Calyxon::GUI::Testing {
 namespace {
