@@ -461,6 +461,16 @@ constexpr std::array<int, kMemberCount> Bases() {
 }
 constexpr std::array<int, kMemberCount> kBases = Bases();
 
+// Every control's id by its slot in the flat list (member base + index).
+constexpr std::array<int, kControlCount> IdsBySlot() {
+  std::array<int, kControlCount> ids{};
+  for (const ControlRow& row : kBuilt.rows)
+    ids[static_cast<std::size_t>(kBases[static_cast<std::size_t>(row.member)] + row.index)] =
+        row.id;
+  return ids;
+}
+constexpr std::array<int, kControlCount> kIdsBySlot = IdsBySlot();
+
 }  // namespace
 
 bool IsSelector(ControlKind kind) {
@@ -503,6 +513,10 @@ bool IsNumberDisplay(ControlKind kind) {
 
 int MemberSize(Member member) { return kBuilt.counts[static_cast<std::size_t>(member)]; }
 int MemberBase(Member member) { return kBases[static_cast<std::size_t>(member)]; }
+int ControlIdOf(Member member, int index) {
+  if (member == Member::Count || index < 0 || index >= MemberSize(member)) return 0;
+  return kIdsBySlot[static_cast<std::size_t>(MemberBase(member) + index)];
+}
 
 std::span<const ControlRow> ControlTable() { return kBuilt.rows; }
 std::span<const PageSpec> PageTable() { return kPages; }

@@ -47,7 +47,9 @@ enum class ControlKind : std::uint8_t {
   MixSlider,
   Pot,
   MasterVolKnob,
+  Count
 };
+inline constexpr int kControlKindCount = static_cast<int>(ControlKind::Count);
 
 bool IsSelector(ControlKind kind);
 bool IsNumberDisplay(ControlKind kind);
@@ -136,6 +138,9 @@ inline constexpr int kMemberCount = static_cast<int>(Member::Count);
 int MemberSize(Member member);
 // First slot of a member array in the view's flat list of controls.
 int MemberBase(Member member);
+// The control id of element `index` of a member array; 0 for a control without one (a
+// picture, a meter, an indicator) and for an index outside the array.
+int ControlIdOf(Member member, int index);
 inline constexpr int kControlCount = 318;
 
 struct ControlRect {

@@ -4,7 +4,8 @@
 // on (one batch per switch). The view listens to the unit directory and the selected unit,
 // posting every event to itself, and drives the page's level meters from a 40 ms timer.
 //
-// Files: MainView.cpp (construction, pages, the message map), MainViewLayouts.cpp (what
+// Files: MainView.cpp (construction, pages), MessageMap.cpp (the message map),
+// MainViewLayouts.cpp (what
 // each page shows and how it is filled from the unit), MainViewMeters.cpp (metering),
 // MainViewRefresh.cpp (unit list and header), MainViewHandlers.cpp (what every control
 // does), MainViewEvents.cpp (the refresh from the unit's events and hot-plug),
@@ -20,6 +21,7 @@
 
 #include "gui/MessageTarget.h"
 #include "gui/view/ControlTable.h"
+#include "gui/view/MessageMap.h"
 #include "gui/view/ViewControls.h"
 #include "gui/widgets/FontControl.h"
 #include "gui/widgets/Window.h"
@@ -107,8 +109,7 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   void hideEvent(QHideEvent* event) override;
 
  private:
-  friend struct MessageRoute;
-  friend struct MessageMap;
+  friend std::span<const MessageRoute> MessageRoutes();
   friend struct EventRefresh;
   friend class CommandWatch;
 
@@ -139,62 +140,69 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   // The buffer time and latency, read from the directory; both part of the header.
   void RefreshStreaming();
 
-  // Message handlers (the message map in MainView.cpp).
-  LRESULT OnTab(const Message& m, int id);
-  LRESULT OnAdatSource(const Message& m, int id);
+  // Message handlers (the message map in MessageMap.cpp). A control's handler gets the
+  // element of its member array that sent the message; the others the id the message
+  // carries (a timer's), or nothing.
+  LRESULT OnTab(const Message& m, int page);
   LRESULT OnSelectPageMessage(const Message& m, int id);
-  LRESULT OnTimerMessage(const Message& m, int id);
+  LRESULT OnTimerMessage(const Message& m, int timer);
   LRESULT OnUnitSelected(const Message& m, int id);
   LRESULT OnUnitsRescanned(const Message& m, int id);
   LRESULT OnChannelItemChanged(const Message& m, int id);
   LRESULT OnMixChanged(const Message& m, int id);
 
   // Control handlers (MainViewHandlers.cpp): header.
-  LRESULT OnUnitChosen(const Message& m, int id);
-  LRESULT OnRename(const Message& m, int id);
-  LRESULT OnSampleRate(const Message& m, int id);
-  LRESULT OnHelp(const Message& m, int id);
-  LRESULT OnSyncSource(const Message& m, int id);
-  LRESULT OnIdentify(const Message& m, int id);
-  LRESULT OnFpMetersAll(const Message& m, int id);
-  LRESULT OnFpMetersUnit(const Message& m, int id);
-  LRESULT OnSrc(const Message& m, int id);
-  LRESULT OnClockOut(const Message& m, int id);
-  LRESULT OnAdatMode(const Message& m, int id);
-  LRESULT OnBufferTime(const Message& m, int id);
-  LRESULT OnLatency(const Message& m, int id);
+  LRESULT OnUnitChosen(const Message& m, int index);
+  LRESULT OnRename(const Message& m, int index);
+  LRESULT OnSampleRate(const Message& m, int index);
+  LRESULT OnHelp(const Message& m, int index);
+  LRESULT OnSyncSource(const Message& m, int index);
+  LRESULT OnIdentify(const Message& m, int index);
+  LRESULT OnFpMetersAll(const Message& m, int index);
+  LRESULT OnFpMetersUnit(const Message& m, int index);
+  LRESULT OnSrc(const Message& m, int index);
+  LRESULT OnClockOut(const Message& m, int index);
+  LRESULT OnAdatMode(const Message& m, int index);
+  LRESULT OnBufferTime(const Message& m, int index);
+  LRESULT OnLatency(const Message& m, int index);
   // Input page.
-  LRESULT OnInputLineup(const Message& m, int id);
-  LRESULT OnClipsafe(const Message& m, int id);
-  LRESULT OnPhantom(const Message& m, int id);
-  LRESULT OnFilter(const Message& m, int id);
-  LRESULT OnPhase(const Message& m, int id);
-  LRESULT OnMicGain(const Message& m, int id);
-  LRESULT OnInstGain(const Message& m, int id);
-  LRESULT OnDiType(const Message& m, int id);
-  LRESULT OnMidSide(const Message& m, int id);
+  LRESULT OnInputPlus4(const Message& m, int channel);
+  LRESULT OnInputMinus10(const Message& m, int channel);
+  LRESULT OnClipsafe(const Message& m, int index);
+  LRESULT OnPhantom(const Message& m, int index);
+  LRESULT OnFilter(const Message& m, int index);
+  LRESULT OnPhase(const Message& m, int index);
+  LRESULT OnMicGain(const Message& m, int index);
+  LRESULT OnInstGain(const Message& m, int index);
+  LRESULT OnDiType(const Message& m, int index);
+  LRESULT OnMidSide(const Message& m, int index);
   // Output page.
-  LRESULT OnOutputLineup(const Message& m, int id);
-  LRESULT OnAssign(const Message& m, int id);
-  LRESULT OnHeadphoneBus(const Message& m, int id);
-  LRESULT OnOutputSource(const Message& m, int id);
-  LRESULT OnHeadphoneSource(const Message& m, int id);
-  LRESULT OnBitDepth(const Message& m, int id);
-  LRESULT OnChannelStatus(const Message& m, int id);
-  LRESULT OnDoRate(const Message& m, int id);
-  LRESULT OnDoSync(const Message& m, int id);
-  LRESULT OnMasterVolume(const Message& m, int id);
-  LRESULT OnMasterMute(const Message& m, int id);
-  LRESULT OnVolumeLock(const Message& m, int id);
+  LRESULT OnOutputPlus4(const Message& m, int channel);
+  LRESULT OnOutputMinus10(const Message& m, int channel);
+  LRESULT OnAssign(const Message& m, int index);
+  LRESULT OnHeadphoneBus(const Message& m, int index);
+  LRESULT OnOutputSource(const Message& m, int index);
+  LRESULT OnHeadphoneSource(const Message& m, int index);
+  LRESULT OnBitDepth(const Message& m, int index);
+  LRESULT OnChannelStatus(const Message& m, int index);
+  LRESULT OnDoRate(const Message& m, int index);
+  LRESULT OnDoSync(const Message& m, int index);
+  LRESULT OnMasterVolume(const Message& m, int index);
+  LRESULT OnMasterMute(const Message& m, int index);
+  LRESULT OnVolumeLock(const Message& m, int index);
   // Mix pages.
-  LRESULT OnStripGain(const Message& m, int id);
-  LRESULT OnBusGain(const Message& m, int id);
-  LRESULT OnStripPlace(const Message& m, int id);
-  LRESULT OnStripMute(const Message& m, int id);
-  LRESULT OnBusMute(const Message& m, int id);
-  LRESULT OnSolo(const Message& m, int id);
-  LRESULT OnLink(const Message& m, int id);
-  LRESULT OnMixSource(const Message& m, int id);
+  LRESULT OnStripGain(const Message& m, int index);
+  LRESULT OnBusGain(const Message& m, int index);
+  LRESULT OnStripPlace(const Message& m, int index);
+  LRESULT OnStripMute(const Message& m, int index);
+  LRESULT OnBusMute(const Message& m, int index);
+  LRESULT OnSolo(const Message& m, int index);
+  LRESULT OnLink(const Message& m, int index);
+  LRESULT OnMixSource(const Message& m, int index);
+  // ADAT page.
+  LRESULT OnAdatSend(const Message& m, int index);
+  LRESULT OnAdatReturn(const Message& m, int index);
+  void ChooseAdatSource(bool sendClicked);
   // Makes the notice and hears the driver.
   void AttachDirectory();
   // The digital output follows the system rate (after a rate choice or report).
@@ -218,7 +226,9 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   void UnsubscribeFromDriver();
 
   // Configuration files (MainViewFiles.cpp).
-  LRESULT OnConfigButton(const Message& m, int id);
+  LRESULT OnLoadButton(const Message& m, int index);
+  LRESULT OnSaveButton(const Message& m, int index);
+  void AskForConfigFile(bool save);
   LRESULT OnConfigFile(const Message& m, int id);
 
   // Batch helpers: requests go to the batch of the page change being made.

@@ -55,8 +55,17 @@ std::optional<QString> QtConfigFileDialogs::OpenFileName(QWidget* owner) {
   return dialog.selectedFiles().front();
 }
 
-LRESULT MainView::OnConfigButton(const Message&, int id) {
-  const bool save = id == Get(Member::SaveButton)->ControlId();
+LRESULT MainView::OnLoadButton(const Message&, int) {
+  AskForConfigFile(false);
+  return 0;
+}
+
+LRESULT MainView::OnSaveButton(const Message&, int) {
+  AskForConfigFile(true);
+  return 0;
+}
+
+void MainView::AskForConfigFile(bool save) {
   QtConfigFileDialogs qtDialogs;
   ConfigFileDialogs& dialogs = fileDialogs_ ? *fileDialogs_ : qtDialogs;
   std::optional<QString> path;
@@ -75,10 +84,9 @@ LRESULT MainView::OnConfigButton(const Message&, int id) {
   } else {
     path = dialogs.OpenFileName(this);
   }
-  if (!path || path->isEmpty()) return 0;
+  if (!path || path->isEmpty()) return;
   pendingConfigPath_ = *path;
   Post(*this, Message{WM_APP_CONFIG_FILE, save ? kSave : kLoad, 0});
-  return 0;
 }
 
 LRESULT MainView::OnConfigFile(const Message& m, int) {

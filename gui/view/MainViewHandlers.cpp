@@ -42,11 +42,8 @@ struct LineupChoice {
   int channel;
   bool plus4;
 };
-LineupChoice LineupClick(const ViewControls& controls, Member plus4s, Member minus10s, int id) {
-  const int firstPlus4 = controls.Get<Window>(plus4s)->ControlId();
-  const int firstMinus10 = controls.Get<Window>(minus10s)->ControlId();
-  const bool plus4Clicked = id < firstMinus10;
-  const int c = plus4Clicked ? id - firstPlus4 : id - firstMinus10;
+LineupChoice LineupClick(const ViewControls& controls, Member plus4s, Member minus10s, int c,
+                         bool plus4Clicked) {
   auto* plus4 = controls.Get<Button>(plus4s, c);
   auto* minus10 = controls.Get<Button>(minus10s, c);
   const bool value = plus4Clicked ? plus4->IsOn() : !minus10->IsOn();
@@ -245,53 +242,56 @@ LRESULT MainView::OnLatency(const Message&, int) {
 
 // ---- Input page -------------------------------------------------------------------------
 
-LRESULT MainView::OnInputLineup(const Message&, int id) {
-  const auto [c, value] = LineupClick(controls_, Member::InputPlus4, Member::InputMinus10, id);
+LRESULT MainView::OnInputPlus4(const Message&, int channel) {
+  const auto [c, value] =
+      LineupClick(controls_, Member::InputPlus4, Member::InputMinus10, channel, true);
   WITH_UNIT(unit);
   (void)unit->SetChannelItem(c, ChannelItem::kInputLineup, value);
   return 0;
 }
 
-LRESULT MainView::OnClipsafe(const Message&, int id) {
-  const int c = id - Get(Member::Clipsafe)->ControlId();
+LRESULT MainView::OnInputMinus10(const Message&, int channel) {
+  const auto [c, value] =
+      LineupClick(controls_, Member::InputPlus4, Member::InputMinus10, channel, false);
+  WITH_UNIT(unit);
+  (void)unit->SetChannelItem(c, ChannelItem::kInputLineup, value);
+  return 0;
+}
+
+LRESULT MainView::OnClipsafe(const Message&, int c) {
   WITH_UNIT(unit);
   (void)unit->SetChannelItem(c, ChannelItem::kClipsafe, Get<Button>(Member::Clipsafe, c)->IsOn());
   return 0;
 }
 
-LRESULT MainView::OnPhantom(const Message&, int id) {
-  const int c = id - Get(Member::Phantom)->ControlId();
+LRESULT MainView::OnPhantom(const Message&, int c) {
   WITH_UNIT(unit);
   (void)unit->SetChannelItem(c, ChannelItem::kPhantom, Get<Button>(Member::Phantom, c)->IsOn());
   return 0;
 }
 
-LRESULT MainView::OnFilter(const Message&, int id) {
-  const int c = id - Get(Member::Filter)->ControlId();
+LRESULT MainView::OnFilter(const Message&, int c) {
   WITH_UNIT(unit);
   (void)unit->SetChannelItem(c, ChannelItem::kFilter,
                              Get<Combo>(Member::Filter, c)->GetSelectedValue());
   return 0;
 }
 
-LRESULT MainView::OnPhase(const Message&, int id) {
-  const int c = id - Get(Member::Phase)->ControlId();
+LRESULT MainView::OnPhase(const Message&, int c) {
   WITH_UNIT(unit);
   (void)unit->SetChannelItem(c, ChannelItem::kPhase, Get<Button>(Member::Phase, c)->IsOn());
   return 0;
 }
 
-LRESULT MainView::OnMicGain(const Message& m, int id) {
+LRESULT MainView::OnMicGain(const Message& m, int c) {
   const bool fader = m.message == WM_VSCROLL;
-  const int c = id - Get(fader ? Member::MicFader : Member::MicNumber)->ControlId();
   WITH_UNIT(unit);
   (void)unit->SetChannelItem(c, ChannelItem::kMicGain, fader ? ScrollValue(m) : TypedValue(m));
   return 0;
 }
 
-LRESULT MainView::OnInstGain(const Message& m, int id) {
+LRESULT MainView::OnInstGain(const Message& m, int c) {
   const bool fader = m.message == WM_VSCROLL;
-  const int c = id - Get(fader ? Member::InstFader : Member::InstNumber)->ControlId();
   WITH_UNIT(unit);
   (void)unit->SetChannelItem(c, ChannelItem::kInstGain, fader ? ScrollValue(m) : TypedValue(m));
   return 0;
@@ -305,8 +305,7 @@ LRESULT MainView::OnDiType(const Message&, int) {
   return 0;
 }
 
-LRESULT MainView::OnMidSide(const Message&, int id) {
-  const int pair = id - Get(Member::MidSide)->ControlId();
+LRESULT MainView::OnMidSide(const Message&, int pair) {
   auto* button = Get<Button>(Member::MidSide, pair);
   WITH_UNIT(unit);
   if (!unit->SetChannelItem(pair, ChannelItem::kMidSide, button->IsOn()))
@@ -316,15 +315,23 @@ LRESULT MainView::OnMidSide(const Message&, int id) {
 
 // ---- Output page ------------------------------------------------------------------------
 
-LRESULT MainView::OnOutputLineup(const Message&, int id) {
-  const auto [c, value] = LineupClick(controls_, Member::OutputPlus4, Member::OutputMinus10, id);
+LRESULT MainView::OnOutputPlus4(const Message&, int channel) {
+  const auto [c, value] =
+      LineupClick(controls_, Member::OutputPlus4, Member::OutputMinus10, channel, true);
   WITH_UNIT(unit);
   (void)unit->SetChannelItem(c, ChannelItem::kOutputLineup, value);
   return 0;
 }
 
-LRESULT MainView::OnAssign(const Message&, int id) {
-  const int k = id - Get(Member::MasterAssign)->ControlId();
+LRESULT MainView::OnOutputMinus10(const Message&, int channel) {
+  const auto [c, value] =
+      LineupClick(controls_, Member::OutputPlus4, Member::OutputMinus10, channel, false);
+  WITH_UNIT(unit);
+  (void)unit->SetChannelItem(c, ChannelItem::kOutputLineup, value);
+  return 0;
+}
+
+LRESULT MainView::OnAssign(const Message&, int k) {
   auto* button = Get<Button>(Member::MasterAssign, k);
   WITH_UNIT(unit);
   const int mask = unit->GetUnitItem(UnitItem::kVolumeAssign);
@@ -338,16 +345,14 @@ LRESULT MainView::OnAssign(const Message&, int id) {
   return 0;
 }
 
-LRESULT MainView::OnHeadphoneBus(const Message&, int id) {
-  const int k = id - Get(Member::HeadphoneBus)->ControlId();
+LRESULT MainView::OnHeadphoneBus(const Message&, int k) {
   WITH_UNIT(unit);
   (void)unit->SetChannelItem(0, ChannelItem::kHeadphoneSource, k);
   (void)Get<Combo>(Member::OutputSource, kHeadphoneMix)->SelectValue(kBusItem);
   return 0;
 }
 
-LRESULT MainView::OnOutputSource(const Message&, int id) {
-  const int k = id - Get(Member::OutputSource)->ControlId();
+LRESULT MainView::OnOutputSource(const Message&, int k) {
   const int value = Get<Combo>(Member::OutputSource, k)->GetSelectedValue();
   if (value != 0 && value != 1) return 0;
   WITH_UNIT(unit);
@@ -447,9 +452,8 @@ bool ActsOnPair(UnitLease& unit, int mix, int strip) {
   if (mix < 0) return 0;                  \
   WITH_UNIT(unit)
 
-LRESULT MainView::OnStripGain(const Message& m, int id) {
+LRESULT MainView::OnStripGain(const Message& m, int s) {
   const bool fader = m.message == WM_VSCROLL;
-  const int s = id - Get(fader ? Member::MixFaders : Member::MixGains)->ControlId();
   const int value = fader ? ScrollValue(m) : TypedValue(m);
   WITH_MIX(unit, mix);
   (void)unit->SetMixElement(mix, s, MixElement::kGain, value);
@@ -464,9 +468,8 @@ LRESULT MainView::OnBusGain(const Message& m, int) {
   return 0;
 }
 
-LRESULT MainView::OnStripPlace(const Message& m, int id) {
+LRESULT MainView::OnStripPlace(const Message& m, int s) {
   const bool knob = m.message == WM_HSCROLL;
-  const int s = id - Get(knob ? Member::MixKnobs : Member::MixPans)->ControlId();
   const int value = knob ? ScrollValue(m) : TypedValue(m);
   WITH_MIX(unit, mix);
   // A linked strip's knob is its pair's balance, an unlinked one's its pan.
@@ -475,8 +478,7 @@ LRESULT MainView::OnStripPlace(const Message& m, int id) {
   return 0;
 }
 
-LRESULT MainView::OnStripMute(const Message&, int id) {
-  const int s = id - Get(Member::MixMutes)->ControlId();
+LRESULT MainView::OnStripMute(const Message&, int s) {
   const bool on = Get<Button>(Member::MixMutes, s)->IsOn();
   WITH_MIX(unit, mix);
   (void)unit->SetMixElement(mix, s, MixElement::kMute, on);
@@ -491,8 +493,7 @@ LRESULT MainView::OnBusMute(const Message&, int) {
   return 0;
 }
 
-LRESULT MainView::OnSolo(const Message&, int id) {
-  const int s = id - Get(Member::MixSolos)->ControlId();
+LRESULT MainView::OnSolo(const Message&, int s) {
   const bool on = Get<Button>(Member::MixSolos, s)->IsOn();
   WITH_MIX(unit, mix);
   // One solo replaces any other; the model adds a linked strip's partner, and the other
@@ -501,8 +502,7 @@ LRESULT MainView::OnSolo(const Message&, int id) {
   return 0;
 }
 
-LRESULT MainView::OnLink(const Message&, int id) {
-  const int p = id - Get(Member::Links)->ControlId();
+LRESULT MainView::OnLink(const Message&, int p) {
   const bool on = Get<Button>(Member::Links, p)->IsOn();
   WITH_MIX(unit, mix);
   // The model's link rule turns two pans into a balance and back, and reports the new

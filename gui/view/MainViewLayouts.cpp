@@ -583,10 +583,20 @@ void MainView::ShowDiagramPage() {
   deferHandle_->ShowPage(pages_[kDiagram]);
 }
 
-LRESULT MainView::OnAdatSource(const Message&, int id) {
+LRESULT MainView::OnAdatSend(const Message&, int) {
+  ChooseAdatSource(true);
+  return 0;
+}
+
+LRESULT MainView::OnAdatReturn(const Message&, int) {
+  ChooseAdatSource(false);
+  return 0;
+}
+
+void MainView::ChooseAdatSource(bool sendClicked) {
   auto* send = Get<Button>(Member::AdatSend);
   auto* ret = Get<Button>(Member::AdatReturn);
-  if (id == send->ControlId())
+  if (sendClicked)
     ret->SetOn(!send->IsOn());
   else
     send->SetOn(!ret->IsOn());
@@ -601,7 +611,6 @@ LRESULT MainView::OnAdatSource(const Message&, int id) {
     (void)meter->SetValue(0);
     Get<Button>(Member::AdatOverloads, k)->SetOn(false);
   }
-  return 0;
 }
 
 }  // namespace Calyxon::GUI

@@ -26,70 +26,57 @@ struct SyncChoice {
 constexpr std::array<SyncChoice, 3> kDoSyncChoices = {
     {{Res::kStrItemLocal, 0}, {Res::kStrItemDi, 2}, {Res::kStrItemWck, 1}}};
 
+// The widget class of each control kind, one row per kind in the kind's order.
+using Factory = Window* (*)(QWidget* parent, int id);
+template <class T>
+Window* Make(QWidget* parent, int id) {
+  return new T(parent, id);
+}
+struct KindFactory {
+  ControlKind kind;
+  Factory create;
+};
+constexpr std::array<KindFactory, kControlKindCount> kFactories = {{
+    {ControlKind::Button, &Make<Button>},
+    {ControlKind::Bitmap, &Make<Bitmap>},
+    {ControlKind::Meter, &Make<Meter>},
+    {ControlKind::DeviceCombo, &Make<DeviceCombo>},
+    {ControlKind::SamplerateCombo, &Make<SamplerateCombo>},
+    {ControlKind::SyncSourceCombo, &Make<SyncSourceCombo>},
+    {ControlKind::FpMetersCombo, &Make<FpMetersCombo>},
+    {ControlKind::SrcCombo, &Make<SrcCombo>},
+    {ControlKind::WordclockCombo, &Make<WordclockCombo>},
+    {ControlKind::AdatCombo, &Make<AdatCombo>},
+    {ControlKind::LatencyCombo, &Make<LatencyCombo>},
+    {ControlKind::FilterCombo, &Make<FilterCombo>},
+    {ControlKind::DiTypeCombo, &Make<DiTypeCombo>},
+    {ControlKind::MixTypeCombo, &Make<MixTypeCombo>},
+    {ControlKind::MixDefeatCombo, &Make<MixDefeatCombo>},
+    {ControlKind::BitDepthDitherCombo, &Make<BitDepthDitherCombo>},
+    {ControlKind::ChannelStatusCombo, &Make<ChannelStatusCombo>},
+    {ControlKind::DoSamplerateCombo, &Make<DoSamplerateCombo>},
+    {ControlKind::DoSyncCombo, &Make<Combo>},  // a plain selector, filled at set-up
+    {ControlKind::NumberDisplay, &Make<NumberDisplay>},
+    {ControlKind::MicNumber, &Make<MicNumber>},
+    {ControlKind::InstNumber, &Make<InstNumber>},
+    {ControlKind::MixNumber, &Make<MixNumber>},
+    {ControlKind::VolNumber, &Make<VolNumber>},
+    {ControlKind::PanNumber, &Make<PanNumber>},
+    {ControlKind::MicSlider, &Make<MicSlider>},
+    {ControlKind::InstSlider, &Make<InstSlider>},
+    {ControlKind::MixSlider, &Make<MixSlider>},
+    {ControlKind::Pot, &Make<Pot>},
+    {ControlKind::MasterVolKnob, &Make<MasterVolKnob>},
+}};
+constexpr bool FactoriesInKindOrder() {
+  for (std::size_t k = 0; k < kFactories.size(); ++k)
+    if (static_cast<std::size_t>(kFactories[k].kind) != k || !kFactories[k].create) return false;
+  return true;
+}
+static_assert(FactoriesInKindOrder(), "one factory per control kind, in the kind's order");
+
 Window* Create(ControlKind kind, QWidget* parent, int id) {
-  switch (kind) {
-    case ControlKind::Button:
-      return new Button(parent, id);
-    case ControlKind::Bitmap:
-      return new Bitmap(parent, id);
-    case ControlKind::Meter:
-      return new Meter(parent, id);
-    case ControlKind::DeviceCombo:
-      return new DeviceCombo(parent, id);
-    case ControlKind::SamplerateCombo:
-      return new SamplerateCombo(parent, id);
-    case ControlKind::SyncSourceCombo:
-      return new SyncSourceCombo(parent, id);
-    case ControlKind::FpMetersCombo:
-      return new FpMetersCombo(parent, id);
-    case ControlKind::SrcCombo:
-      return new SrcCombo(parent, id);
-    case ControlKind::WordclockCombo:
-      return new WordclockCombo(parent, id);
-    case ControlKind::AdatCombo:
-      return new AdatCombo(parent, id);
-    case ControlKind::LatencyCombo:
-      return new LatencyCombo(parent, id);
-    case ControlKind::FilterCombo:
-      return new FilterCombo(parent, id);
-    case ControlKind::DiTypeCombo:
-      return new DiTypeCombo(parent, id);
-    case ControlKind::MixTypeCombo:
-      return new MixTypeCombo(parent, id);
-    case ControlKind::MixDefeatCombo:
-      return new MixDefeatCombo(parent, id);
-    case ControlKind::BitDepthDitherCombo:
-      return new BitDepthDitherCombo(parent, id);
-    case ControlKind::ChannelStatusCombo:
-      return new ChannelStatusCombo(parent, id);
-    case ControlKind::DoSamplerateCombo:
-      return new DoSamplerateCombo(parent, id);
-    case ControlKind::DoSyncCombo:
-      return new Combo(parent, id);
-    case ControlKind::NumberDisplay:
-      return new NumberDisplay(parent, id);
-    case ControlKind::MicNumber:
-      return new MicNumber(parent, id);
-    case ControlKind::InstNumber:
-      return new InstNumber(parent, id);
-    case ControlKind::MixNumber:
-      return new MixNumber(parent, id);
-    case ControlKind::VolNumber:
-      return new VolNumber(parent, id);
-    case ControlKind::PanNumber:
-      return new PanNumber(parent, id);
-    case ControlKind::MicSlider:
-      return new MicSlider(parent, id);
-    case ControlKind::InstSlider:
-      return new InstSlider(parent, id);
-    case ControlKind::MixSlider:
-      return new MixSlider(parent, id);
-    case ControlKind::Pot:
-      return new Pot(parent, id);
-    case ControlKind::MasterVolKnob:
-      return new MasterVolKnob(parent, id);
-  }
-  return new Window(parent, id);
+  return kFactories[static_cast<std::size_t>(kind)].create(parent, id);
 }
 
 // The selector's own items, for the kinds that fill themselves at creation.
