@@ -5,8 +5,9 @@
 // posting every event to itself, and drives the page's level meters from a 40 ms timer.
 //
 // Files: MainView.cpp (construction, pages), MessageMap.cpp (the message map),
-// MainViewLayouts.cpp (what
-// each page shows and how it is filled from the unit), MainViewMeters.cpp (metering),
+// MainViewInputPage.cpp, MainViewOutputPage.cpp, MainViewMixPage.cpp and
+// MainViewAdatPage.cpp (what each page shows and how it is filled from the unit),
+// PageBatch.cpp (the batch of a page change), MainViewMeters.cpp (metering),
 // MainViewRefresh.cpp (unit list and header), MainViewHandlers.cpp (what every control
 // does), MainViewEvents.cpp (the refresh from the unit's events and hot-plug),
 // MainViewFiles.cpp (configuration file commands).
@@ -18,10 +19,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "gui/MessageTarget.h"
 #include "gui/view/ControlTable.h"
 #include "gui/view/MessageMap.h"
+#include "gui/view/PageBatch.h"
 #include "gui/view/ViewControls.h"
 #include "gui/widgets/FontControl.h"
 #include "gui/widgets/Window.h"
@@ -37,7 +40,6 @@ namespace Calyxon::GUI {
 class Button;
 class DevicesAccess;
 class ConfigFileDialogs;
-class PageBatch;
 class PagePanel;
 class UnitNotice;
 
@@ -112,8 +114,17 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   friend std::span<const MessageRoute> MessageRoutes();
   friend struct EventRefresh;
   friend class CommandWatch;
+  friend class ActingUnit;
 
-  // Page shows (MainViewLayouts.cpp). Each show hides the other pages first.
+  // The page containers in pages_.
+  static constexpr int kInputContainer = 0;
+  static constexpr int kOutputContainer = 1;
+  static constexpr int kMixContainer = 2;
+  static constexpr int kAdatContainer = 3;
+  static constexpr int kDiagramContainer = 4;
+
+  // Page shows (MainViewInputPage.cpp, MainViewOutputPage.cpp, MainViewMixPage.cpp,
+  // MainViewAdatPage.cpp). Each show hides the other pages first.
   void ShowInputPage(bool show);
   void ShowOutputPage(bool show);
   void ShowMixPage(bool show, int mix);
@@ -231,17 +242,22 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   void AskForConfigFile(bool save);
   LRESULT OnConfigFile(const Message& m, int id);
 
-  // Batch helpers: requests go to the batch of the page change being made.
-  void Show(Window* control);
-  void Hide(Window* control);
-  void Move(Window* control, int left, int top, int right, int bottom);
+  // Requests go to the batch of the page change being made, or straight to the control
+  // outside one (PageBatch.h).
+  void Show(Window* control) { ShowControl(deferHandle_, control); }
+  void Hide(Window* control) { HideControl(deferHandle_, control); }
+  void Move(Window* control, int left, int top, int right, int bottom) {
+    MoveControl(deferHandle_, control, QRect(left, top, right - left, bottom - top));
+  }
   template <class T = Window>
   T* Get(Member member, int index = 0) const {
     return controls_.Get<T>(member, index);
   }
   // Runs `body` inside a batch, or inside the running one when a page change is under way.
   template <class F>
-  void Batched(F&& body);
+  void Batched(F&& body) {
+    RunBatched(deferHandle_, this, std::forward<F>(body));
+  }
 
   Button* Tab(int page) const;
 

@@ -260,6 +260,37 @@ bool OnPage(int rowPage, int currentPage) { return rowPage == kAnyPage || rowPag
 
 }  // namespace
 
+// Changes that alter a page's arrangement: a channel's input type (the front-panel jacks)
+// and a stereo link (the rows above send them here). Each re-lays out only what it
+// touches, in one batch.
+LRESULT MainView::OnChannelItemChanged(const Message& m, int) {
+  if (m.wParam != static_cast<WPARAM>(Hardware::ChannelItem::kInputType) ||
+      currentPage_ != kInputPage)
+    return 0;
+  const Hardware::ChannelChange change = Hardware::DecodeChannelChange(m.lParam);
+  if (change.channel < 0 || change.channel >= Hardware::kChannelCount) return 0;
+  Hardware::UnitLease unit = devices_->LeaseSelectedUnit();
+  if (!unit) return 0;
+  Batched([&] {
+    LayoutInputChannel(unit, change.channel, change.value);
+    LayoutMidSide(unit, change.channel / 2);
+  });
+  return 0;
+}
+
+LRESULT MainView::OnMixChanged(const Message& m, int) {
+  const Hardware::MixTarget target = Hardware::DecodeMixTarget(m.wParam);
+  if (currentPage_ < kFirstMixPage || currentPage_ > kLastMixPage ||
+      target.mix != currentPage_ - kFirstMixPage || target.kind != Hardware::MixElement::kLink)
+    return 0;
+  const Hardware::MixChange change = Hardware::DecodeMixChange(m.lParam);
+  if (change.strip < 0 || change.strip >= Hardware::kMixInputCount) return 0;
+  Hardware::UnitLease unit = devices_->LeaseSelectedUnit();
+  if (!unit) return 0;
+  Batched([&] { LayoutMixPair(unit, target.mix, change.strip / 2); });
+  return 0;
+}
+
 LRESULT MainView::OnRateChanged(const Message&, int) {
   RefreshSampleRate();
   return 0;

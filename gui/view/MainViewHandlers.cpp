@@ -12,12 +12,14 @@
 #include "gui/view/UnitNotice.h"
 #include "gui/widgets/Button.h"
 #include "gui/widgets/Combos.h"
+#include "gui/widgets/Meter.h"
 #include "gui/widgets/NumberDisplay.h"
 #include "gui/widgets/Pot.h"
 #include "gui/widgets/UnitCombos.h"
 #include "hardware/Devices.h"
 #include "help/DesktopOpener.h"
 #include "help/HelpCommand.h"
+#include "res/ResourceIds.h"
 
 namespace Calyxon::GUI {
 
@@ -30,6 +32,7 @@ constexpr int kFollowGlobal = 2;    // this unit's front-panel meters follow the
 constexpr int kDoRateOnOutput = 2;  // the rate converter sits on the digital output
 constexpr int kPlaybackStrip = 10;  // strips 10 and 11 are always driven together
 constexpr uint32_t kComputerIsMaster = 1;
+constexpr int kAdatChannelCount = 8;
 
 // The value a fader or knob reports: the high word of wParam, a signed 16-bit number.
 int ScrollValue(const Message& m) { return SignedHiWord(m.wParam); }
@@ -74,11 +77,20 @@ class CommandWatch {
   uint64_t before_;
 };
 
-// Runs `body` on the selected unit under a command watch; nothing without a unit.
-#define WITH_UNIT(unit)                           \
-  UnitLease unit = devices_->LeaseSelectedUnit(); \
-  if (!unit) return 0;                            \
-  CommandWatch watch_##unit(*this, unit)
+// The selected unit for one handler, watched for the commands it does not take; empty
+// (and the handler does nothing) when no unit is selected.
+class ActingUnit {
+ public:
+  explicit ActingUnit(MainView& view)
+      : lease_(view.devices_->LeaseSelectedUnit()), watch_(view, lease_) {}
+  explicit operator bool() const { return static_cast<bool>(lease_); }
+  Device* operator->() const { return lease_.Get(); }
+  Device& operator*() const { return *lease_.Get(); }
+
+ private:
+  UnitLease lease_;
+  CommandWatch watch_;
+};
 
 void MainView::AttachDirectory() {
   notice_ = new UnitNotice(this);
@@ -116,7 +128,8 @@ LRESULT MainView::OnUnitChosen(const Message&, int) {
 LRESULT MainView::OnRename(const Message& m, int) {
   QString text;
   if (!Get<Combo>(Member::UnitSelector)->GetItemText(static_cast<int>(m.wParam), text)) return 0;
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   // A name of 40 characters or more is refused by the unit model; the selector keeps
   // the new text anyway.
   (void)unit->Rename(text.toStdString());
@@ -174,7 +187,8 @@ LRESULT MainView::OnSyncSource(const Message&, int) {
 }
 
 LRESULT MainView::OnIdentify(const Message&, int) {
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetUnitItem(UnitItem::kIdentify, Get<Button>(Member::Identify)->IsOn());
   return 0;
 }
@@ -189,7 +203,8 @@ LRESULT MainView::OnFpMetersUnit(const Message&, int) {
   // "Follow Global" carries the default along: 2 follows Input, 3 follows Output.
   if (value == kFollowGlobal)
     value = kFollowGlobal | Get<Combo>(Member::FpMetersAll)->GetSelectedValue();
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetUnitItem(UnitItem::kFrontPanelMeters, value);
   return 0;
 }
@@ -197,7 +212,8 @@ LRESULT MainView::OnFpMetersUnit(const Message&, int) {
 LRESULT MainView::OnSrc(const Message&, int) {
   const int value = Get<Combo>(Member::SrcSelector)->GetSelectedValue();
   if (!kThreeWayRange.Contains(value)) return 0;
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetUnitItem(UnitItem::kRateConverter, value);
   return 0;
 }
@@ -205,13 +221,15 @@ LRESULT MainView::OnSrc(const Message&, int) {
 LRESULT MainView::OnClockOut(const Message&, int) {
   const int value = Get<Combo>(Member::ClockOut)->GetSelectedValue();
   if (!kThreeWayRange.Contains(value)) return 0;
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetUnitItem(UnitItem::kWordclockOut, value);
   return 0;
 }
 
 LRESULT MainView::OnAdatMode(const Message&, int) {
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetUnitItem(UnitItem::kAdatMode, Get<Combo>(Member::AdatMode)->GetSelectedValue());
   return 0;
 }
@@ -245,7 +263,8 @@ LRESULT MainView::OnLatency(const Message&, int) {
 LRESULT MainView::OnInputPlus4(const Message&, int channel) {
   const auto [c, value] =
       LineupClick(controls_, Member::InputPlus4, Member::InputMinus10, channel, true);
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetChannelItem(c, ChannelItem::kInputLineup, value);
   return 0;
 }
@@ -253,46 +272,53 @@ LRESULT MainView::OnInputPlus4(const Message&, int channel) {
 LRESULT MainView::OnInputMinus10(const Message&, int channel) {
   const auto [c, value] =
       LineupClick(controls_, Member::InputPlus4, Member::InputMinus10, channel, false);
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetChannelItem(c, ChannelItem::kInputLineup, value);
   return 0;
 }
 
 LRESULT MainView::OnClipsafe(const Message&, int c) {
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetChannelItem(c, ChannelItem::kClipsafe, Get<Button>(Member::Clipsafe, c)->IsOn());
   return 0;
 }
 
 LRESULT MainView::OnPhantom(const Message&, int c) {
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetChannelItem(c, ChannelItem::kPhantom, Get<Button>(Member::Phantom, c)->IsOn());
   return 0;
 }
 
 LRESULT MainView::OnFilter(const Message&, int c) {
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetChannelItem(c, ChannelItem::kFilter,
                              Get<Combo>(Member::Filter, c)->GetSelectedValue());
   return 0;
 }
 
 LRESULT MainView::OnPhase(const Message&, int c) {
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetChannelItem(c, ChannelItem::kPhase, Get<Button>(Member::Phase, c)->IsOn());
   return 0;
 }
 
 LRESULT MainView::OnMicGain(const Message& m, int c) {
   const bool fader = m.message == WM_VSCROLL;
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetChannelItem(c, ChannelItem::kMicGain, fader ? ScrollValue(m) : TypedValue(m));
   return 0;
 }
 
 LRESULT MainView::OnInstGain(const Message& m, int c) {
   const bool fader = m.message == WM_VSCROLL;
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetChannelItem(c, ChannelItem::kInstGain, fader ? ScrollValue(m) : TypedValue(m));
   return 0;
 }
@@ -300,14 +326,16 @@ LRESULT MainView::OnInstGain(const Message& m, int c) {
 LRESULT MainView::OnDiType(const Message&, int) {
   const int value = Get<Combo>(Member::DiType)->GetSelectedValue();
   if (!kDigitalInputRange.Contains(value)) return 0;
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetDigitalItem(DigitalItem::kInputType, value);
   return 0;
 }
 
 LRESULT MainView::OnMidSide(const Message&, int pair) {
   auto* button = Get<Button>(Member::MidSide, pair);
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   if (!unit->SetChannelItem(pair, ChannelItem::kMidSide, button->IsOn()))
     button->SetOn(unit->GetChannelItem(ChannelItem::kMidSide, pair) != 0);
   return 0;
@@ -318,7 +346,8 @@ LRESULT MainView::OnMidSide(const Message&, int pair) {
 LRESULT MainView::OnOutputPlus4(const Message&, int channel) {
   const auto [c, value] =
       LineupClick(controls_, Member::OutputPlus4, Member::OutputMinus10, channel, true);
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetChannelItem(c, ChannelItem::kOutputLineup, value);
   return 0;
 }
@@ -326,14 +355,16 @@ LRESULT MainView::OnOutputPlus4(const Message&, int channel) {
 LRESULT MainView::OnOutputMinus10(const Message&, int channel) {
   const auto [c, value] =
       LineupClick(controls_, Member::OutputPlus4, Member::OutputMinus10, channel, false);
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetChannelItem(c, ChannelItem::kOutputLineup, value);
   return 0;
 }
 
 LRESULT MainView::OnAssign(const Message&, int k) {
   auto* button = Get<Button>(Member::MasterAssign, k);
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   const int mask = unit->GetUnitItem(UnitItem::kVolumeAssign);
   // The lock holds the assignment too: the button goes straight back.
   if (unit->GetUnitItem(UnitItem::kVolumeLock) != 0) {
@@ -346,7 +377,8 @@ LRESULT MainView::OnAssign(const Message&, int k) {
 }
 
 LRESULT MainView::OnHeadphoneBus(const Message&, int k) {
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetChannelItem(0, ChannelItem::kHeadphoneSource, k);
   (void)Get<Combo>(Member::OutputSource, kHeadphoneMix)->SelectValue(kBusItem);
   return 0;
@@ -355,14 +387,16 @@ LRESULT MainView::OnHeadphoneBus(const Message&, int k) {
 LRESULT MainView::OnOutputSource(const Message&, int k) {
   const int value = Get<Combo>(Member::OutputSource, k)->GetSelectedValue();
   if (value != 0 && value != 1) return 0;
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetMixItem(MixItem::kMixSource, k, value);
   return 0;
 }
 
 LRESULT MainView::OnHeadphoneSource(const Message&, int) {
   const int value = Get<Combo>(Member::OutputSource, kHeadphoneMix)->GetSelectedValue();
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   if (value == kBusItem) {
     // Back to the bus of the output pair chosen last.
     (void)unit->SetChannelItem(0, ChannelItem::kHeadphoneSource, -1);
@@ -375,7 +409,8 @@ LRESULT MainView::OnHeadphoneSource(const Message&, int) {
 
 LRESULT MainView::OnBitDepth(const Message&, int) {
   auto* bitDepth = Get<BitDepthDitherCombo>(Member::BitDepth);
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   if (unit->SetDigitalItem(DigitalItem::kBitDepth, bitDepth->GetSelectedValue()))
     ViewControls::SetTip(bitDepth, bitDepth->Describe());
   else
@@ -385,21 +420,24 @@ LRESULT MainView::OnBitDepth(const Message&, int) {
 
 LRESULT MainView::OnChannelStatus(const Message&, int) {
   auto* status = Get<Combo>(Member::ChannelStatus);
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   if (!unit->SetDigitalItem(DigitalItem::kChannelStatus, status->GetSelectedValue() != 0))
     (void)status->SelectValue(unit->GetDigitalItem(DigitalItem::kChannelStatus));
   return 0;
 }
 
 LRESULT MainView::OnDoRate(const Message&, int) {
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetDigitalItem(DigitalItem::kOutputRate,
                              Get<Combo>(Member::DoSampleRate)->GetSelectedValue());
   return 0;
 }
 
 LRESULT MainView::OnDoSync(const Message&, int) {
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetDigitalItem(DigitalItem::kOutputSync,
                              Get<Combo>(Member::DoSync)->GetSelectedValue());
   return 0;
@@ -407,20 +445,23 @@ LRESULT MainView::OnDoSync(const Message&, int) {
 
 LRESULT MainView::OnMasterVolume(const Message& m, int) {
   const int gain = m.message == WM_HSCROLL ? ScrollValue(m) : TypedValue(m);
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetUnitItem(UnitItem::kMasterVolume, gain);
   return 0;
 }
 
 LRESULT MainView::OnMasterMute(const Message&, int) {
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetUnitItem(UnitItem::kMasterMute, Get<Button>(Member::MasterMute)->IsOn());
   return 0;
 }
 
 LRESULT MainView::OnVolumeLock(const Message&, int) {
   const bool locked = Get<Button>(Member::VolumeLock)->IsOn();
-  WITH_UNIT(unit);
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetUnitItem(UnitItem::kVolumeLock, locked);
   Get(Member::MasterNumber)->setEnabled(!locked);
   if (!locked) Get(Member::MasterKnob)->setEnabled(true);
@@ -440,30 +481,31 @@ int ShownMix(int page) {
 
 // Whether a strip acts for its pair: the first strip of a linked pair, and the computer
 // playback pair, which is always one stereo strip.
-bool ActsOnPair(UnitLease& unit, int mix, int strip) {
+bool ActsOnPair(Device& unit, int mix, int strip) {
   if (strip == kPlaybackStrip) return true;
-  return strip % 2 == 0 && strip < kMixInputCount && unit->GetMixInput(mix, strip).linked != 0;
+  return strip % 2 == 0 && strip < kMixInputCount && unit.GetMixInput(mix, strip).linked != 0;
 }
 
 }  // namespace
 
-#define WITH_MIX(unit, mix)               \
-  const int mix = ShownMix(currentPage_); \
-  if (mix < 0) return 0;                  \
-  WITH_UNIT(unit)
-
 LRESULT MainView::OnStripGain(const Message& m, int s) {
   const bool fader = m.message == WM_VSCROLL;
   const int value = fader ? ScrollValue(m) : TypedValue(m);
-  WITH_MIX(unit, mix);
+  const int mix = ShownMix(currentPage_);
+  if (mix < 0) return 0;
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetMixElement(mix, s, MixElement::kGain, value);
-  if (ActsOnPair(unit, mix, s)) (void)unit->SetMixElement(mix, s + 1, MixElement::kGain, value);
+  if (ActsOnPair(*unit, mix, s)) (void)unit->SetMixElement(mix, s + 1, MixElement::kGain, value);
   return 0;
 }
 
 LRESULT MainView::OnBusGain(const Message& m, int) {
   const int value = m.message == WM_VSCROLL ? ScrollValue(m) : TypedValue(m);
-  WITH_MIX(unit, mix);
+  const int mix = ShownMix(currentPage_);
+  if (mix < 0) return 0;
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetMixItem(MixItem::kBusGain, mix, value);
   return 0;
 }
@@ -471,7 +513,10 @@ LRESULT MainView::OnBusGain(const Message& m, int) {
 LRESULT MainView::OnStripPlace(const Message& m, int s) {
   const bool knob = m.message == WM_HSCROLL;
   const int value = knob ? ScrollValue(m) : TypedValue(m);
-  WITH_MIX(unit, mix);
+  const int mix = ShownMix(currentPage_);
+  if (mix < 0) return 0;
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   // A linked strip's knob is its pair's balance, an unlinked one's its pan.
   const bool linked = s == kPlaybackStrip || unit->GetMixInput(mix, s).linked != 0;
   (void)unit->SetMixElement(mix, s, linked ? MixElement::kBalance : MixElement::kPan, value);
@@ -480,22 +525,31 @@ LRESULT MainView::OnStripPlace(const Message& m, int s) {
 
 LRESULT MainView::OnStripMute(const Message&, int s) {
   const bool on = Get<Button>(Member::MixMutes, s)->IsOn();
-  WITH_MIX(unit, mix);
+  const int mix = ShownMix(currentPage_);
+  if (mix < 0) return 0;
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetMixElement(mix, s, MixElement::kMute, on);
-  if (ActsOnPair(unit, mix, s)) (void)unit->SetMixElement(mix, s + 1, MixElement::kMute, on);
+  if (ActsOnPair(*unit, mix, s)) (void)unit->SetMixElement(mix, s + 1, MixElement::kMute, on);
   return 0;
 }
 
 LRESULT MainView::OnBusMute(const Message&, int) {
   const bool on = Get<Button>(Member::MixMutes, kMixInputCount)->IsOn();
-  WITH_MIX(unit, mix);
+  const int mix = ShownMix(currentPage_);
+  if (mix < 0) return 0;
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   (void)unit->SetMixItem(MixItem::kBusMute, mix, on);
   return 0;
 }
 
 LRESULT MainView::OnSolo(const Message&, int s) {
   const bool on = Get<Button>(Member::MixSolos, s)->IsOn();
-  WITH_MIX(unit, mix);
+  const int mix = ShownMix(currentPage_);
+  if (mix < 0) return 0;
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   // One solo replaces any other; the model adds a linked strip's partner, and the other
   // solo buttons follow when the mask comes back.
   (void)unit->SetMixItem(MixItem::kSolo, mix, on ? 1 << s : 0);
@@ -504,7 +558,10 @@ LRESULT MainView::OnSolo(const Message&, int s) {
 
 LRESULT MainView::OnLink(const Message&, int p) {
   const bool on = Get<Button>(Member::Links, p)->IsOn();
-  WITH_MIX(unit, mix);
+  const int mix = ShownMix(currentPage_);
+  if (mix < 0) return 0;
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   // The model's link rule turns two pans into a balance and back, and reports the new
   // link state, on which the pair is laid out again.
   (void)unit->SetMixElement(mix, 2 * p, MixElement::kLink, on);
@@ -513,7 +570,10 @@ LRESULT MainView::OnLink(const Message&, int p) {
 
 LRESULT MainView::OnMixSource(const Message&, int) {
   const int value = Get<Combo>(Member::MixSource)->GetSelectedValue();
-  WITH_MIX(unit, mix);
+  const int mix = ShownMix(currentPage_);
+  if (mix < 0) return 0;
+  ActingUnit unit(*this);
+  if (!unit) return 0;
   if (value == kBusItem) {
     (void)unit->SetChannelItem(0, ChannelItem::kHeadphoneSource, -1);
   } else if (value == 0 || value == 1) {
@@ -524,7 +584,36 @@ LRESULT MainView::OnMixSource(const Message&, int) {
   return 0;
 }
 
-#undef WITH_MIX
-#undef WITH_UNIT
+// ---- ADAT page --------------------------------------------------------------------------
+
+LRESULT MainView::OnAdatSend(const Message&, int) {
+  ChooseAdatSource(true);
+  return 0;
+}
+
+LRESULT MainView::OnAdatReturn(const Message&, int) {
+  ChooseAdatSource(false);
+  return 0;
+}
+
+void MainView::ChooseAdatSource(bool sendClicked) {
+  auto* send = Get<Button>(Member::AdatSend);
+  auto* ret = Get<Button>(Member::AdatReturn);
+  if (sendClicked)
+    ret->SetOn(!send->IsOn());
+  else
+    send->SetOn(!ret->IsOn());
+  KillMeterTimer();
+  const bool sending = send->IsOn();
+  if (devices_->GetSelectedUnit()) StartMeterTimer(sending ? 4 : 3);
+  for (int k = 0; k < kAdatChannelCount; ++k) {
+    auto* meter = Get<Meter>(Member::AdatMeters, k);
+    ViewControls::SetTip(
+        meter, FormatTip(sending ? Res::kStrTipAdatSendMeter : Res::kStrTipAdatReturnMeter,
+                         QString::number(k + 1)));
+    (void)meter->SetValue(0);
+    Get<Button>(Member::AdatOverloads, k)->SetOn(false);
+  }
+}
 
 }  // namespace Calyxon::GUI

@@ -56,4 +56,30 @@ void PageBatch::Apply() {
   index_.clear();
 }
 
+void ShowControl(PageBatch* running, QWidget* control) {
+  if (!control) return;
+  if (running)
+    running->Show(control);
+  else
+    control->show();
+}
+
+void HideControl(PageBatch* running, QWidget* control) {
+  if (!control) return;
+  if (running)
+    running->Hide(control);
+  else
+    control->hide();
+}
+
+void MoveControl(PageBatch* running, QWidget* control, const QRect& viewRect) {
+  if (!control) return;
+  if (running) {
+    running->Move(control, viewRect);
+  } else {
+    control->setGeometry(viewRect.translated(-control->parentWidget()->pos()));
+    control->show();
+  }
+}
+
 }  // namespace Calyxon::GUI

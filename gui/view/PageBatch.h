@@ -50,4 +50,26 @@ class PageBatch {
   std::unordered_map<QWidget*, std::size_t> index_;
 };
 
+// Requests for a control, into the running batch when a page change is under way, else
+// straight to the control. A null control is ignored. Rectangles are in the view's
+// coordinates; a move also shows.
+void ShowControl(PageBatch* running, QWidget* control);
+void HideControl(PageBatch* running, QWidget* control);
+void MoveControl(PageBatch* running, QWidget* control, const QRect& viewRect);
+
+// Runs `body` inside the running batch, or inside a new one for `view` that is applied when
+// the body is done; `running` names the new batch meanwhile.
+template <class F>
+void RunBatched(PageBatch*& running, QWidget* view, F&& body) {
+  if (running) {
+    body();
+    return;
+  }
+  PageBatch batch(view);
+  running = &batch;
+  body();
+  batch.Apply();
+  running = nullptr;
+}
+
 }  // namespace Calyxon::GUI
