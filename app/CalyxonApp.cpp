@@ -23,6 +23,8 @@
 #include "firewire/Install.h"
 #include "gui/view/MainView.h"
 #include "hardware/Devices.h"
+#include "help/DesktopOpener.h"
+#include "help/HelpCommand.h"
 #include "platform/CommandLine.h"
 #include "platform/Folders.h"
 #include "res/ResourceIds.h"
@@ -138,6 +140,12 @@ int RunMainWindow(int argc, char** argv, std::shared_ptr<Calyxon::Sim::SimDriver
 CCalyxonDlg::ViewFactory MainViewFactory() {
   return [](QWidget* parent) {
     auto* view = new GUI::MainView(parent);
+    view->SetHelpHook([] {
+      // The help command reports what it could not do itself (a missing or damaged
+      // manual); the button has nothing to add.
+      Help::DesktopOpener opener;
+      (void)Help::OpenHelp(opener);
+    });
     (void)view->Initialise(&Hardware::Devices::Instance());  // a directory is given
     return view;
   };

@@ -94,8 +94,8 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   // Set-up steps that failed while the controls were built (a missing skin bitmap).
   int SetupFailures() const { return setupFailures_; }
 
-  // What the help button does; without a hook the manual is opened in the desktop's
-  // browser.
+  // What the help button does (the application opens the manual); without a hook the
+  // button does nothing.
   void SetHelpHook(std::function<void()> hook) { helpHook_ = std::move(hook); }
   // The file dialogs of the load and save commands (tests script them); null: Qt's.
   void SetFileDialogs(ConfigFileDialogs* dialogs) { fileDialogs_ = dialogs; }

@@ -17,8 +17,6 @@
 #include "gui/widgets/Pot.h"
 #include "gui/widgets/UnitCombos.h"
 #include "hardware/Devices.h"
-#include "help/DesktopOpener.h"
-#include "help/HelpCommand.h"
 #include "res/ResourceIds.h"
 
 namespace Calyxon::GUI {
@@ -163,12 +161,7 @@ void MainView::RefreshSampleRate() {
 }
 
 LRESULT MainView::OnHelp(const Message&, int) {
-  if (helpHook_) {
-    helpHook_();
-    return 0;
-  }
-  Help::DesktopOpener opener;
-  (void)Help::OpenHelp(Help::DefaultHelpPlaces(), opener);
+  if (helpHook_) helpHook_();
   return 0;
 }
 
