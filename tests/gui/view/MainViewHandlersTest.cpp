@@ -165,6 +165,29 @@ TEST_F(MainViewHandlers, EveryKindOfControlReachesTheUnitAndTheModel) {
          EXPECT_EQ(t.SimState().mixes[1].inputs[10].gain, -768);
          EXPECT_EQ(t.SimState().mixes[1].inputs[11].gain, -768);
        }},
+      {"an unlinked even strip's fader sets its strip only", 3,
+       [](Self& t) { t.Fader(Member::MixFaders, 2, -2560); },
+       [](Self& t) {
+         EXPECT_EQ(t.SimState().mixes[1].inputs[2].gain, -2560);
+         EXPECT_EQ(t.SimState().mixes[1].inputs[3].gain, 0);
+       }},
+      {"strip 10 moves the playback pair even when the unit holds it unlinked", 3,
+       [](Self& t) {
+         ASSERT_TRUE(t.Unit()->SetMixElement(1, 10, Hardware::MixElement::kLink, 0));
+         ASSERT_EQ(t.Unit()->GetMixInput(1, 10).linked, 0);
+         t.Fader(Member::MixFaders, 10, -768);
+         t.Click(Member::MixMutes, 10);
+       },
+       [](Self& t) {
+         EXPECT_EQ(t.SimState().mixes[1].inputs[11].gain, -768);
+         EXPECT_EQ(t.SimState().mixes[1].inputs[11].mute, 1);
+       }},
+      {"strip 10's typed gain sets the playback pair", 3,
+       [](Self& t) { t.Type(Member::MixGains, 10, -640); },
+       [](Self& t) {
+         EXPECT_EQ(t.SimState().mixes[1].inputs[10].gain, -640);
+         EXPECT_EQ(t.SimState().mixes[1].inputs[11].gain, -640);
+       }},
       {"strip gain number", 3, [](Self& t) { t.Type(Member::MixGains, 0, -512); },
        [](Self& t) { EXPECT_EQ(t.SimState().mixes[1].inputs[0].gain, -512); }},
       {"bus fader (id 242)", 3, [](Self& t) { t.Fader(Member::MixFaders, 12, -2048); },

@@ -98,8 +98,12 @@ TEST_F(MainViewMeters, EveryTimerShowsItsReadingsOnThePagesMeters) {
 TEST_F(MainViewMeters, LampsFollowTheOverloadCountAndTheClipsafeState) {
   StartView();
   view->show();
+  // Channel 2 has Clipsafe on and is overloaded, so Clipsafe acts; channel 5 has it on
+  // with a quiet signal, so its lamp stays dark.
   ASSERT_TRUE(Unit()->SetChannelItem(2, ChannelItem::kClipsafe, 1));
+  ASSERT_TRUE(Unit()->SetChannelItem(5, ChannelItem::kClipsafe, 1));
   ASSERT_TRUE(driver->Unit(0)->SetReading(2, 0xFFFF));
+  ASSERT_TRUE(driver->Unit(0)->SetReading(5, 1000));
   for (int page : {0, 2}) {
     SCOPED_TRACE(page);
     view->SelectPage(page);

@@ -163,6 +163,7 @@ TEST_F(MainViewPages, TheInputPageFollowsEachChannelsTypeAndSettings) {
   Calyxon::Sim::Options options;
   options.inputs = {Calyxon::Sim::InputType::Mic, Calyxon::Sim::InputType::Instrument,
                     Calyxon::Sim::InputType::Line, Calyxon::Sim::InputType::Line};
+  options.digitalAsynchronous = true;
   StartView(options);
   {
     Hardware::UnitLease unit = Unit();
@@ -188,6 +189,9 @@ TEST_F(MainViewPages, TheInputPageFollowsEachChannelsTypeAndSettings) {
   EXPECT_TRUE(Get<Button>(Member::Phase, 3)->IsOn());
   EXPECT_TRUE(Get<Button>(Member::Clipsafe, 5)->IsOn());
   EXPECT_FALSE(Get<Button>(Member::Clipsafe, 4)->IsOn());
+  // The digital input runs on another clock and is locked.
+  EXPECT_TRUE(Get<Button>(Member::DiAsync)->IsOn());
+  EXPECT_FALSE(Get<Button>(Member::DiUnlocked)->IsOn());
   EXPECT_EQ(At(Member::InputTypePicture, 0)->accessibleDescription(), QStringLiteral("Microphone"));
   EXPECT_EQ(At(Member::InputTypePicture, 1)->accessibleDescription(), QStringLiteral("Instrument"));
   EXPECT_EQ(At(Member::InputTypePicture, 2)->accessibleDescription(), QStringLiteral("Line"));
