@@ -51,7 +51,9 @@ inline constexpr Range kNoRange{0, 0};
 inline constexpr std::array kSimpleItems{
     // family, item, command, rule, range, last channel, low byte, report, field
     SimpleItem{ItemFamily::kUnit, UnitItem::kMasterMute, Cmd::kMasterMute, ValueRule::kSwitch, kNoRange, 0, false, ReportWhen::kBeforeSend, &UnitRecord::masterMute},
-    SimpleItem{ItemFamily::kUnit, UnitItem::kVolumeLock, Cmd::kVolumeLock, ValueRule::kSwitch, kNoRange, 0, false, ReportWhen::kNever, &UnitRecord::volumeLock},
+    // The volume lock is reported like the mute: a lock set by an automation client shows
+    // on the panel at once.
+    SimpleItem{ItemFamily::kUnit, UnitItem::kVolumeLock, Cmd::kVolumeLock, ValueRule::kSwitch, kNoRange, 0, false, ReportWhen::kBeforeSend, &UnitRecord::volumeLock},
     SimpleItem{ItemFamily::kUnit, UnitItem::kFrontPanelMeters, Cmd::kFrontPanelMeters, ValueRule::kByte, kNoRange, 0, false, ReportWhen::kBeforeSend, &UnitRecord::frontPanelMeters},
     SimpleItem{ItemFamily::kUnit, UnitItem::kRateConverter, Cmd::kRateConverter, ValueRule::kRange, kThreeWayRange, 0, false, ReportWhen::kBeforeSend, &UnitRecord::rateConverter},
     SimpleItem{ItemFamily::kUnit, UnitItem::kWordclockOut, Cmd::kWordclockOut, ValueRule::kRange, kThreeWayRange, 0, false, ReportWhen::kBeforeSend, &UnitRecord::wordclockOut},

@@ -27,6 +27,8 @@ using namespace Hardware;
 namespace {
 
 constexpr int kAnyPage = -1;
+constexpr int kShownMix = -2;  // a mix event's row: the page of the event's own mix
+constexpr int kBusItem = 2;    // the "Bus" item of the headphone selectors
 constexpr int kDoRateOnOutput = 2;
 constexpr int kBusStrip = -1;
 constexpr int kBusIndex = 12;  // the bus element of the fader, gain and mute arrays
@@ -61,8 +63,11 @@ struct EventRefresh {
     int page;
     void (*update)(MainView& view, int value);
   };
+  // A mix event updates the page of its own mix, and for some kinds also the output page
+  // (the output pairs' source selectors).
   struct MixRow {
     int kind;
+    int page;  // kShownMix or MainView::kOutputPage
     void (*update)(MainView& view, int mix, MixChange change, LPARAM lParam);
   };
 
@@ -87,6 +92,24 @@ struct EventRefresh {
   static void LayOutMixPair(MainView& view, int mix, LPARAM lParam) {
     (void)view.OnMixChanged(
         Message{WM_APP_MIX_CHANGED, EncodeMixTarget(mix, MixElement::kLink), lParam}, 0);
+  }
+  // A mix source: the mixer, the computer playback, or (for the headphone mix while the
+  // headphones listen to an output pair's bus) the "Bus" item.
+  static void SelectMixSource(MainView& view, Member selector, int index, int mix, int source) {
+    int shown = source;
+    if (mix == kHeadphoneMix) {
+      UnitLease unit = view.devices_->LeaseSelectedUnit();
+      if (unit && unit->GetChannelItem(ChannelItem::kHeadphoneSource, 0) != kHeadphoneMix)
+        shown = kBusItem;
+    }
+    SelectValue(At(view, selector, index), shown);
+  }
+  static void FollowVolumeLock(MainView& view, int locked) {
+    SetOn(At(view, Member::VolumeLock), locked != 0);
+    // As after a click on the lock: the number is enabled exactly when unlocked, and
+    // unlocking also enables the knob.
+    At(view, Member::MasterNumber)->setEnabled(locked == 0);
+    if (locked == 0) At(view, Member::MasterKnob)->setEnabled(true);
   }
   static void FollowRateConverter(MainView& view, int place) {
     SelectValue(At(view, Member::SrcSelector), place);
@@ -117,6 +140,7 @@ std::span<const EventRefresh::UnitRow> EventRefresh::UnitRows() {
        }},
       {UnitItem::kMasterMute, kAnyPage,
        [](V& v, int on) { SetOn(At(v, Member::MasterMute), on != 0); }},
+      {UnitItem::kVolumeLock, MainView::kOutputPage, &FollowVolumeLock},
       {UnitItem::kFrontPanelMeters, kAnyPage,
        [](V& v, int mode) {
          (void)static_cast<FpMetersCombo*>(At(v, Member::FpMetersUnit))->SetMode(mode);
@@ -213,36 +237,44 @@ std::span<const EventRefresh::DigitalRow> EventRefresh::DigitalRows() {
 std::span<const EventRefresh::MixRow> EventRefresh::MixRows() {
   using V = MainView;
   static constexpr MixRow kRows[] = {
-      {MixElement::kGain,
+      {MixElement::kGain, kShownMix,
        [](V& v, int, MixChange c, LPARAM) {
          if (c.strip < kBusStrip || c.strip >= kMixInputCount) return;
          const int i = c.strip == kBusStrip ? kBusIndex : c.strip;
          SetNumber(static_cast<MixSlider*>(At(v, Member::MixFaders, i)), c.value);
          SetNumber(static_cast<MixNumber*>(At(v, Member::MixGains, i)), c.value);
        }},
-      {MixElement::kBalance,
+      {MixElement::kBalance, kShownMix,
        [](V& v, int, MixChange c, LPARAM) {
          SetNumber(static_cast<Pot*>(At(v, Member::MixKnobs, c.strip)), c.value);
          SetNumber(static_cast<PanNumber*>(At(v, Member::MixPans, c.strip)), c.value);
        }},
-      {MixElement::kPan,
+      {MixElement::kPan, kShownMix,
        [](V& v, int, MixChange c, LPARAM) {
          SetNumber(static_cast<Pot*>(At(v, Member::MixKnobs, c.strip)), c.value);
          SetNumber(static_cast<PanNumber*>(At(v, Member::MixPans, c.strip)), c.value);
        }},
-      {MixElement::kMute,
+      {MixElement::kMute, kShownMix,
        [](V& v, int, MixChange c, LPARAM) {
          if (c.strip < kBusStrip || c.strip >= kMixInputCount) return;
          SetOn(At(v, Member::MixMutes, c.strip == kBusStrip ? kBusIndex : c.strip), c.value != 0);
        }},
-      {MixItem::kSolo,
+      {MixItem::kSolo, kShownMix,
        [](V& v, int, MixChange, LPARAM mask) {
          for (int i = 0; i < kMixInputCount; ++i)
            SetOn(At(v, Member::MixSolos, i), ((mask >> i) & 1) != 0);
        }},
-      {MixElement::kLink,
+      {MixElement::kLink, kShownMix,
        [](V& v, int mix, MixChange, LPARAM lParam) { LayOutMixPair(v, mix, lParam); }},
-      {MixItem::kWholeMix, [](V& v, int, MixChange, LPARAM) { ShowPageAgain(v); }},
+      {MixItem::kWholeMix, kShownMix, [](V& v, int, MixChange, LPARAM) { ShowPageAgain(v); }},
+      {MixItem::kMixSource, kShownMix,
+       [](V& v, int mix, MixChange, LPARAM source) {
+         SelectMixSource(v, Member::MixSource, 0, mix, static_cast<int>(source));
+       }},
+      {MixItem::kMixSource, MainView::kOutputPage,
+       [](V& v, int mix, MixChange, LPARAM source) {
+         SelectMixSource(v, Member::OutputSource, mix, mix, static_cast<int>(source));
+       }},
   };
   return kRows;
 }
@@ -327,12 +359,12 @@ LRESULT MainView::OnDigitalItemChanged(const Message& m, int) {
 
 LRESULT MainView::OnMixEvent(const Message& m, int) {
   const MixTarget target = DecodeMixTarget(m.wParam);
+  if (target.mix < 0 || target.mix >= kMixCount) return 0;
   // Only the mix on screen follows; another mix is read fresh when its page shows.
-  if (currentPage_ < kFirstMixPage || currentPage_ > kLastMixPage ||
-      target.mix != currentPage_ - kFirstMixPage)
-    return 0;
+  const bool mixShown = currentPage_ == kFirstMixPage + target.mix;
   for (const EventRefresh::MixRow& row : EventRefresh::MixRows()) {
     if (row.kind != target.kind) continue;
+    if (row.page == kShownMix ? !mixShown : row.page != currentPage_) continue;
     row.update(*this, target.mix, DecodeMixChange(m.lParam), m.lParam);
     break;
   }

@@ -25,7 +25,7 @@ TEST_P(UnitItems, SettersSendTheirFrameAndTheUnitTakesTheValue) {
       {0, 0x1FFC0, {0xA0, 0xFF, 0xC0}, -64, false},   // bit 15 is the sign: no change, nothing sent
       {1, 0x0301, {0xA2, 0x01, 0x03}, 0x0301, true},  // the one low-byte-first operand
       {2, 5, {0xA1, 0x01}, 1, true},
-      {3, 7, {0xA3, 0x01}, 1, false},
+      {3, 7, {0xA3, 0x01}, 1, true},  // reported, so every view of the lock follows at once
       {4, 3, {0xB0, 0x03}, 3, true},
       {5, 2, {0xB1, 0x02}, 2, true},
       {6, 1, {0xB2, 0x01}, 1, true},

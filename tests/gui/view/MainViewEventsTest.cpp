@@ -132,6 +132,27 @@ TEST_F(MainViewEvents, EachEventUpdatesItsControlOnlyWhereItsPageShows) {
        DigitalItem::kInputAsynchronous, 0, [](Self& t) { EXPECT_FALSE(t.On(Member::DiAsync)); }},
       {"bit depth on the output page", 1, WM_APP_DIGITAL_ITEM_CHANGED, DigitalItem::kBitDepth, 16,
        [](Self& t) { EXPECT_EQ(t.Chosen(Member::BitDepth), 16); }},
+      {"the volume lock on the output page disables the number", 1, WM_APP_UNIT_ITEM_CHANGED,
+       UnitItem::kVolumeLock, 1,
+       [](Self& t) {
+         EXPECT_TRUE(t.On(Member::VolumeLock));
+         EXPECT_FALSE(t.At(Member::MasterNumber)->isEnabled());
+       }},
+      {"a mix source on the output page", 1, WM_APP_MIX_CHANGED,
+       EncodeMixTarget(2, MixItem::kMixSource), 0,
+       [](Self& t) {
+         EXPECT_EQ(t.Chosen(Member::OutputSource, 2), 0);
+         EXPECT_EQ(t.Chosen(Member::OutputSource, 1), 1);
+       }},
+      {"the headphone mix's source while the headphones hear it", 1, WM_APP_MIX_CHANGED,
+       EncodeMixTarget(5, MixItem::kMixSource), 0,
+       [](Self& t) { EXPECT_EQ(t.Chosen(Member::OutputSource, 5), 0); }},
+      {"the source of the mix shown", 3, WM_APP_MIX_CHANGED,
+       EncodeMixTarget(1, MixItem::kMixSource), 0,
+       [](Self& t) { EXPECT_EQ(t.Chosen(Member::MixSource), 0); }},
+      {"the source of another mix leaves the mix shown alone", 3, WM_APP_MIX_CHANGED,
+       EncodeMixTarget(2, MixItem::kMixSource), 0,
+       [](Self& t) { EXPECT_EQ(t.Chosen(Member::MixSource), 1); }},
       {"the driver's third notification is ignored", 1, WM_APP_DRIVER_NOTIFICATION_3, 0, 0,
        [](Self& t) { EXPECT_TRUE(t.FramesSent().empty()); }},
   };
@@ -243,6 +264,22 @@ TEST_F(MainViewEvents, ChangesBehindThePanelShowOnTheRightControl) {
   Settle();
   EXPECT_TRUE(On(Member::OutputMinus10, 2));
   EXPECT_FALSE(On(Member::OutputPlus4, 2));
+  // The volume lock and a mix source show at once, as the other items do.
+  ASSERT_TRUE(Unit()->SetUnitItem(UnitItem::kVolumeLock, 1));
+  ASSERT_TRUE(Unit()->SetMixItem(MixItem::kMixSource, 3, 0));
+  Settle();
+  EXPECT_TRUE(On(Member::VolumeLock));
+  EXPECT_FALSE(At(Member::MasterNumber)->isEnabled());
+  EXPECT_EQ(Chosen(Member::OutputSource, 3), 0);
+  // While the headphones hear an output pair's bus, their selector keeps showing Bus.
+  ASSERT_TRUE(Unit()->SetChannelItem(0, ChannelItem::kHeadphoneSource, 2));
+  ASSERT_TRUE(Unit()->SetMixItem(MixItem::kMixSource, 5, 0));
+  Settle();
+  EXPECT_EQ(Chosen(Member::OutputSource, 5), 2);
+  ASSERT_TRUE(Unit()->SetUnitItem(UnitItem::kVolumeLock, 0));
+  Settle();
+  EXPECT_FALSE(On(Member::VolumeLock));
+  EXPECT_TRUE(At(Member::MasterNumber)->isEnabled());
 }
 
 TEST_F(MainViewEvents, AnOlderUnitsReportArrivesFromItsOwnThreadOnTheRightControl) {
