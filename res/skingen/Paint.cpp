@@ -119,11 +119,11 @@ void SectionFrame(QPainter& p, QRect rect, const QString& title, QColor titleCol
 
 namespace {
 QStringList overflows;
+}  // namespace
 
 void NoteOverflow(const QString& text, double room) {
   overflows.append(QStringLiteral("\"%1\" in %2 px").arg(text).arg(room));
 }
-}  // namespace
 
 QStringList LegendOverflows() { return overflows; }
 

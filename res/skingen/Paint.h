@@ -74,6 +74,8 @@ inline constexpr double kLegendMargin = 2.5;
 QFont LegendFont(double pixelSize, bool bold = true);
 // The legends drawn so far that did not fit their room even at the smallest size.
 QStringList LegendOverflows();
+// Records a legend that does not fit its room (the skin then fails to build).
+void NoteOverflow(const QString& text, double room);
 
 // Draws `text` into `rect` with `flags` (Qt::Align*), shrinking the font down to 5.5 px
 // until it fits the width.
