@@ -1,7 +1,6 @@
 #include "automation/ChangeFeed.h"
 
-#include <string_view>
-
+#include "automation/MemberHandlers.h"
 #include "hardware/Device.h"
 #include "hardware/Devices.h"
 #include "hardware/Events.h"
@@ -11,130 +10,56 @@ namespace {
 
 using namespace Hardware;
 
-const Member* M(std::string_view name) { return FindMember(name); }
-
-Change Plain(std::string_view name) { return {M(name), {}, 0}; }
-Change One(std::string_view name, int32_t a) { return {M(name), {a, 0}, 1}; }
-Change Two(std::string_view name, int32_t a, int32_t b) { return {M(name), {a, b}, 2}; }
-
-// The member that shows an item; empty when none does.
-std::string_view UnitMember(uintptr_t item) {
-  switch (item) {
-    case UnitItem::kFrontPanelMeters:
-      return "InputMeters";
-    case UnitItem::kRateConverter:
-      return "SampleRateConvert";
-    case UnitItem::kWordclockOut:
-      return "Wordclock";
-    case UnitItem::kAdatMode:
-      return "Mode";
-    case UnitItem::kIdentify:
-      return "Identify";
-    case UnitItem::kSyncRole:
-      return "SyncSource";
-    case UnitItem::kEncoderPressed:
-      return "EncoderDown";
-    default:
-      return {};
+// Calls make(member) for every member whose row in the member table says that this
+// item reports it, in the order of the table.
+template <typename Make>
+void EachReported(Source source, int item, Make&& make) {
+  for (size_t i = 0; i < kMembers.size(); ++i) {
+    for (const Report& report : kHandlers[i].reports.items) {
+      if (report.source == source && report.item == item) {
+        make(kMembers[i]);
+        break;
+      }
+    }
   }
 }
 
-std::string_view DigitalMember(uintptr_t item) {
-  switch (item) {
-    case DigitalItem::kOutputRate:
-      return "DO_Samplerate";
-    case DigitalItem::kBitDepth:
-      return "DO_BitDepthDither";
-    case DigitalItem::kOutputSync:
-      return "DO_SyncSource";
-    case DigitalItem::kInputType:
-      return "DI_Toslink";
-    case DigitalItem::kInputUnlocked:
-      return "GetDI_IsLocked";
-    case DigitalItem::kInputAsynchronous:
-      return "GetDI_IsSynchronous";
-    case DigitalItem::kChannelStatus:
-      return "DO_Pro";
-    default:
-      return {};
-  }
+void Plain(Source source, uintptr_t item, std::vector<Change>& out) {
+  EachReported(source, static_cast<int>(item), [&](const Member& member) {
+    out.push_back({&member, {}, 0});
+  });
 }
 
-std::string_view ChannelMember(uintptr_t item) {
-  switch (item) {
-    case ChannelItem::kInputType:
-      return "GetAI_Type";
-    case ChannelItem::kOutputLineup:
-      return "AO_LineupPlus4";
-    case ChannelItem::kInputLineup:
-      return "AI_LineupPlus4";
-    case ChannelItem::kMicGain:
-      return "AI_MicGain";
-    case ChannelItem::kInstGain:
-      return "AI_InstGain";
-    case ChannelItem::kMidSide:
-      return "AI_MidPlusSide";
-    case ChannelItem::kClipsafe:
-      return "AI_Clipsafe";
-    case ChannelItem::kPhantom:
-      return "AI_PhantomPower";
-    case ChannelItem::kFilter:
-      return "AI_Filter";
-    case ChannelItem::kPhase:
-      return "AI_PhaseReverse";
-    default:
-      return {};
-  }
+void OfMix(Source source, int item, int mix, std::vector<Change>& out) {
+  EachReported(source, item, [&](const Member& member) { out.push_back({&member, {mix, 0}, 1}); });
 }
 
-std::string_view InputMember(int element) {
-  switch (element) {
-    case MixElement::kGain:
-      return "MixInputGain";
-    case MixElement::kBalance:
-      return "MixInputBalance";
-    case MixElement::kPan:
-      return "MixInputPan";
-    case MixElement::kMute:
-      return "MixInputMute";
-    default:
-      return {};  // a link reports its own steps through the elements it sets
-  }
+void OfInput(int item, int mix, int input, std::vector<Change>& out) {
+  EachReported(Source::MixInput, item, [&](const Member& member) {
+    out.push_back({&member, {mix, input}, 2});
+  });
 }
 
 void MixChanges(uintptr_t wParam, intptr_t lParam, std::vector<Change>& out) {
   const MixTarget target = DecodeMixTarget(wParam);
   const int mix = target.mix;
-  switch (target.kind) {
-    case MixItem::kSolo:
-      out.push_back(One("MixSolo", mix));
-      return;
-    case MixItem::kMixSource:
-      out.push_back(One("MixDefeat", mix));
-      return;
-    case MixItem::kWholeMix:
-      for (std::string_view name : {"MixGain", "MixMute", "MixSolo", "MixDefeat"}) {
-        out.push_back(One(name, mix));
-      }
-      for (int input = 0; input < kMixInputCount; ++input) {
-        for (int element :
-             {MixElement::kGain, MixElement::kBalance, MixElement::kPan, MixElement::kMute}) {
-          out.push_back(Two(InputMember(element), mix, input));
-        }
-      }
-      return;
-    default:
-      break;
-  }
-  // Bus gain and mute name the bus as strip -1; elements name their input.
-  const int strip = DecodeMixChange(lParam).strip;
-  if (strip < 0) {
-    if (target.kind == MixItem::kBusGain) out.push_back(One("MixGain", mix));
-    if (target.kind == MixItem::kBusMute) out.push_back(One("MixMute", mix));
+  if (target.kind == MixItem::kWholeMix) {
+    OfMix(Source::Mix, target.kind, mix, out);
+    for (int input = 0; input < kMixInputCount; ++input) OfInput(target.kind, mix, input, out);
     return;
   }
-  if (std::string_view name = InputMember(target.kind); !name.empty()) {
-    out.push_back(Two(name, mix, strip));
+  // Items of the whole mix carry no strip (a solo's value is its mask, which may look
+  // like any strip).
+  const size_t before = out.size();
+  OfMix(Source::Mix, target.kind, mix, out);
+  if (out.size() != before) return;
+  // A bus's gain and mute name the bus as strip -1; an input's elements name the input.
+  // A link reports its own steps through the elements it sets.
+  const int strip = DecodeMixChange(lParam).strip;
+  if (strip < 0) {
+    OfMix(Source::MixBus, target.kind, mix, out);
+  } else {
+    OfInput(target.kind, mix, strip, out);
   }
 }
 
@@ -144,28 +69,21 @@ std::vector<Change> ChangeFeed::ChangesOf(uint32_t event, uintptr_t wParam, intp
   std::vector<Change> out;
   switch (event) {
     case WM_APP_RATE_CHANGED:
-      out.push_back(Plain("Samplerate"));
+      Plain(Source::Rate, 0, out);
       break;
     case WM_APP_UNIT_ITEM_CHANGED:
-      if (wParam == static_cast<uintptr_t>(UnitItem::kWholeUnit)) {
-        for (std::string_view name :
-             {"InputMeters", "SampleRateConvert", "Wordclock", "Mode", "Identify"}) {
-          out.push_back(Plain(name));
-        }
-      } else if (std::string_view name = UnitMember(wParam); !name.empty()) {
-        out.push_back(Plain(name));
-      }
+      Plain(Source::Unit, wParam, out);
       break;
     case WM_APP_DIGITAL_ITEM_CHANGED:
-      if (std::string_view name = DigitalMember(wParam); !name.empty()) {
-        out.push_back(Plain(name));
-      }
+      Plain(Source::Digital, wParam, out);
       break;
-    case WM_APP_CHANNEL_ITEM_CHANGED:
-      if (std::string_view name = ChannelMember(wParam); !name.empty()) {
-        out.push_back(One(name, DecodeChannelChange(lParam).channel));
-      }
+    case WM_APP_CHANNEL_ITEM_CHANGED: {
+      const int channel = DecodeChannelChange(lParam).channel;
+      EachReported(Source::Channel, static_cast<int>(wParam), [&](const Member& member) {
+        out.push_back({&member, {channel, 0}, 1});
+      });
       break;
+    }
     case WM_APP_MIX_CHANGED:
       MixChanges(wParam, lParam, out);
       break;
@@ -173,6 +91,10 @@ std::vector<Change> ChangeFeed::ChangesOf(uint32_t event, uintptr_t wParam, intp
       break;
   }
   return out;
+}
+
+bool ChangeFeed::SignalledAfterPut(const Member& member) {
+  return HandlerOf(member).reports.afterPut;
 }
 
 ChangeFeed::ChangeFeed(Sink sink) : sink_(std::move(sink)) {

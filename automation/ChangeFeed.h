@@ -1,5 +1,6 @@
 // ChangeFeed: turns the unit model's change reports into changes of automation members,
-// so that clients can follow the unit without polling. It listens to the directory and
+// so that clients can follow the unit without polling. Which item reports which member
+// is the member table's report column (MemberHandlers.cpp). It listens to the directory and
 // to the selected unit, and moves to the newly selected unit on every selection. Meters
 // are never reported (clients read them with GetLevel).
 //
@@ -40,10 +41,13 @@ class ChangeFeed : public Hardware::EventListener {
 
   void OnEvent(uint32_t event, uintptr_t wParam, intptr_t lParam) override;
 
-  // The member changes that one event means (a whole-mix or whole-unit event several;
-  // an event no member shows none).
+  // The member changes that one event means, as the member table's report column says
+  // (a whole-mix or whole-unit event several; an event no member shows none).
   [[nodiscard]] static std::vector<Change> ChangesOf(uint32_t event, uintptr_t wParam,
                                                      intptr_t lParam);
+  // Whether a put of the member is signalled by its caller rather than by the model's
+  // reports (the member table's "after put" mark: the name, the ADAT mode, the page).
+  [[nodiscard]] static bool SignalledAfterPut(const Member& member);
 
  private:
   Sink sink_;

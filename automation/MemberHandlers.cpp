@@ -290,21 +290,42 @@ void PutIlluminateLeds(const Call&, const Value& v) {
 // The pressed state belongs to the unit's front panel: writing it sends nothing.
 void PutEncoderDown(const Call&, const Value&) {}
 
+// The report column: the model's items whose events say that the member changed.
+constexpr Reports Unit(int item) { return {{{{Source::Unit, item}}}}; }
+constexpr Reports UnitOrWhole(int item) {
+  return {{{{Source::Unit, item}, {Source::Unit, UnitItem::kWholeUnit}}}};
+}
+constexpr Reports Digital(int item) { return {{{{Source::Digital, item}}}}; }
+constexpr Reports Channel(int item) { return {{{{Source::Channel, item}}}}; }
+constexpr Reports MixOrWhole(Source source, int item) {
+  return {{{{source, item}, {Source::Mix, MixItem::kWholeMix}}}};
+}
+constexpr Reports InputOrWhole(int element) {
+  return {{{{Source::MixInput, element}, {Source::MixInput, MixItem::kWholeMix}}}};
+}
+constexpr Reports AlsoAfterPut(Reports reports) {
+  reports.afterPut = true;
+  return reports;
+}
+constexpr Reports kRate{{{{Source::Rate, 0}}}};
+// Not reported by the model at all: signalled after a client's put.
+constexpr Reports kAfterPut{{}, true};
+
 }  // namespace
 
 // clang-format off
 constexpr std::array<Handler, kMembers.size()> kHandlers{{
-  {1,  GetSamplerate, PutSamplerate},
+  {1,  GetSamplerate, PutSamplerate, kRate},
   {2,  GetNumDevices, nullptr},
   {3,  SelectDevice, nullptr},
-  {4,  GetChannelFlag<ChannelItem::kClipsafe>, PutChannelFlag<ChannelItem::kClipsafe>},
-  {5,  GetChannelFlag<ChannelItem::kPhantom>, PutChannelFlag<ChannelItem::kPhantom>},
-  {7,  GetChannelFlag<ChannelItem::kPhase>, PutChannelFlag<ChannelItem::kPhase>},
-  {8,  GetChannelFlag<ChannelItem::kMidSide>, PutChannelFlag<ChannelItem::kMidSide>},
-  {9,  GetChannelLineup<ChannelItem::kInputLineup>, PutChannelFlag<ChannelItem::kInputLineup>},
-  {10, GetChannelLineup<ChannelItem::kOutputLineup>, PutChannelFlag<ChannelItem::kOutputLineup>},
-  {11, GetChannelNumber<ChannelItem::kMicGain>, PutChannelNumber<ChannelItem::kMicGain>},
-  {12, GetChannelNumber<ChannelItem::kInstGain>, PutChannelNumber<ChannelItem::kInstGain>},
+  {4,  GetChannelFlag<ChannelItem::kClipsafe>, PutChannelFlag<ChannelItem::kClipsafe>, Channel(ChannelItem::kClipsafe)},
+  {5,  GetChannelFlag<ChannelItem::kPhantom>, PutChannelFlag<ChannelItem::kPhantom>, Channel(ChannelItem::kPhantom)},
+  {7,  GetChannelFlag<ChannelItem::kPhase>, PutChannelFlag<ChannelItem::kPhase>, Channel(ChannelItem::kPhase)},
+  {8,  GetChannelFlag<ChannelItem::kMidSide>, PutChannelFlag<ChannelItem::kMidSide>, Channel(ChannelItem::kMidSide)},
+  {9,  GetChannelLineup<ChannelItem::kInputLineup>, PutChannelFlag<ChannelItem::kInputLineup>, Channel(ChannelItem::kInputLineup)},
+  {10, GetChannelLineup<ChannelItem::kOutputLineup>, PutChannelFlag<ChannelItem::kOutputLineup>, Channel(ChannelItem::kOutputLineup)},
+  {11, GetChannelNumber<ChannelItem::kMicGain>, PutChannelNumber<ChannelItem::kMicGain>, Channel(ChannelItem::kMicGain)},
+  {12, GetChannelNumber<ChannelItem::kInstGain>, PutChannelNumber<ChannelItem::kInstGain>, Channel(ChannelItem::kInstGain)},
   {13, GetConstant<Hardware::kGainMax>, nullptr},
   {14, GetConstant<Hardware::kGainMin>, nullptr},
   {15, GetConstant<Hardware::kGainMax>, nullptr},
@@ -316,38 +337,38 @@ constexpr std::array<Handler, kMembers.size()> kHandlers{{
   {21, CalibrateLine<&CalibrationTable::lineInMinus10>, nullptr},
   {22, CalibrateLine<&CalibrationTable::lineOutPlus4>, nullptr},
   {23, CalibrateLine<&CalibrationTable::lineOutMinus10>, nullptr},
-  {24, GetInputMeters, PutInputMeters},
-  {25, GetUnitNumber<UnitItem::kRateConverter>, PutUnitNumber<UnitItem::kRateConverter>},
-  {26, GetUnitNumber<UnitItem::kWordclockOut>, PutUnitNumber<UnitItem::kWordclockOut>},
-  {27, GetUnitNumber<UnitItem::kAdatMode>, PutUnitNumber<UnitItem::kAdatMode>},
-  {28, GetUnitFlag<UnitItem::kIdentify>, PutUnitFlag<UnitItem::kIdentify>},
-  {29, GetName, PutName},
+  {24, GetInputMeters, PutInputMeters, UnitOrWhole(UnitItem::kFrontPanelMeters)},
+  {25, GetUnitNumber<UnitItem::kRateConverter>, PutUnitNumber<UnitItem::kRateConverter>, UnitOrWhole(UnitItem::kRateConverter)},
+  {26, GetUnitNumber<UnitItem::kWordclockOut>, PutUnitNumber<UnitItem::kWordclockOut>, UnitOrWhole(UnitItem::kWordclockOut)},
+  {27, GetUnitNumber<UnitItem::kAdatMode>, PutUnitNumber<UnitItem::kAdatMode>, AlsoAfterPut(UnitOrWhole(UnitItem::kAdatMode))},
+  {28, GetUnitFlag<UnitItem::kIdentify>, PutUnitFlag<UnitItem::kIdentify>, UnitOrWhole(UnitItem::kIdentify)},
+  {29, GetName, PutName, kAfterPut},
   {30, GetVersion, nullptr},
-  {31, GetDigitalNumber<DigitalItem::kOutputRate>, PutDigitalNumber<DigitalItem::kOutputRate>},
-  {34, GetDigitalNumber<DigitalItem::kOutputSync>, PutDigitalNumber<DigitalItem::kOutputSync>},
-  {35, GetDigitalNumber<DigitalItem::kInputType>, PutDigitalNumber<DigitalItem::kInputType>},
-  {36, GetDigitalNumber<DigitalItem::kChannelStatus>, PutDigitalNumber<DigitalItem::kChannelStatus>},
-  {37, GetMixDefeat, PutMixFlag<MixItem::kMixSource>},
-  {38, GetMixNumber<MixItem::kSolo>, PutMixNumber<MixItem::kSolo>},
-  {39, GetMixFlag<MixItem::kBusMute>, PutMixFlag<MixItem::kBusMute>},
-  {40, GetMixNumber<MixItem::kBusGain>, PutMixNumber<MixItem::kBusGain>},
-  {41, GetInputField<&MixInput::mute>, PutInputElement<MixElement::kMute>},
-  {42, GetInputField<&MixInput::gain>, PutInputElement<MixElement::kGain>},
-  {43, GetInputField<&MixInput::pan>, PutInputElement<MixElement::kPan>},
-  {44, GetInputField<&MixInput::balance>, PutInputElement<MixElement::kBalance>},
-  {45, GetPage, PutPage},
+  {31, GetDigitalNumber<DigitalItem::kOutputRate>, PutDigitalNumber<DigitalItem::kOutputRate>, Digital(DigitalItem::kOutputRate)},
+  {34, GetDigitalNumber<DigitalItem::kOutputSync>, PutDigitalNumber<DigitalItem::kOutputSync>, Digital(DigitalItem::kOutputSync)},
+  {35, GetDigitalNumber<DigitalItem::kInputType>, PutDigitalNumber<DigitalItem::kInputType>, Digital(DigitalItem::kInputType)},
+  {36, GetDigitalNumber<DigitalItem::kChannelStatus>, PutDigitalNumber<DigitalItem::kChannelStatus>, Digital(DigitalItem::kChannelStatus)},
+  {37, GetMixDefeat, PutMixFlag<MixItem::kMixSource>, MixOrWhole(Source::Mix, MixItem::kMixSource)},
+  {38, GetMixNumber<MixItem::kSolo>, PutMixNumber<MixItem::kSolo>, MixOrWhole(Source::Mix, MixItem::kSolo)},
+  {39, GetMixFlag<MixItem::kBusMute>, PutMixFlag<MixItem::kBusMute>, MixOrWhole(Source::MixBus, MixItem::kBusMute)},
+  {40, GetMixNumber<MixItem::kBusGain>, PutMixNumber<MixItem::kBusGain>, MixOrWhole(Source::MixBus, MixItem::kBusGain)},
+  {41, GetInputField<&MixInput::mute>, PutInputElement<MixElement::kMute>, InputOrWhole(MixElement::kMute)},
+  {42, GetInputField<&MixInput::gain>, PutInputElement<MixElement::kGain>, InputOrWhole(MixElement::kGain)},
+  {43, GetInputField<&MixInput::pan>, PutInputElement<MixElement::kPan>, InputOrWhole(MixElement::kPan)},
+  {44, GetInputField<&MixInput::balance>, PutInputElement<MixElement::kBalance>, InputOrWhole(MixElement::kBalance)},
+  {45, GetPage, PutPage, kAfterPut},
   {46, GetLevel, nullptr},
   {47, LoadConfigFile, nullptr},
   {48, SaveConfigFile, nullptr},
-  {49, GetSyncSource, PutSyncSource},
+  {49, GetSyncSource, PutSyncSource, Unit(UnitItem::kSyncRole)},
   {50, GetGuid, nullptr},
-  {51, GetDigitalClear<DigitalItem::kInputUnlocked>, nullptr},
-  {52, GetDigitalClear<DigitalItem::kInputAsynchronous>, nullptr},
-  {53, GetChannelNumber<ChannelItem::kInputType>, nullptr},
-  {54, GetDigitalNumber<DigitalItem::kBitDepth>, PutDigitalNumber<DigitalItem::kBitDepth>},
-  {55, GetChannelNumber<ChannelItem::kFilter>, PutChannelNumber<ChannelItem::kFilter>},
+  {51, GetDigitalClear<DigitalItem::kInputUnlocked>, nullptr, Digital(DigitalItem::kInputUnlocked)},
+  {52, GetDigitalClear<DigitalItem::kInputAsynchronous>, nullptr, Digital(DigitalItem::kInputAsynchronous)},
+  {53, GetChannelNumber<ChannelItem::kInputType>, nullptr, Channel(ChannelItem::kInputType)},
+  {54, GetDigitalNumber<DigitalItem::kBitDepth>, PutDigitalNumber<DigitalItem::kBitDepth>, Digital(DigitalItem::kBitDepth)},
+  {55, GetChannelNumber<ChannelItem::kFilter>, PutChannelNumber<ChannelItem::kFilter>, Channel(ChannelItem::kFilter)},
   {56, GetIlluminateLeds, PutIlluminateLeds},
-  {57, GetUnitFlag<UnitItem::kEncoderPressed>, PutEncoderDown},
+  {57, GetUnitFlag<UnitItem::kEncoderPressed>, PutEncoderDown, Unit(UnitItem::kEncoderPressed)},
 }};
 // clang-format on
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 
 #include "automation/Members.h"
@@ -25,13 +26,38 @@ struct Call {
   [[nodiscard]] Value NoUnit() const { return MakeValue(member.type[0], member.noUnit); }
 };
 
+// The unit model's reports that tell a member changed: which kind of item, and the item.
+// The kind says what the member's parameters are taken from: none (rate, unit and
+// digital items), the channel (channel items), the mix (mix items and a bus's gain and
+// mute, sent as strip -1) or the mix and its input (an input's elements; a whole mix
+// reports every input).
+enum class Source : uint8_t { None, Rate, Unit, Digital, Channel, Mix, MixBus, MixInput };
+
+struct Report {
+  Source source = Source::None;
+  int item = 0;
+};
+
+struct Reports {
+  std::array<Report, 2> items{};  // the items whose change events report the member
+  // The model does not report a client's put of the member (the name, the ADAT mode, the
+  // page): the D-Bus adaptor signals it after the put when the value changed.
+  bool afterPut = false;
+};
+
 struct Handler {
   int id;
   Value (*get)(const Call& call);                     // get of a property, or the method
   void (*put)(const Call& call, const Value& value);  // null: read-only or a method
+  Reports reports{};                                  // none: no change is signalled
 };
 
 // In the order of kMembers.
 extern const std::array<Handler, kMembers.size()> kHandlers;
+
+// The handler row of a member of kMembers.
+[[nodiscard]] inline const Handler& HandlerOf(const Member& member) {
+  return kHandlers[static_cast<size_t>(&member - kMembers.data())];
+}
 
 }  // namespace Calyxon::Automation

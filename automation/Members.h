@@ -110,6 +110,14 @@ inline constexpr std::array<Member, 54> kMembers{{
   return nullptr;
 }
 
+// The member of a name written in the program: a name that is not in the table does not
+// compile, so no member is named by a string that could be misspelt.
+consteval const Member& Named(std::string_view name) {
+  const Member* member = FindMember(name);
+  if (member == nullptr) throw "no member of that name";
+  return *member;
+}
+
 // The D-Bus name of a parameterised property's setter: "Set" + name.
 inline constexpr std::string_view kSetterPrefix = "Set";
 

@@ -97,7 +97,7 @@ QDBusMessage DeviceManagerObject::CallMember(const QDBusMessage& message, const 
 }
 
 CallError DeviceManagerObject::PutProperty(const Member& member, const Value& value) {
-  const bool unreported = member.name == "Name" || member.name == "Mode" || member.name == "Page";
+  const bool unreported = ChangeFeed::SignalledAfterPut(member);
   Value before;
   if (unreported) (void)core_.Invoke(member, Access::Get, {}, &before);
   const Value args[] = {value};

@@ -13,6 +13,9 @@
 namespace Calyxon::Automation {
 namespace {
 
+// The member whose Changed signal tells of a new selection.
+constexpr std::string_view kSelectDevice = Named("SelectDevice").name;
+
 // The application object: no members; it only keeps the program alive.
 class ApplicationObject : public QDBusVirtualObject {
  public:
@@ -170,7 +173,8 @@ void Server::Publish(const Change& change) {
     Signal(Bus::kPropertiesInterface, QStringLiteral("PropertiesChanged"),
            {Bus::kDeviceManagerInterface, values, QStringList()});
     Signal(Bus::kDeviceManagerInterface, QStringLiteral("Changed"),
-           {QStringLiteral("SelectDevice"), QVariant::fromValue(QList<int>{change.params[0]}),
+           {QString::fromUtf8(kSelectDevice.data(), qsizetype(kSelectDevice.size())),
+            QVariant::fromValue(QList<int>{change.params[0]}),
             QVariant::fromValue(QDBusVariant(QVariant(change.params[0] >= 0)))});
     return;
   }

@@ -1,11 +1,13 @@
 // Which member changes the unit model's events mean, and the feed that follows the
 // selection from unit to unit without taking anyone else's listener away.
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
 #include "../hardware/SimFixture.h"
 #include "ManagerFixture.h"
 #include "automation/ChangeFeed.h"
+#include "automation/MemberHandlers.h"
 #include "hardware/Devices.h"
 #include "hardware/Events.h"
 
@@ -15,6 +17,11 @@ namespace {
 using Automation::Change;
 using Automation::ChangeFeed;
 using Automation::FindMember;
+using Automation::kHandlers;
+using Automation::kMembers;
+using Automation::Member;
+using Automation::Report;
+using Automation::Source;
 using Hardware::Devices;
 namespace H = Hardware;
 
@@ -97,10 +104,109 @@ TEST(ChangeFeedEvents, EachEventNamesTheMemberThatShowsIt) {
         << std::hex << row.event << " " << row.wParam << " " << row.lParam;
   }
   // A whole mix changes every member of the mix and of its twelve inputs.
+  std::vector<Change> mix;
+  for (const char* name : {"MixDefeat", "MixSolo", "MixMute", "MixGain"})
+    mix.push_back(C(name, {4}));
+  for (int input = 0; input < H::kMixInputCount; ++input) {
+    for (const char* name : {"MixInputMute", "MixInputGain", "MixInputPan", "MixInputBalance"}) {
+      mix.push_back(C(name, {4, input}));
+    }
+  }
   const auto whole =
       ChangeFeed::ChangesOf(H::WM_APP_MIX_CHANGED, H::EncodeMixTarget(4, H::MixItem::kWholeMix), 0);
   EXPECT_EQ(whole.size(), 4u + 12u * 4u);
-  EXPECT_EQ(whole.back(), C("MixInputMute", {4, 11}));
+  EXPECT_TRUE(std::is_permutation(whole.begin(), whole.end(), mix.begin(), mix.end()));
+  // A whole unit changes the members that its status holds.
+  std::vector<Change> unit;
+  for (const char* name : {"InputMeters", "SampleRateConvert", "Wordclock", "Mode", "Identify"}) {
+    unit.push_back(C(name));
+  }
+  EXPECT_EQ(ChangeFeed::ChangesOf(H::WM_APP_UNIT_ITEM_CHANGED, H::UnitItem::kWholeUnit, 0), unit);
+}
+
+// The event that reports a change of the item, and the change of the member it means.
+struct ItemEvent {
+  uint32_t event = 0;
+  uintptr_t wParam = 0;
+  intptr_t lParam = 0;
+  Change change;
+};
+ItemEvent EventOf(const Member& member, const Report& report) {
+  constexpr int kMix = 2;
+  constexpr int kChannel = 3;
+  constexpr int kInput = 7;
+  const auto item = static_cast<uintptr_t>(report.item);
+  switch (report.source) {
+    case Source::Rate:
+      return {H::WM_APP_RATE_CHANGED, 0, 0, {&member, {}, 0}};
+    case Source::Unit:
+      return {H::WM_APP_UNIT_ITEM_CHANGED, item, 1, {&member, {}, 0}};
+    case Source::Digital:
+      return {H::WM_APP_DIGITAL_ITEM_CHANGED, item, 1, {&member, {}, 0}};
+    case Source::Channel:
+      return {H::WM_APP_CHANNEL_ITEM_CHANGED,
+              item,
+              H::EncodeChannelChange(kChannel, 1),
+              {&member, {kChannel, 0}, 1}};
+    case Source::Mix:
+      return {
+          H::WM_APP_MIX_CHANGED, H::EncodeMixTarget(kMix, report.item), 0, {&member, {kMix, 0}, 1}};
+    case Source::MixBus:
+      return {H::WM_APP_MIX_CHANGED,
+              H::EncodeMixTarget(kMix, report.item),
+              H::EncodeMixChange(-1, 1),
+              {&member, {kMix, 0}, 1}};
+    case Source::MixInput:
+      return {H::WM_APP_MIX_CHANGED,
+              H::EncodeMixTarget(kMix, report.item),
+              H::EncodeMixChange(kInput, 1),
+              {&member, {kMix, kInput}, 2}};
+    case Source::None:
+      break;
+  }
+  return {};
+}
+
+// Walks the member table: an event of each item in a row's report column means that
+// row's member and no other (a whole unit or mix means it among the others).
+TEST(ChangeFeedEvents, EveryReportedItemsEventYieldsExactlyItsMembersChange) {
+  int reports = 0;
+  for (size_t i = 0; i < kMembers.size(); ++i) {
+    const Member& member = kMembers[i];
+    for (const Report& report : kHandlers[i].reports.items) {
+      if (report.source == Source::None) continue;
+      SCOPED_TRACE(std::string(member.name));
+      ++reports;
+      const ItemEvent event = EventOf(member, report);
+      const std::vector<Change> changes =
+          ChangeFeed::ChangesOf(event.event, event.wParam, event.lParam);
+      const bool whole =
+          (report.source == Source::Unit && report.item == H::UnitItem::kWholeUnit) ||
+          report.item == H::MixItem::kWholeMix;
+      if (whole) {
+        EXPECT_NE(std::find(changes.begin(), changes.end(), event.change), changes.end());
+      } else {
+        EXPECT_EQ(changes, std::vector<Change>{event.change});
+      }
+    }
+  }
+  EXPECT_GT(reports, 40);
+}
+
+// Every property is signalled when it changes: by the model's reports, or after a
+// client's put for the three that the model does not report. (IlluminateLEDs always
+// reads true.)
+TEST(ChangeFeedEvents, EveryPropertyIsSignalledByTheModelOrAfterItsPut) {
+  std::vector<std::string_view> afterPut;
+  for (size_t i = 0; i < kMembers.size(); ++i) {
+    const Member& member = kMembers[i];
+    if (ChangeFeed::SignalledAfterPut(member)) afterPut.push_back(member.name);
+    if (member.kind == Automation::Kind::Method || member.name == "IlluminateLEDs") continue;
+    EXPECT_TRUE(kHandlers[i].reports.items[0].source != Source::None ||
+                ChangeFeed::SignalledAfterPut(member))
+        << member.name;
+  }
+  EXPECT_EQ(afterPut, (std::vector<std::string_view>{"Mode", "Name", "Page"}));
 }
 
 // Records what a feed hands on.
@@ -144,6 +250,45 @@ TEST_F(SimTest, TheFeedFollowsTheSelectionAndLeavesOtherListenersAlone) {
   EXPECT_EQ(view.Count(), 1u);
   EXPECT_TRUE(sink.Take().empty());
   Devices::Instance().GetUnit(1)->RemoveListener(&view);
+}
+
+// A put through the model is signalled as its own member and no other.
+TEST_F(SimTest, EachPutIsSignalledAsItsOwnMemberOnly) {
+  Start();
+  ASSERT_TRUE(Devices::Instance().Rescan());
+  ASSERT_TRUE(Devices::Instance().SelectUnit(0));
+  Sink sink;
+  ChangeFeed feed(sink.Callback());
+  Automation::DeviceManager manager;
+  struct Row {
+    const char* name;
+    std::vector<Value> params;
+    Value value;
+  };
+  const Row rows[] = {
+      {"AI_Clipsafe", {1}, true},     {"AI_PhantomPower", {2}, true},
+      {"AI_PhaseReverse", {3}, true}, {"AI_MidPlusSide", {1}, true},
+      {"AI_LineupPlus4", {4}, false}, {"AO_LineupPlus4", {5}, false},
+      {"AI_MicGain", {3}, 65},        {"AI_InstGain", {1}, 40},
+      {"AI_Filter", {2}, 2},          {"InputMeters", {}, false},
+      {"SampleRateConvert", {}, 2},   {"Wordclock", {}, 1},
+      {"Identify", {}, true},         {"DO_Samplerate", {}, 96000},
+      {"DO_BitDepthDither", {}, 16},  {"DO_SyncSource", {}, 2},
+      {"DI_Toslink", {}, 1},          {"DO_Pro", {}, 1},
+      {"MixDefeat", {2}, false},      {"MixSolo", {1}, 4},
+      {"MixMute", {3}, true},         {"MixGain", {4}, -256},
+      {"MixInputMute", {1, 5}, true}, {"MixInputGain", {1, 5}, -512},
+      {"MixInputPan", {1, 4}, 7},     {"MixInputBalance", {1, 4}, -3},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<int32_t> params;
+    for (const Value& param : row.params) params.push_back(std::get<int32_t>(param));
+    Change expected{FindMember(row.name), {}, static_cast<uint8_t>(params.size())};
+    std::copy(params.begin(), params.end(), expected.params.begin());
+    Put(manager, row.name, row.params, row.value);
+    EXPECT_EQ(sink.Take(), std::vector<Change>{expected});
+  }
 }
 
 TEST_F(SimTest, AUnitThatVanishesLeavesClientsWithTheNoUnitDefaults) {

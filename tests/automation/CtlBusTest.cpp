@@ -103,6 +103,51 @@ TEST_F(CtlBus, WatchPrintsEachChangeOfAnotherClientAsALine) {
   EXPECT_EQ(watch.exitCode(), 0);
 }
 
+// Every plain property a client changes reaches the watchers: those the unit model
+// reports through its reports, the name, the ADAT mode and the page after the put.
+TEST_F(CtlBus, EveryPropertyPutIsSignalledToWatchers) {
+  QProcess watch;
+  watch.start(kCtl, {"watch"});
+  ASSERT_TRUE(watch.waitForStarted(kProcessLimitMs));
+  watch.setReadChannel(QProcess::StandardError);
+  QByteArray err;
+  while (!(err += watch.readAllStandardError()).contains("watching")) {
+    ASSERT_TRUE(watch.waitForReadyRead(kProcessLimitMs));
+  }
+  watch.setReadChannel(QProcess::StandardOutput);
+  const QStringList puts[] = {
+      {"Samplerate", "96000"},
+      {"InputMeters", "false"},
+      {"SampleRateConvert", "2"},
+      {"Wordclock", "1"},
+      {"Mode", "2"},
+      {"Identify", "true"},
+      {"Name", "Studio B"},
+      {"DO_Samplerate", "96000"},
+      {"DO_SyncSource", "2"},
+      {"DI_Toslink", "1"},
+      {"DO_Pro", "1"},
+      {"Page", "3"},
+      {"DO_BitDepthDither", "16"},
+  };
+  QStringList expected;
+  for (const QStringList& put : puts) {
+    ASSERT_EQ(Ctl(QStringList{"set"} + put).exitCode, 0) << put.join(' ').toStdString();
+    expected << put.join(' ');
+  }
+  QStringList lines;
+  QByteArray out;
+  for (;;) {
+    out += watch.readAllStandardOutput();
+    lines = QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts);
+    if (lines.size() >= expected.size()) break;
+    ASSERT_TRUE(watch.waitForReadyRead(kProcessLimitMs)) << lines.join('|').toStdString();
+  }
+  EXPECT_EQ(lines, expected);
+  watch.terminate();
+  ASSERT_TRUE(watch.waitForFinished(kProcessLimitMs));
+}
+
 TEST(CtlActivation, StartsThePanelThroughTheBusAndFailsPlainlyWithoutOne) {
   QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
   ASSERT_FALSE(bus->isServiceRegistered(QStringLiteral("com.veltrane.Calyxon")).value());

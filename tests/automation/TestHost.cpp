@@ -1,6 +1,6 @@
 // A small program that serves automation the way the panel will: the simulated driver
-// (CALYXON_DRIVER, default "sim"), the directory with unit 0 selected, the server on the
-// session bus and the bus name. It prints "ready" once the name is owned. With
+// (CALYXON_DRIVER, default "sim"), the directory with unit 0 selected, a page host, the
+// server on the session bus and the bus name. It prints "ready" once the name is owned. With
 // --exit-when-idle it ends when the last client object is released (an activated
 // instance), and it always ends when the bus goes away.
 #include <QCoreApplication>
@@ -16,7 +16,16 @@
 
 namespace {
 constexpr int kBusCheckMs = 500;  // how often the host looks whether the bus is still there
-}
+
+// Pages 0-9, as the main window shows them.
+struct Pages : Calyxon::Automation::PageHost {
+  int page = 0;
+  int Page() override { return page; }
+  void SetPage(int value) override {
+    if (value >= 0 && value <= 9) page = value;
+  }
+};
+}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -29,6 +38,8 @@ int main(int argc, char** argv) {
 
   QDBusConnection bus = QDBusConnection::sessionBus();
   Automation::Server server(bus);
+  Pages pages;
+  server.SetPageHost(&pages);
   if (!server.Register() || !bus.registerService(Automation::Bus::kService)) {
     std::fprintf(stderr, "test host: cannot serve %s\n", qPrintable(Automation::Bus::kService));
     return 1;
