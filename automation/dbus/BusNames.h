@@ -34,5 +34,7 @@ inline const QString kErrorUnknownProperty =
 inline const QString kErrorUnknownInterface =
     QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface");
 inline const QString kErrorAccessDenied = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
+inline const QString kErrorLimitsExceeded =
+    QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded");
 
 }  // namespace Calyxon::Automation::Bus

@@ -31,8 +31,8 @@ QDBusMessage WrongArguments(const QDBusMessage& message, const QString& signatur
 
 }  // namespace
 
-DeviceManagerObject::DeviceManagerObject(QString path, QString owner)
-    : path_(std::move(path)), owner_(std::move(owner)) {}
+DeviceManagerObject::DeviceManagerObject(QString path, QString owner, const ClientWatch* watch)
+    : watch_(watch), path_(std::move(path)), owner_(std::move(owner)) {}
 
 QString DeviceManagerObject::introspect(const QString&) const {
   static const QString xml =
@@ -45,6 +45,7 @@ QString DeviceManagerObject::introspect(const QString&) const {
 bool DeviceManagerObject::handleMessage(const QDBusMessage& message,
                                         const QDBusConnection& connection) {
   if (message.type() != QDBusMessage::MethodCallMessage) return false;
+  if (watch_ != nullptr && watch_->HasLeft(message.service())) return true;  // nobody to answer
   const QString& interface = message.interface();
   QDBusMessage reply;
   if (!owner_.isEmpty() && message.service() != owner_) {

@@ -10,14 +10,16 @@
 
 #include "automation/ChangeFeed.h"
 #include "automation/DeviceManager.h"
+#include "automation/dbus/ClientWatch.h"
 
 namespace Calyxon::Automation {
 
 class DeviceManagerObject : public QDBusVirtualObject {
  public:
   // owner: the unique bus name of the client that made the object, which alone may use
-  // it; empty for the shared object that every client may use.
-  DeviceManagerObject(QString path, QString owner);
+  // it; empty for the shared object that every client may use. Calls of clients that
+  // the watch says have left are dropped (watch may be null).
+  DeviceManagerObject(QString path, QString owner, const ClientWatch* watch = nullptr);
 
   QString introspect(const QString& path) const override;
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
@@ -41,6 +43,7 @@ class DeviceManagerObject : public QDBusVirtualObject {
 
   DeviceManager core_;
   std::function<void(const Change&)> unreportedChange_;
+  const ClientWatch* watch_;
   QString path_;
   QString owner_;
 };

@@ -37,6 +37,7 @@ Server::Server(QDBusConnection connection, QObject* parent)
 
 Server::~Server() {
   feed_.reset();  // no change is posted from here on
+  watch_.reset();
   for (const auto& [path, entry] : objects_) connection_.unregisterObject(path);
   if (registered_) {
     connection_.unregisterObject(Bus::kSharedManagerPath);
@@ -47,6 +48,7 @@ Server::~Server() {
 bool Server::Register() {
   // Every client's departure is watched from the start, so that a client leaving right
   // after CreateObject is never missed.
+  watch_ = std::make_unique<ClientWatch>(connection_);
   (void)connection_.connect(Bus::kBusDaemonService, Bus::kBusDaemonPath, Bus::kBusDaemonService,
                             QStringLiteral("NameOwnerChanged"), this,
                             SLOT(OnNameOwnerChanged(QString, QString, QString)));
@@ -92,6 +94,7 @@ QString Server::introspect(const QString&) const {
 bool Server::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
   if (message.type() != QDBusMessage::MethodCallMessage) return false;
   if (!message.interface().isEmpty() && message.interface() != Bus::kServerInterface) return false;
+  if (watch_ && watch_->HasLeft(message.service())) return true;  // nobody to answer
   QDBusMessage reply;
   if (message.member() == u"CreateObject") {
     reply = CreateObject(message);
@@ -110,6 +113,12 @@ QDBusMessage Server::CreateObject(const QDBusMessage& message) {
                                     QStringLiteral("CreateObject takes (s)"));
   }
   const QString progId = message.arguments().at(0).toString();
+  if (objectsOf_[message.service()] >= kObjectsPerClient) {
+    return message.createErrorReply(
+        Bus::kErrorLimitsExceeded,
+        QStringLiteral("A client may hold at most %1 objects; release one first")
+            .arg(kObjectsPerClient));
+  }
   const QString path = Bus::kObjectPathPrefix + QString::number(nextObject_++);
   auto entry = std::make_unique<Entry>();
   entry->owner = message.service();
@@ -125,6 +134,7 @@ QDBusMessage Server::CreateObject(const QDBusMessage& message) {
     return message.createErrorReply(Bus::kErrorInvalidArgs,
                                     QStringLiteral("Cannot serve %1").arg(path));
   }
+  ++objectsOf_[entry->owner];
   objects_.emplace(path, std::move(entry));
   emit objectCountChanged(ObjectCount());
   return message.createReply(QVariant::fromValue(QDBusObjectPath(path)));
@@ -147,7 +157,7 @@ QDBusMessage Server::Release(const QDBusMessage& message) {
 
 std::unique_ptr<DeviceManagerObject> Server::MakeManager(const QString& path,
                                                          const QString& owner) {
-  auto manager = std::make_unique<DeviceManagerObject>(path, owner);
+  auto manager = std::make_unique<DeviceManagerObject>(path, owner, watch_.get());
   manager->Core().SetPageHost(pageHost_);
   // Members that the unit model does not report are signalled when a client changes them.
   manager->SetUnreportedChange([this](const Change& change) {
@@ -198,16 +208,17 @@ void Server::Publish(const Change& change) {
   }
 }
 
-// One signal from every DeviceManager object, each to its own clients.
+// One signal from every DeviceManager object: the shared object's to every listener, a
+// created object's to its client alone.
 void Server::Signal(const QString& interface, const QString& name, const QVariantList& arguments) {
-  const auto send = [&](const QString& path) {
-    QDBusMessage signal = QDBusMessage::createSignal(path, interface, name);
+  QDBusMessage broadcast = QDBusMessage::createSignal(Bus::kSharedManagerPath, interface, name);
+  broadcast.setArguments(arguments);
+  (void)connection_.send(broadcast);
+  for (const auto& [path, entry] : objects_) {
+    if (dynamic_cast<DeviceManagerObject*>(entry->object.get()) == nullptr) continue;
+    QDBusMessage signal = QDBusMessage::createTargetedSignal(entry->owner, path, interface, name);
     signal.setArguments(arguments);
     (void)connection_.send(signal);
-  };
-  send(Bus::kSharedManagerPath);
-  for (const auto& [path, entry] : objects_) {
-    if (dynamic_cast<DeviceManagerObject*>(entry->object.get()) != nullptr) send(path);
   }
 }
 
@@ -215,6 +226,10 @@ void Server::Unregister(const QString& path) {
   const auto it = objects_.find(path);
   if (it == objects_.end()) return;
   connection_.unregisterObject(path);
+  if (const auto count = objectsOf_.find(it->second->owner);
+      count != objectsOf_.end() && --count->second <= 0) {
+    objectsOf_.erase(count);
+  }
   objects_.erase(it);
   emit objectCountChanged(ObjectCount());
 }
@@ -227,6 +242,8 @@ void Server::OnNameOwnerChanged(const QString& name, const QString&, const QStri
     if (entry->owner == name) gone.push_back(path);
   }
   for (const QString& path : gone) Unregister(path);
+  // Every call the client queued came before this signal and has been dropped.
+  if (watch_) watch_->Forget(name);
 }
 
 }  // namespace Calyxon::Automation

@@ -4,6 +4,10 @@
 // or leaves the bus. While any object exists the program is asked to stay alive
 // (objectCountChanged). The server does not own the bus name: the program that hosts it
 // does (the name is its single-instance lock).
+//
+// A created object's change signals go to its client alone; the shared object's to every
+// listener. A client holds at most kObjectsPerClient objects. Calls that a client queued
+// before it left the bus are dropped.
 #pragma once
 
 #include <QDBusConnection>
@@ -14,6 +18,7 @@
 
 #include "automation/ChangeFeed.h"
 #include "automation/PageHost.h"
+#include "automation/dbus/ClientWatch.h"
 
 namespace Calyxon::Automation {
 
@@ -23,6 +28,8 @@ class Server : public QDBusVirtualObject {
   Q_OBJECT
 
  public:
+  static constexpr int kObjectsPerClient = 256;
+
   explicit Server(QDBusConnection connection, QObject* parent = nullptr);
   ~Server() override;
 
@@ -31,12 +38,14 @@ class Server : public QDBusVirtualObject {
   [[nodiscard]] bool Register();
   // The window that shows pages; null until one exists (Page then reads 0).
   void SetPageHost(PageHost* host);
-  // Signals a change of a member to every DeviceManager object's clients:
+  // Signals a change of a member to every DeviceManager object's client:
   // PropertiesChanged for a plain property, Changed(member, params, value) for the others;
   // a new selection signals every plain property and Changed("SelectDevice", [index]).
   void Publish(const Change& change);
   // Objects made by clients (the shared DeviceManager is not counted).
   [[nodiscard]] int ObjectCount() const { return static_cast<int>(objects_.size()); }
+  // The clients that left the bus; null before Register.
+  [[nodiscard]] const ClientWatch* Watch() const { return watch_.get(); }
 
   QString introspect(const QString& path) const override;
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
@@ -57,10 +66,12 @@ class Server : public QDBusVirtualObject {
                                                                  const QString& owner);
 
   QDBusConnection connection_;
+  std::unique_ptr<ClientWatch> watch_;
   PageHost* pageHost_ = nullptr;
   std::unique_ptr<DeviceManagerObject> shared_;
   std::unique_ptr<ChangeFeed> feed_;
   std::map<QString, std::unique_ptr<Entry>> objects_;  // by object path
+  std::map<QString, int> objectsOf_;                   // by client, the clients that hold any
   quint64 nextObject_ = 1;
   bool registered_ = false;
 };

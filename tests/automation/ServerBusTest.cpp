@@ -1,10 +1,14 @@
 // The D-Bus mapping driven by the clients a user has: busctl and gdbus for the members,
 // QtDBus for the class factory and the object lifecycle; and the live introspection
 // against the installed file.
+#include <QCoreApplication>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 #include <QVariantList>
 #include <QXmlStreamReader>
 
@@ -286,5 +290,150 @@ TEST_F(CalibrationBus, EachClientWritesTheTableItStaged) {
   QDBusConnection::disconnectFromBus("second");
 }
 
+// The change signals one connection receives from the panel's objects, by object path.
+class SignalRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  SignalRecorder(QDBusConnection bus, const QStringList& watched) : bus_(std::move(bus)) {
+    for (const QString& path : watched) {
+      EXPECT_TRUE(bus_.connect(kService, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                               QStringLiteral("PropertiesChanged"), this,
+                               SLOT(OnSignal(QDBusMessage))));
+    }
+  }
+  // Runs the event loop until a signal from the path has come; false after the limit.
+  bool WaitFor(const QString& path) {
+    QDeadlineTimer deadline(kProcessLimitMs);
+    while (!paths.contains(path)) {
+      if (deadline.hasExpired()) return false;
+      QEventLoop loop;
+      loop_ = &loop;
+      QTimer::singleShot(deadline.remainingTime(), &loop, &QEventLoop::quit);
+      loop.exec();
+      loop_ = nullptr;
+    }
+    return true;
+  }
+  QStringList paths;
+
+ public slots:
+  void OnSignal(const QDBusMessage& message) {
+    paths << message.path();
+    if (loop_ != nullptr) loop_->quit();
+  }
+
+ private:
+  QDBusConnection bus_;
+  QEventLoop* loop_ = nullptr;
+};
+
+QString PathOf(const QDBusMessage& created) {
+  return created.arguments().value(0).value<QDBusObjectPath>().path();
+}
+
+QDBusMessage SetProperty(QDBusConnection& bus, const QString& path, const QString& name,
+                         const QVariant& value) {
+  QDBusMessage set = QDBusMessage::createMethodCall(
+      kService, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+  set << kInterface << name << QVariant::fromValue(QDBusVariant(value));
+  return bus.call(set);
+}
+
+TEST_F(ServerBus, ACreatedObjectsSignalsReachItsClientAloneAndTheSharedObjectsEveryone) {
+  QDBusConnection owner = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "owner");
+  QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other");
+  const QString own = PathOf(Create(owner, QStringLiteral("Calyxon.DeviceManager")));
+  const QString others = PathOf(Create(other, QStringLiteral("Calyxon.DeviceManager")));
+  ASSERT_FALSE(own.isEmpty());
+  ASSERT_FALSE(others.isEmpty());
+  {
+    // Both listen to every object they know of.
+    SignalRecorder ownerHears(owner, {kShared, own, others});
+    SignalRecorder otherHears(other, {kShared, own, others});
+    ASSERT_EQ(SetProperty(owner, own, QStringLiteral("Wordclock"), 1).type(),
+              QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(ownerHears.WaitFor(own));
+    ASSERT_TRUE(otherHears.WaitFor(others));
+    ASSERT_TRUE(otherHears.WaitFor(kShared));
+    // A call answered after the change has been signalled: every signal of it has come.
+    EXPECT_EQ(MicGain(owner, own, 0).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(MicGain(other, others, 0).type(), QDBusMessage::ReplyMessage);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ownerHears.paths.contains(kShared));
+    EXPECT_FALSE(ownerHears.paths.contains(others)) << ownerHears.paths.join(' ').toStdString();
+    EXPECT_FALSE(otherHears.paths.contains(own)) << otherHears.paths.join(' ').toStdString();
+  }
+  QDBusConnection::disconnectFromBus("owner");
+  QDBusConnection::disconnectFromBus("other");
+}
+
+TEST_F(ServerBus, AClientHoldsAtMostItsLimitOfObjects) {
+  constexpr int kLimit = 256;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  QStringList paths;
+  for (int i = 0; i < kLimit; ++i) {
+    const QDBusMessage created = Create(bus, i % 2 == 0 ? QStringLiteral("Calyxon.DeviceManager")
+                                                        : QStringLiteral("Calyxon.Application"));
+    ASSERT_EQ(created.type(), QDBusMessage::ReplyMessage) << i;
+    paths << PathOf(created);
+  }
+  const QDBusMessage refused = Create(bus, QStringLiteral("Calyxon.DeviceManager"));
+  EXPECT_EQ(refused.errorName(), "org.freedesktop.DBus.Error.LimitsExceeded");
+  EXPECT_TRUE(refused.errorMessage().contains(QStringLiteral("256")))
+      << refused.errorMessage().toStdString();
+  // Another client is not held back, and a release makes room again.
+  QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other");
+  EXPECT_EQ(Create(other, QStringLiteral("Calyxon.DeviceManager")).type(),
+            QDBusMessage::ReplyMessage);
+  QDBusConnection::disconnectFromBus("other");
+  ASSERT_EQ(Release(bus, paths.takeLast()).type(), QDBusMessage::ReplyMessage);
+  const QDBusMessage again = Create(bus, QStringLiteral("Calyxon.DeviceManager"));
+  EXPECT_EQ(again.type(), QDBusMessage::ReplyMessage);
+  paths << PathOf(again);
+  for (const QString& path : paths)
+    EXPECT_EQ(Release(bus, path).type(), QDBusMessage::ReplyMessage);
+}
+
+TEST_F(ServerBus, CallsQueuedByAClientThatHasLeftAreDropped) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  QDBusPendingCall held(QDBusPendingCall::fromError(QDBusError()));
+  {
+    QDBusConnection leaving = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "leaving");
+    ASSERT_TRUE(leaving.isConnected());
+    // The panel's thread is kept busy until it has seen the client leave.
+    QDBusMessage hold = QDBusMessage::createMethodCall(kService, QStringLiteral("/test"), QString(),
+                                                       QStringLiteral("HoldUntilLeft"));
+    hold << leaving.baseService();
+    held = bus.asyncCall(hold, kProcessLimitMs);
+    ASSERT_TRUE(host_.waitForReadyRead(kProcessLimitMs));
+    ASSERT_EQ(host_.readLine().trimmed(), "holding");
+    // Calls that queue up behind the hold, then the client goes.
+    for (const char* member : {"SetAI_MicGain", "SetAI_InstGain"}) {
+      QDBusMessage set =
+          QDBusMessage::createMethodCall(kService, kShared, kInterface, QString::fromUtf8(member));
+      set << 0 << 40;
+      ASSERT_TRUE(leaving.send(set));
+    }
+    // The bus daemon has passed them on once it answers a later call of the same client.
+    const QDBusMessage ping = leaving.call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
+    ASSERT_EQ(ping.type(), QDBusMessage::ReplyMessage);
+  }
+  QDBusConnection::disconnectFromBus("leaving");
+  held.waitForFinished();
+  ASSERT_FALSE(held.isError()) << held.error().message().toStdString();
+  ASSERT_EQ(held.reply().arguments().value(0).toBool(), true);
+
+  EXPECT_EQ(MicGain(bus, kShared, 0).arguments().value(0).toInt(), 10);
+  QDBusMessage inst =
+      QDBusMessage::createMethodCall(kService, kShared, kInterface, QStringLiteral("AI_InstGain"));
+  inst << 0;
+  EXPECT_EQ(bus.call(inst).arguments().value(0).toInt(), 10);
+}
+
 }  // namespace
 }  // namespace Calyxon::Testing
+
+#include "ServerBusTest.moc"

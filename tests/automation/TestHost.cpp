@@ -5,6 +5,8 @@
 // instance), and it always ends when the bus goes away.
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,28 @@ struct Pages : Calyxon::Automation::PageHost {
     if (value >= 0 && value <= 9) page = value;
   }
 };
+// A test's door at /test: HoldUntilLeft(name) keeps the user-interface thread busy until
+// the server has seen that client leave the bus, so that calls the client sent after it
+// are still queued when the client is gone. It prints "holding" when it begins.
+class TestDoor : public QDBusVirtualObject {
+ public:
+  explicit TestDoor(const Calyxon::Automation::Server& server) : server_(server) {}
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.member() != u"HoldUntilLeft" || message.signature() != u"s") return false;
+    std::printf("holding\n");
+    std::fflush(stdout);
+    constexpr int kHoldLimitMs = 20000;
+    const bool left =
+        server_.Watch()->WaitUntilLeft(message.arguments().at(0).toString(), kHoldLimitMs);
+    (void)connection.send(message.createReply(left));
+    return true;
+  }
+
+ private:
+  const Calyxon::Automation::Server& server_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,6 +68,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "test host: cannot serve %s\n", qPrintable(Automation::Bus::kService));
     return 1;
   }
+  TestDoor door(server);
+  (void)bus.registerVirtualObject(QStringLiteral("/test"), &door);
   if (app.arguments().contains(QStringLiteral("--exit-when-idle"))) {
     QObject::connect(&server, &Automation::Server::objectCountChanged, &app, [](int count) {
       if (count == 0) QCoreApplication::quit();
