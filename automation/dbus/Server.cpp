@@ -4,6 +4,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QVariantMap>
+#include <algorithm>
 #include <vector>
 
 #include "automation/dbus/BusNames.h"
@@ -167,8 +168,8 @@ std::unique_ptr<DeviceManagerObject> Server::MakeManager(const QString& path,
   return manager;
 }
 
-void Server::Publish(const Change& change) {
-  if (!shared_) return;
+std::vector<Server::Outgoing> Server::SignalsOf(const Change& change) {
+  std::vector<Outgoing> out;
   DeviceManager& core = shared_->Core();
   if (change.member == nullptr) {
     QVariantMap values;
@@ -180,13 +181,15 @@ void Server::Publish(const Change& change) {
                       ToVariant(value));
       }
     }
-    Signal(Bus::kPropertiesInterface, QStringLiteral("PropertiesChanged"),
-           {Bus::kDeviceManagerInterface, values, QStringList()});
-    Signal(Bus::kDeviceManagerInterface, QStringLiteral("Changed"),
-           {QString::fromUtf8(kSelectDevice.data(), qsizetype(kSelectDevice.size())),
-            QVariant::fromValue(QList<int>{change.params[0]}),
-            QVariant::fromValue(QDBusVariant(QVariant(change.params[0] >= 0)))});
-    return;
+    out.push_back({Bus::kPropertiesInterface,
+                   QStringLiteral("PropertiesChanged"),
+                   {Bus::kDeviceManagerInterface, values, QStringList()}});
+    out.push_back({Bus::kDeviceManagerInterface,
+                   QStringLiteral("Changed"),
+                   {QString::fromUtf8(kSelectDevice.data(), qsizetype(kSelectDevice.size())),
+                    QVariant::fromValue(QList<int>{change.params[0]}),
+                    QVariant::fromValue(QDBusVariant(QVariant(change.params[0] >= 0)))}});
+    return out;
   }
   const Member& member = *change.member;
   std::vector<Value> args;
@@ -196,29 +199,70 @@ void Server::Publish(const Change& change) {
     params << change.params[i];
   }
   Value value;
-  if (core.Invoke(member, Access::Get, args, &value) != CallError::None) return;
+  if (core.Invoke(member, Access::Get, args, &value) != CallError::None) return out;
   const QString name = QString::fromUtf8(member.name.data(), qsizetype(member.name.size()));
   if (member.kind == Kind::Property) {
-    Signal(Bus::kPropertiesInterface, QStringLiteral("PropertiesChanged"),
-           {Bus::kDeviceManagerInterface, QVariantMap{{name, ToVariant(value)}}, QStringList()});
+    out.push_back(
+        {Bus::kPropertiesInterface,
+         QStringLiteral("PropertiesChanged"),
+         {Bus::kDeviceManagerInterface, QVariantMap{{name, ToVariant(value)}}, QStringList()}});
   } else {
-    Signal(
-        Bus::kDeviceManagerInterface, QStringLiteral("Changed"),
-        {name, QVariant::fromValue(params), QVariant::fromValue(QDBusVariant(ToVariant(value)))});
+    out.push_back(
+        {Bus::kDeviceManagerInterface,
+         QStringLiteral("Changed"),
+         {name, QVariant::fromValue(params), QVariant::fromValue(QDBusVariant(ToVariant(value)))}});
+  }
+  return out;
+}
+
+void Server::Publish(const Change& change) {
+  if (!shared_) return;
+  // The shared object's signals go to every listener at once.
+  for (const Outgoing& outgoing : SignalsOf(change)) {
+    QDBusMessage signal =
+        QDBusMessage::createSignal(Bus::kSharedManagerPath, outgoing.interface, outgoing.name);
+    signal.setArguments(outgoing.arguments);
+    (void)connection_.send(signal);
+  }
+  // Each created object's go to its client, a slice at a time. A change already waiting
+  // (not yet begun) is not queued twice: its value is read when it is sent.
+  if (objects_.empty()) return;
+  const auto waiting = fanOutBegun_ && !fanOut_.empty() ? fanOut_.begin() + 1 : fanOut_.begin();
+  if (std::find(waiting, fanOut_.end(), change) != fanOut_.end()) return;
+  fanOut_.push_back(change);
+  if (fanOut_.size() == 1) {
+    QMetaObject::invokeMethod(this, &Server::FanOutSlice, Qt::QueuedConnection);
   }
 }
 
-// One signal from every DeviceManager object: the shared object's to every listener, a
-// created object's to its client alone.
-void Server::Signal(const QString& interface, const QString& name, const QVariantList& arguments) {
-  QDBusMessage broadcast = QDBusMessage::createSignal(Bus::kSharedManagerPath, interface, name);
-  broadcast.setArguments(arguments);
-  (void)connection_.send(broadcast);
-  for (const auto& [path, entry] : objects_) {
-    if (dynamic_cast<DeviceManagerObject*>(entry->object.get()) == nullptr) continue;
-    QDBusMessage signal = QDBusMessage::createTargetedSignal(entry->owner, path, interface, name);
-    signal.setArguments(arguments);
-    (void)connection_.send(signal);
+// Sends the front change's signals to the next objects; calls that came meanwhile are
+// answered between two slices, so a change never holds a call up for long however many
+// objects there are.
+void Server::FanOutSlice() {
+  if (fanOut_.empty()) return;
+  const std::vector<Outgoing> outgoing = SignalsOf(fanOut_.front());
+  fanOutBegun_ = true;
+  int sent = 0;
+  auto it = objects_.lower_bound(fanOutNext_);
+  for (; it != objects_.end() && sent < kFanOutSlice; ++it) {
+    if (dynamic_cast<DeviceManagerObject*>(it->second->object.get()) == nullptr) continue;
+    for (const Outgoing& one : outgoing) {
+      QDBusMessage signal =
+          QDBusMessage::createTargetedSignal(it->second->owner, it->first, one.interface, one.name);
+      signal.setArguments(one.arguments);
+      (void)connection_.send(signal);
+    }
+    ++sent;
+  }
+  if (it == objects_.end()) {
+    fanOut_.pop_front();
+    fanOutBegun_ = false;
+    fanOutNext_.clear();
+  } else {
+    fanOutNext_ = it->first;
+  }
+  if (!fanOut_.empty()) {
+    QMetaObject::invokeMethod(this, &Server::FanOutSlice, Qt::QueuedConnection);
   }
 }
 

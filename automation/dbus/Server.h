@@ -13,8 +13,11 @@
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
 #include <QString>
+#include <QVariantList>
+#include <deque>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "automation/ChangeFeed.h"
 #include "automation/PageHost.h"
@@ -38,7 +41,8 @@ class Server : public QDBusVirtualObject {
   [[nodiscard]] bool Register();
   // The window that shows pages; null until one exists (Page then reads 0).
   void SetPageHost(PageHost* host);
-  // Signals a change of a member to every DeviceManager object's client:
+  // Signals a change of a member from every DeviceManager object (the shared object's at
+  // once, the created objects' a slice at a time between calls):
   // PropertiesChanged for a plain property, Changed(member, params, value) for the others;
   // a new selection signals every plain property and Changed("SelectDevice", [index]).
   void Publish(const Change& change);
@@ -61,7 +65,15 @@ class Server : public QDBusVirtualObject {
   [[nodiscard]] QDBusMessage CreateObject(const QDBusMessage& message);
   [[nodiscard]] QDBusMessage Release(const QDBusMessage& message);
   void Unregister(const QString& path);
-  void Signal(const QString& interface, const QString& name, const QVariantList& arguments);
+  // One signal as the objects send it: interface, name and arguments.
+  struct Outgoing {
+    QString interface;
+    QString name;
+    QVariantList arguments;
+  };
+  [[nodiscard]] std::vector<Outgoing> SignalsOf(const Change& change);
+  void FanOutSlice();
+  static constexpr int kFanOutSlice = 4;  // objects signalled between two calls
   [[nodiscard]] std::unique_ptr<DeviceManagerObject> MakeManager(const QString& path,
                                                                  const QString& owner);
 
@@ -72,6 +84,9 @@ class Server : public QDBusVirtualObject {
   std::unique_ptr<ChangeFeed> feed_;
   std::map<QString, std::unique_ptr<Entry>> objects_;  // by object path
   std::map<QString, int> objectsOf_;                   // by client, the clients that hold any
+  std::deque<Change> fanOut_;  // changes still to signal to the created objects
+  bool fanOutBegun_ = false;   // the front change has reached some objects
+  QString fanOutNext_;         // the path the front change goes to next
   quint64 nextObject_ = 1;
   bool registered_ = false;
 };
