@@ -5,11 +5,13 @@
 
 #include <cstdint>
 
+#include "automation/BusNames.h"
+
 namespace Calyxon::App {
 
-inline constexpr const char* kServiceName = "com.veltrane.Calyxon";
-inline constexpr const char* kInstancePath = "/com/veltrane/Calyxon/Instance";
-inline constexpr const char* kInstanceInterface = "com.veltrane.Calyxon.Instance";
+inline constexpr const char* kServiceName = BusNames::kService;
+inline constexpr const char* kInstancePath = BusNames::kInstancePath;
+inline constexpr const char* kInstanceInterface = BusNames::kInstanceInterface;
 inline constexpr const char* kInstanceMethod = "InstanceMessage";
 
 // The hand-over's own number, which a running instance answers with: a fixed value of

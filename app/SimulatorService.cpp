@@ -52,7 +52,8 @@ SimulatorService::SimulatorService(std::shared_ptr<Calyxon::Sim::SimDriver> driv
     : QObject(parent), driver_(std::move(driver)) {}
 
 bool SimulatorService::Register(QDBusConnection bus) {
-  if (!bus.registerObject(QString::fromLatin1(kSimulatorPath), this,
+  if (!bus.registerObject(QString::fromLatin1(kSimulatorPath),
+                          QString::fromLatin1(BusNames::kSimulatorInterface), this,
                           QDBusConnection::ExportAllSlots)) {
     return false;
   }

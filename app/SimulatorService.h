@@ -13,18 +13,19 @@
 #include <QString>
 #include <memory>
 
+#include "automation/BusNames.h"
+
 namespace Calyxon::Sim {
 class SimDriver;
 }
 
 namespace Calyxon::App {
 
-inline constexpr const char* kSimulatorService = "com.veltrane.Calyxon.Simulator";
-inline constexpr const char* kSimulatorPath = "/com/veltrane/Calyxon/Simulator";
+inline constexpr const char* kSimulatorService = BusNames::kSimulatorService;
+inline constexpr const char* kSimulatorPath = BusNames::kSimulatorPath;
 
 class SimulatorService : public QObject {
   Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "com.veltrane.Calyxon.Simulator")
 
  public:
   explicit SimulatorService(std::shared_ptr<Calyxon::Sim::SimDriver> driver,

@@ -5,9 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "automation/BusNames.h"
+
 namespace Calyxon::Automation {
 
-inline constexpr std::string_view kDeviceManagerInterface = "com.veltrane.Calyxon.DeviceManager";
+inline constexpr std::string_view kDeviceManagerInterface = BusNames::kDeviceManagerInterface;
 // The signal for members with parameters: member name, its parameters, its new value.
 inline constexpr std::string_view kChangedSignal = "Changed";
 

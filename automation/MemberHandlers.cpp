@@ -38,9 +38,6 @@ constexpr int kInstCalibrationChannels = 3;
 UnitLease Selected() { return Devices::Instance().LeaseSelectedUnit(); }
 bool Flag(const Value& value) { return std::get<bool>(value); }
 int32_t Number(const Value& value) { return std::get<int32_t>(value); }
-bool ValidMixInput(int mix, int input) {
-  return mix >= 0 && mix < Hardware::kMixCount && input >= 0 && input < Hardware::kMixInputCount;
-}
 
 // Channel items: flags (non-zero is true), line-up switches (exactly 1 is true), numbers.
 template <int Item>
@@ -131,7 +128,7 @@ template <auto Field>
 Value GetInputField(const Call& c) {
   UnitLease unit = Selected();
   if (!unit) return c.NoUnit();
-  if (!ValidMixInput(c.Int(0), c.Int(1))) return MakeValue(c.member.type[0], 0);
+  // A mix or input out of range reads as the model's empty input: 0 and false.
   return MakeValue(c.member.type[0], unit->GetMixInput(c.Int(0), c.Int(1)).*Field);
 }
 template <int Element>
@@ -243,9 +240,7 @@ void PutPage(const Call& c, const Value& v) {
 Value GetLevel(const Call& c) {
   UnitLease unit = Selected();
   if (!unit) return c.NoUnit();
-  const int index = c.Int(0);
-  if (index < 0 || index >= Hardware::kMeterCount) return uint16_t{0};
-  return unit->Meter(index).level;
+  return unit->Meter(c.Int(0)).level;  // a meter out of range reads 0
 }
 
 bool UsablePath(const std::string& path) {

@@ -118,6 +118,25 @@ consteval const Member& Named(std::string_view name) {
   return *member;
 }
 
+// The name of a D-Bus type code as the tools and the manual write it: "bool", "int32",
+// "uint32", "uint16", "string"; "?" for a code no member uses.
+[[nodiscard]] constexpr std::string_view TypeName(char code) {
+  switch (code) {
+    case 'b':
+      return "bool";
+    case 'i':
+      return "int32";
+    case 'u':
+      return "uint32";
+    case 'q':
+      return "uint16";
+    case 's':
+      return "string";
+    default:
+      return "?";
+  }
+}
+
 // The D-Bus name of a parameterised property's setter: "Set" + name.
 inline constexpr std::string_view kSetterPrefix = "Set";
 

@@ -14,14 +14,17 @@
 #include <cstdio>
 #include <vector>
 
+#include "automation/BusNames.h"
+
 namespace {
 
 constexpr int kCalls = 4000;
 constexpr int kProcesses = 150;
 constexpr int kLimitMs = 20000;
 
-const QString kService = QStringLiteral("com.veltrane.Calyxon");
-const QString kShared = QStringLiteral("/com/veltrane/Calyxon/DeviceManager");
+const QString kService = QString::fromLatin1(Calyxon::BusNames::kService);
+const QString kShared = QString::fromLatin1(Calyxon::BusNames::kSharedManagerPath);
+const QString kManagerInterface = QString::fromLatin1(Calyxon::BusNames::kDeviceManagerInterface);
 
 double Median(std::vector<double> samples) {
   std::sort(samples.begin(), samples.end());
@@ -77,12 +80,12 @@ int main(int argc, char** argv) {
   }
 
   QDBusConnection bus = QDBusConnection::sessionBus();
-  QDBusMessage member = QDBusMessage::createMethodCall(
-      kService, kShared, QStringLiteral("com.veltrane.Calyxon.DeviceManager"),
-      QStringLiteral("AI_MicGain"));
+  QDBusMessage member = QDBusMessage::createMethodCall(kService, kShared, kManagerInterface,
+                                                       QStringLiteral("AI_MicGain"));
   member << 0;
   const QDBusMessage nop = QDBusMessage::createMethodCall(
-      kService, kShared, QStringLiteral("com.veltrane.Calyxon.Diagnostics"), QStringLiteral("Nop"));
+      kService, kShared, QString::fromLatin1(Calyxon::BusNames::kDiagnosticsInterface),
+      QStringLiteral("Nop"));
   std::vector<double> memberUs, nopUs;
   QElapsedTimer timer;
   for (int i = 0; i < kCalls; ++i) {
@@ -94,9 +97,8 @@ int main(int argc, char** argv) {
     nopUs.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e3);
   }
 
-  const QStringList busctl{
-      "--user",     "call", kService, kShared, "com.veltrane.Calyxon.DeviceManager",
-      "AI_MicGain", "i",    "0"};
+  const QStringList busctl{"--user",          "call",       kService, kShared,
+                           kManagerInterface, "AI_MicGain", "i",      "0"};
   const QStringList ctl{"get", "AI_MicGain", "0"};
   std::vector<double> ctlMs, busctlMs;
   for (int i = 0; i < kProcesses; ++i) {

@@ -1,24 +1,24 @@
-// The names under which the panel serves automation on the session bus.
+// The names under which the panel serves automation on the session bus, as QStrings of
+// the names in automation/BusNames.h.
 #pragma once
 
 #include <QString>
 
+#include "automation/BusNames.h"
+
 namespace Calyxon::Automation::Bus {
 
-inline const QString kService = QStringLiteral("com.veltrane.Calyxon");
-inline const QString kServerPath = QStringLiteral("/com/veltrane/Calyxon");
-inline const QString kServerInterface = QStringLiteral("com.veltrane.Calyxon.Server");
-// A DeviceManager that belongs to no client, for one-shot shell calls (busctl, gdbus)
-// that cannot keep an object of their own between two commands.
-inline const QString kSharedManagerPath = QStringLiteral("/com/veltrane/Calyxon/DeviceManager");
-// Objects made by CreateObject: this prefix and a number.
-inline const QString kObjectPathPrefix = QStringLiteral("/com/veltrane/Calyxon/Object/");
-inline const QString kDeviceManagerProgId = QStringLiteral("Calyxon.DeviceManager");
-inline const QString kApplicationProgId = QStringLiteral("Calyxon.Application");
-inline const QString kDeviceManagerInterface = QStringLiteral("com.veltrane.Calyxon.DeviceManager");
-inline const QString kApplicationInterface = QStringLiteral("com.veltrane.Calyxon.Application");
-// A method that does nothing, beside DeviceManager: the floor of a call's cost.
-inline const QString kDiagnosticsInterface = QStringLiteral("com.veltrane.Calyxon.Diagnostics");
+inline const QString kService = QString::fromLatin1(BusNames::kService);
+inline const QString kServerPath = QString::fromLatin1(BusNames::kServerPath);
+inline const QString kServerInterface = QString::fromLatin1(BusNames::kServerInterface);
+inline const QString kSharedManagerPath = QString::fromLatin1(BusNames::kSharedManagerPath);
+inline const QString kObjectPathPrefix = QString::fromLatin1(BusNames::kObjectPathPrefix);
+inline const QString kDeviceManagerProgId = QString::fromLatin1(BusNames::kDeviceManagerProgId);
+inline const QString kApplicationProgId = QString::fromLatin1(BusNames::kApplicationProgId);
+inline const QString kDeviceManagerInterface =
+    QString::fromLatin1(BusNames::kDeviceManagerInterface);
+inline const QString kApplicationInterface = QString::fromLatin1(BusNames::kApplicationInterface);
+inline const QString kDiagnosticsInterface = QString::fromLatin1(BusNames::kDiagnosticsInterface);
 inline const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
 // The bus daemon itself, and the standard error names clients know how to read.

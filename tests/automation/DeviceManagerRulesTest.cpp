@@ -37,6 +37,8 @@ TEST_P(ManagerRules, NegativeAndOutOfRangeIndicesReadAsDefaultsAndSendNothing) {
   EXPECT_EQ(Get(manager, "MixInputMute", {6, 0}), Value(false));
   EXPECT_EQ(Get(manager, "MixInputMute", {0, 12}), Value(false));
   EXPECT_EQ(Get(manager, "MixInputGain", {-1, 0}), Value(0));
+  EXPECT_EQ(Get(manager, "MixInputPan", {0, -1}), Value(0));
+  EXPECT_EQ(Get(manager, "MixInputBalance", {7, 11}), Value(0));
   Put(manager, "AI_MicGain", {-1}, 30);
   Put(manager, "AI_Clipsafe", {-1}, true);
   Put(manager, "AI_MicGain", {4}, 30);  // no microphone preamplifier on channel 4

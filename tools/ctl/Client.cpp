@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "automation/BusNames.h"
 #include "tools/ctl/ValueText.h"
 
 namespace Calyxon::Ctl {
@@ -13,11 +14,11 @@ namespace {
 
 using Automation::Value;
 
-constexpr const char* kService = "com.veltrane.Calyxon";
-constexpr const char* kServerPath = "/com/veltrane/Calyxon";
-constexpr const char* kServerInterface = "com.veltrane.Calyxon.Server";
-constexpr const char* kManagerInterface = "com.veltrane.Calyxon.DeviceManager";
-constexpr const char* kProgId = "Calyxon.DeviceManager";
+constexpr const char* kService = BusNames::kService;
+constexpr const char* kServerPath = BusNames::kServerPath;
+constexpr const char* kServerInterface = BusNames::kServerInterface;
+constexpr const char* kManagerInterface = BusNames::kDeviceManagerInterface;
+constexpr const char* kProgId = BusNames::kDeviceManagerProgId;
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 constexpr const char* kChanged = "Changed";
 constexpr const char* kPropertiesChanged = "PropertiesChanged";

@@ -61,7 +61,7 @@ bool ParseArguments(const Member& member, const std::vector<std::string>& words,
     const char code = i < member.params.size() ? member.params[i] : member.type[0];
     std::optional<Value> parsed = Ctl::ParseValue(words[i], code);
     if (!parsed) {
-      *error = "'" + words[i] + "' is no " + std::string(Ctl::TypeName(code)) + " value";
+      *error = "'" + words[i] + "' is no " + std::string(Automation::TypeName(code)) + " value";
       return false;
     }
     if (i < member.params.size()) {

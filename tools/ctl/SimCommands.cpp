@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "automation/BusNames.h"
+
 namespace Calyxon::Ctl {
 namespace {
 
-constexpr const char* kService = "com.veltrane.Calyxon.Simulator";
-constexpr const char* kPath = "/com/veltrane/Calyxon/Simulator";
-constexpr const char* kInterface = "com.veltrane.Calyxon.Simulator";
+constexpr const char* kService = BusNames::kSimulatorService;
+constexpr const char* kPath = BusNames::kSimulatorPath;
+constexpr const char* kInterface = BusNames::kSimulatorInterface;
 constexpr int kCallLimitMs = 10000;
 constexpr int kOk = 0;
 constexpr int kFailed = 1;

@@ -88,30 +88,13 @@ std::string FormatValue(const Value& value) {
   return std::visit(Visitor{}, value);
 }
 
-std::string_view TypeName(char code) {
-  switch (code) {
-    case 'b':
-      return "bool";
-    case 'i':
-      return "int32";
-    case 'u':
-      return "uint32";
-    case 'q':
-      return "uint16";
-    case 's':
-      return "string";
-    default:
-      return "?";
-  }
-}
-
 std::string ListLine(const Automation::Member& member) {
   std::string params = "(";
   std::string_view names = member.paramNames;
   for (size_t i = 0; i < member.params.size(); ++i) {
     const size_t comma = names.find(',');
     if (i > 0) params += ", ";
-    params += TypeName(member.params[i]);
+    params += Automation::TypeName(member.params[i]);
     params += ' ';
     params += names.substr(0, comma);
     names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
@@ -119,7 +102,7 @@ std::string ListLine(const Automation::Member& member) {
   params += ')';
   const bool method = member.kind == Automation::Kind::Method;
   const std::string name(member.name);
-  const std::string type(TypeName(member.type[0]));
+  const std::string type(Automation::TypeName(member.type[0]));
   const std::string help(member.help);
   char line[200];
   std::snprintf(line, sizeof line, "%-8s %-23s %-40s %-6s %2d  %s", method ? "method" : "property",

@@ -16,8 +16,6 @@ namespace Calyxon::Ctl {
 [[nodiscard]] std::optional<Automation::Value> ParseValue(std::string_view text, char code);
 // true/false, decimal numbers, strings as they are.
 [[nodiscard]] std::string FormatValue(const Automation::Value& value);
-// "bool", "int32", "uint32", "uint16", "string".
-[[nodiscard]] std::string_view TypeName(char code);
 // One line of "calyxon-ctl list": kind, name, parameters, type, dispatch id, help.
 [[nodiscard]] std::string ListLine(const Automation::Member& member);
 

@@ -16,23 +16,6 @@ namespace {
 using Calyxon::Automation::Kind;
 using Calyxon::Automation::Member;
 
-std::string TypeName(char code) {
-  switch (code) {
-    case 'i':
-      return "int32";
-    case 'u':
-      return "uint32";
-    case 'q':
-      return "uint16";
-    case 'b':
-      return "boolean";
-    case 's':
-      return "string";
-    default:
-      return std::string(1, code);
-  }
-}
-
 // "channel int32, value int32"
 std::string Parameters(const Member& member) {
   std::string text;
@@ -42,7 +25,8 @@ std::string Parameters(const Member& member) {
     const std::string_view name = names.substr(0, comma);
     names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
     if (!text.empty()) text += ", ";
-    text += "<var>" + std::string(name) + "</var>&nbsp;" + TypeName(code);
+    text += "<var>" + std::string(name) + "</var>&nbsp;" +
+            std::string(Calyxon::Automation::TypeName(code));
   }
   return text;
 }
@@ -74,7 +58,7 @@ std::string KindText(Kind kind) {
 // How the member is reached on D-Bus.
 std::string Calls(const Member& member) {
   const std::string name(member.name);
-  const std::string type = TypeName(member.type[0]);
+  const std::string type(Calyxon::Automation::TypeName(member.type[0]));
   const std::string params = Parameters(member);
   switch (member.kind) {
     case Kind::Property:
