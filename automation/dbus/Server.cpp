@@ -3,6 +3,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QTimer>
 #include <QVariantMap>
 #include <algorithm>
 #include <vector>
@@ -235,35 +236,34 @@ void Server::Publish(const Change& change) {
   }
 }
 
-// Sends the front change's signals to the next objects; calls that came meanwhile are
-// answered between two slices, so a change never holds a call up for long however many
-// objects there are.
+// Sends the waiting changes' signals to the next kFanOutSlice objects. What is left goes
+// out after a pause, so that however many objects there are, the signals take a bounded
+// share of the bus and calls are answered between two slices without waiting behind them.
 void Server::FanOutSlice() {
-  if (fanOut_.empty()) return;
-  const std::vector<Outgoing> outgoing = SignalsOf(fanOut_.front());
-  fanOutBegun_ = true;
-  int sent = 0;
-  auto it = objects_.lower_bound(fanOutNext_);
-  for (; it != objects_.end() && sent < kFanOutSlice; ++it) {
-    if (dynamic_cast<DeviceManagerObject*>(it->second->object.get()) == nullptr) continue;
-    for (const Outgoing& one : outgoing) {
-      QDBusMessage signal =
-          QDBusMessage::createTargetedSignal(it->second->owner, it->first, one.interface, one.name);
-      signal.setArguments(one.arguments);
-      (void)connection_.send(signal);
+  int budget = kFanOutSlice;
+  while (!fanOut_.empty() && budget > 0) {
+    const std::vector<Outgoing> outgoing = SignalsOf(fanOut_.front());
+    fanOutBegun_ = true;
+    auto it = objects_.lower_bound(fanOutNext_);
+    for (; it != objects_.end() && budget > 0; ++it) {
+      if (dynamic_cast<DeviceManagerObject*>(it->second->object.get()) == nullptr) continue;
+      for (const Outgoing& one : outgoing) {
+        QDBusMessage signal = QDBusMessage::createTargetedSignal(it->second->owner, it->first,
+                                                                 one.interface, one.name);
+        signal.setArguments(one.arguments);
+        (void)connection_.send(signal);
+      }
+      --budget;
     }
-    ++sent;
-  }
-  if (it == objects_.end()) {
+    if (it != objects_.end()) {
+      fanOutNext_ = it->first;
+      break;
+    }
     fanOut_.pop_front();
     fanOutBegun_ = false;
     fanOutNext_.clear();
-  } else {
-    fanOutNext_ = it->first;
   }
-  if (!fanOut_.empty()) {
-    QMetaObject::invokeMethod(this, &Server::FanOutSlice, Qt::QueuedConnection);
-  }
+  if (!fanOut_.empty()) QTimer::singleShot(kFanOutPauseMs, this, &Server::FanOutSlice);
 }
 
 void Server::Unregister(const QString& path) {

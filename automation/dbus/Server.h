@@ -73,7 +73,8 @@ class Server : public QDBusVirtualObject {
   };
   [[nodiscard]] std::vector<Outgoing> SignalsOf(const Change& change);
   void FanOutSlice();
-  static constexpr int kFanOutSlice = 4;  // objects signalled between two calls
+  static constexpr int kFanOutSlice = 8;    // objects signalled at once
+  static constexpr int kFanOutPauseMs = 2;  // between two slices
   [[nodiscard]] std::unique_ptr<DeviceManagerObject> MakeManager(const QString& path,
                                                                  const QString& owner);
 

@@ -368,6 +368,24 @@ TEST_F(ServerBus, ACreatedObjectsSignalsReachItsClientAloneAndTheSharedObjectsEv
   QDBusConnection::disconnectFromBus("other");
 }
 
+// More objects than one slice of signals: every one of them hears each change.
+TEST_F(ServerBus, EveryObjectOfAClientHearsAChangeHoweverManyItHolds) {
+  constexpr int kObjects = 40;
+  QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "many");
+  QStringList paths;
+  for (int i = 0; i < kObjects; ++i) {
+    paths << PathOf(Create(bus, QStringLiteral("Calyxon.DeviceManager")));
+    ASSERT_FALSE(paths.back().isEmpty());
+  }
+  {
+    SignalRecorder hears(bus, paths);
+    ASSERT_EQ(SetProperty(bus, kShared, QStringLiteral("Wordclock"), 1).type(),
+              QDBusMessage::ReplyMessage);
+    for (const QString& path : paths) EXPECT_TRUE(hears.WaitFor(path)) << path.toStdString();
+  }
+  QDBusConnection::disconnectFromBus("many");
+}
+
 TEST_F(ServerBus, AClientHoldsAtMostItsLimitOfObjects) {
   constexpr int kLimit = 256;
   QDBusConnection bus = QDBusConnection::sessionBus();
