@@ -8,16 +8,21 @@
 
 namespace Calyxon::Res {
 
-QImage SkinImage(int id) {
+QImage SkinImage(int id, int scale) {
   const SkinLayout* layout = FindSkinLayout(id);
   if (layout == nullptr) return {};
+  const std::span<const uint8_t> pack = SkinPackData(scale);
+  if (SkinPackScale(pack) != static_cast<uint32_t>(scale)) return {};
   SkinPackEntry entry{};
-  if (!FindSkinPackEntry(SkinPackData(), static_cast<uint32_t>(id), entry)) return {};
-  if (static_cast<int>(entry.width) != layout->width ||
-      static_cast<int>(entry.height) != layout->height)
-    return {};
-  return QImage(reinterpret_cast<const uchar*>(entry.pixels), layout->width, layout->height,
-                static_cast<qsizetype>(layout->width) * 4, QImage::Format_RGB32);
+  if (!FindSkinPackEntry(pack, static_cast<uint32_t>(id), entry)) return {};
+  const int width = layout->width * scale;
+  const int height = layout->height * scale;
+  if (static_cast<int>(entry.width) != width || static_cast<int>(entry.height) != height) return {};
+  // The device pixel ratio stays 1: setting it would detach a copy of the read-only pixels.
+  return QImage(reinterpret_cast<const uchar*>(entry.pixels), width, height,
+                static_cast<qsizetype>(width) * 4,
+                entry.format == kSkinPackPremultiplied ? QImage::Format_ARGB32_Premultiplied
+                                                       : QImage::Format_RGB32);
 }
 
 QSize SkinSize(int id) {

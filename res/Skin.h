@@ -22,12 +22,19 @@ inline constexpr QRgb kFrameFillColour = qRgb(12, 13, 15);
 // chosen item's text is drawn to the left of it.
 inline constexpr int kSelectorArrowWidth = 12;
 
-// The skin bitmap with this resource id, in QImage::Format_RGB32 (24-bit colour); a null
-// image for an id that is not part of the skin. The image shares the program's read-only
-// copy of the pixels; painting into it detaches a private copy.
-QImage SkinImage(int id);
+// The skin is drawn at these scales (device pixels per logical pixel).
+inline constexpr int kSkinScales[] = {1, 2};
 
-// Size of a skin bitmap without fetching it; an empty size for an unknown id.
+// The skin bitmap with this resource id drawn at `scale`: QImage::Format_RGB32 (24-bit
+// colour), or Format_ARGB32_Premultiplied for the window background, whose outside (the
+// colour key's pixels) is transparent. At scale 2 the image has twice the bitmap's size
+// in pixels (its device pixel ratio is left at 1: the caller knows the scale). A null image for an
+// id that is not part of the skin or a scale it is not drawn at. The image shares the program's
+// read-only copy of the pixels; painting into it detaches a private copy.
+QImage SkinImage(int id, int scale = 1);
+
+// Size of a skin bitmap (in logical pixels) without fetching it; an empty size for an
+// unknown id.
 QSize SkinSize(int id);
 
 // Every skin bitmap id, ascending.

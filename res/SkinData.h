@@ -1,4 +1,4 @@
-// The skin pack linked into the program (see SkinPack.h for its layout).
+// The skin packs linked into the program (see SkinPack.h for their layout).
 #pragma once
 
 #include <cstdint>
@@ -6,6 +6,7 @@
 
 namespace Calyxon::Res {
 
-std::span<const uint8_t> SkinPackData();
+// The pack drawn at `scale` (1 or 2); empty for any other scale.
+std::span<const uint8_t> SkinPackData(int scale = 1);
 
 }  // namespace Calyxon::Res

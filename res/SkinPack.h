@@ -1,11 +1,13 @@
 // The skin pack: every skin bitmap as raw pixels in one block that is linked into the
-// program, so that a bitmap is served without decoding. Layout, all numbers 32-bit
-// little-endian:
-//   0  magic "CXSK"        4  version (1)        8  entry count     12  reserved (0)
-//   16 entries of 16 bytes: id, width, height, offset of the pixels from the pack start
-//   pixels: width x height 32-bit words 0xffRRGGBB in the machine's byte order (the
-//           QImage::Format_RGB32 layout), rows top to bottom, no padding; every offset
-//           is a multiple of 16.
+// program, so that a bitmap is served without decoding. The skin has one pack per scale
+// (1 and 2 device pixels per logical pixel). Layout, all numbers 32-bit little-endian:
+//   0  magic "CXSK"        4  version (2)        8  entry count     12  scale (1 or 2)
+//   16 entries of 20 bytes: id, width, height (device pixels: the logical size times the
+//      scale), pixel format, offset of the pixels from the pack start
+//   pixels: width x height 32-bit words in the machine's byte order, rows top to bottom,
+//           no padding; every offset is a multiple of 16. Format 0: 0xffRRGGBB, opaque
+//           (QImage::Format_RGB32); format 1: premultiplied 0xAARRGGBB
+//           (QImage::Format_ARGB32_Premultiplied), for a bitmap with transparent pixels.
 // The generator and the program are built for the same machine, so the pixel words are
 // written and read in its byte order.
 #pragma once
@@ -17,9 +19,11 @@
 namespace Calyxon::Res {
 
 inline constexpr uint32_t kSkinPackMagic = 0x4B535843;  // "CXSK" read as little-endian
-inline constexpr uint32_t kSkinPackVersion = 1;
+inline constexpr uint32_t kSkinPackVersion = 2;
 inline constexpr std::size_t kSkinPackHeaderSize = 16;
-inline constexpr std::size_t kSkinPackEntrySize = 16;
+inline constexpr std::size_t kSkinPackEntrySize = 20;
+inline constexpr uint32_t kSkinPackOpaque = 0;
+inline constexpr uint32_t kSkinPackPremultiplied = 1;
 inline constexpr std::size_t kSkinPackAlignment = 16;
 
 inline uint32_t ReadLE32(std::span<const uint8_t> bytes, std::size_t offset) {
@@ -39,11 +43,16 @@ struct SkinPackEntry {
   uint32_t id;
   uint32_t width;
   uint32_t height;
+  uint32_t format;         // kSkinPackOpaque or kSkinPackPremultiplied
   const uint32_t* pixels;  // points into the pack
 };
 
-// The entry for `id` in `pack`, after checking the header and that the entry's pixels lie
-// inside the pack and are aligned; false for a malformed pack or a missing id.
+// The scale a pack was drawn at (device pixels per logical pixel); 0 for a malformed
+// header.
+[[nodiscard]] uint32_t SkinPackScale(std::span<const uint8_t> pack);
+
+// The entry for `id` in `pack`, after checking the header, the entry's format and that its
+// pixels lie inside the pack and are aligned; false for a malformed pack or a missing id.
 [[nodiscard]] bool FindSkinPackEntry(std::span<const uint8_t> pack, uint32_t id,
                                      SkinPackEntry& entry);
 

@@ -133,11 +133,11 @@ LRESULT MainView::OnTimerMessage(const Message&, int timer) {
 void MainView::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   const QRect clip = event->rect();
-  const QImage* header = SkinBitmapCache::Instance().LoadSkinBitmap(Res::kBitmapHeader);
+  const SkinBitmap* header = SkinBitmapCache::Instance().LoadSkinBitmap(Res::kBitmapHeader);
   const QRect headerArea(0, 0, width(), Res::kHeaderHeight);
   if (clip.intersects(headerArea)) {
     if (header)
-      p.drawImage(clip.intersected(headerArea).topLeft(), *header, clip.intersected(headerArea));
+      header->Draw(p, clip.intersected(headerArea).topLeft(), clip.intersected(headerArea));
     else
       p.fillRect(clip.intersected(headerArea), QColor(Res::kFrameFillColour));
   }

@@ -17,12 +17,12 @@ PagePanel::PagePanel(QWidget* view, int background) : QWidget(view), background_
 
 void PagePanel::PaintBackground(QPainter& painter, QPoint origin, int background, const QRect& clip,
                                 int width, int height) {
-  const QImage* image = SkinBitmapCache::Instance().LoadSkinBitmap(background);
+  const SkinBitmap* image = SkinBitmapCache::Instance().LoadSkinBitmap(background);
   const int rows = image ? std::min(image->height(), height) : 0;
   const QRect picture(origin, QSize(width, rows));
   if (image && clip.intersects(picture)) {
     const QRect part = clip.intersected(picture);
-    painter.drawImage(part.topLeft(), *image, part.translated(-origin));
+    image->Draw(painter, part.topLeft(), part.translated(-origin));
   }
   // A missing bitmap leaves the whole page area to the frame colour.
   const QRect below(origin + QPoint(0, rows), QSize(width, height - rows));

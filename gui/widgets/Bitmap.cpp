@@ -9,7 +9,7 @@ namespace Calyxon::GUI {
 Bitmap::Bitmap(QWidget* parent, int controlId) : Window(parent, controlId) {}
 
 bool Bitmap::Load(int bitmapId) {
-  const QImage* picture = SkinBitmapCache::Instance().LoadSkinBitmap(bitmapId);
+  const SkinBitmap* picture = SkinBitmapCache::Instance().LoadSkinBitmap(bitmapId);
   if (picture == picture_) return picture != nullptr;
   picture_ = picture;
   SetPaintsOpaquely(picture_ != nullptr);
@@ -20,7 +20,7 @@ bool Bitmap::Load(int bitmapId) {
 void Bitmap::paintEvent(QPaintEvent*) {
   if (!picture_) return;
   QPainter p(this);
-  p.drawImage(QPoint(0, 0), *picture_, QRect(QPoint(0, 0), size()));
+  picture_->Draw(p, QPoint(0, 0), QRect(QPoint(0, 0), size()));
 }
 
 }  // namespace Calyxon::GUI

@@ -3,9 +3,9 @@
 
 #include "gui/widgets/Window.h"
 
-class QImage;
-
 namespace Calyxon::GUI {
+
+class SkinBitmap;
 
 class Bitmap : public Window {
  public:
@@ -19,7 +19,7 @@ class Bitmap : public Window {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  const QImage* picture_ = nullptr;
+  const SkinBitmap* picture_ = nullptr;
 };
 
 }  // namespace Calyxon::GUI

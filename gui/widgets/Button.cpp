@@ -37,7 +37,7 @@ void Button::paintEvent(QPaintEvent*) {
   if (!strip_) return;
   QPainter p(this);
   const int x = on_ ? width() : 0;
-  p.drawImage(QPoint(0, 0), *strip_, QRect(QPoint(x, 0), size()));
+  strip_->Draw(p, QPoint(0, 0), QRect(QPoint(x, 0), size()));
   if (text_.isEmpty() || !font_ || !font_->GetFont()) return;
   p.setPen(ColorFromColorRef(on_ ? colorOn_ : colorOff_));
   p.setFont(*font_->GetFont());

@@ -9,9 +9,9 @@
 #include "gui/widgets/TextFormat.h"
 #include "gui/widgets/Window.h"
 
-class QImage;
-
 namespace Calyxon::GUI {
+
+class SkinBitmap;
 
 class FontControl;
 
@@ -52,11 +52,11 @@ class Button : public Window {
   // The rectangle taken at Load: what counts as inside for toggles and latches.
   const QRect& ClientRect() const { return clientRect_; }
   // The strip loaded last (null without one) and the label colour of the off frame.
-  const QImage* Strip() const { return strip_; }
+  const SkinBitmap* Strip() const { return strip_; }
   COLORREF TextColorOff() const { return colorOff_; }
 
  private:
-  const QImage* strip_ = nullptr;
+  const SkinBitmap* strip_ = nullptr;
   QRect clientRect_;
   COLORREF colorOff_ = 0;
   COLORREF colorOn_ = 0;

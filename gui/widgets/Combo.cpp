@@ -28,7 +28,7 @@ bool Combo::Init(int listStripId, const FontControl* font, int buttonStripId, in
   font_ = font;
 
   if (textStripId != 0) {
-    const QImage* textStrip = cache.LoadSkinBitmap(textStripId);
+    const SkinBitmap* textStrip = cache.LoadSkinBitmap(textStripId);
     if (!textStrip) return false;
     const int textWidth = textStrip->width();
     textPart_ = new Button(this, kTextPartId);
@@ -141,7 +141,7 @@ void Combo::MatchEditorToTextPart(COLORREF color) {
   if (!editor_ || !textStrip_) return;
   // The editor sits one pixel inside the text part (see StartRename).
   const QRect covered = QRect(QPoint(0, 0), textPart_->size()).adjusted(1, 1, -1, -1);
-  editor_->MatchDisplay(textStrip_->copy(covered), ColorFromColorRef(color));
+  editor_->MatchDisplay(textStrip_->Copy(covered, devicePixelRatioF()), ColorFromColorRef(color));
 }
 
 void Combo::OpenList() {

@@ -13,9 +13,9 @@
 #include "gui/widgets/TextFormat.h"
 #include "gui/widgets/Window.h"
 
-class QImage;
-
 namespace Calyxon::GUI {
+
+class SkinBitmap;
 
 class Button;
 class ComboList;
@@ -80,7 +80,7 @@ class Combo : public Window, public MessageTarget {
   LRESULT OnMessage(const Message& message) override;
 
   // For the pop-up list.
-  const QImage* ListStrip() const { return listStrip_; }
+  const SkinBitmap* ListStrip() const { return listStrip_; }
   const FontControl* Font() const { return font_; }
   const QStringList& ItemTexts() const { return texts_; }
 
@@ -107,8 +107,8 @@ class Combo : public Window, public MessageTarget {
   Edit* editor_ = nullptr;
   QPointer<ComboList> list_;
   const FontControl* font_ = nullptr;
-  const QImage* listStrip_ = nullptr;
-  const QImage* textStrip_ = nullptr;
+  const SkinBitmap* listStrip_ = nullptr;
+  const SkinBitmap* textStrip_ = nullptr;
   int selection_ = -1;
   std::uint32_t textFormat_ = DT_VCENTER | DT_SINGLELINE;
   int buttonStripId_ = 0;

@@ -6,6 +6,7 @@
 
 #include "gui/widgets/Combo.h"
 #include "gui/widgets/FontControl.h"
+#include "gui/widgets/SkinBitmapCache.h"
 #include "gui/widgets/TextFormat.h"
 
 namespace Calyxon::GUI {
@@ -62,8 +63,8 @@ void ComboList::paintEvent(QPaintEvent*) {
   for (int i = 0; i < texts.size(); ++i) {
     const QRect row(0, i * rowHeight_, area.width(), rowHeight_);
     if (strip_)
-      p.drawImage(row.topLeft(), *strip_,
-                  QRect(i == hover_ ? highlightOffset_ : 0, 0, row.width(), row.height()));
+      strip_->Draw(p, row.topLeft(),
+                   QRect(i == hover_ ? highlightOffset_ : 0, 0, row.width(), row.height()));
     p.drawText(row.adjusted(kTextInset, 0, -kTextInset, 0), QtTextFlags(DT_VCENTER | DT_SINGLELINE),
                texts[i]);
   }

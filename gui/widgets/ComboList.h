@@ -9,9 +9,9 @@
 #include <QPointer>
 #include <QWidget>
 
-class QImage;
-
 namespace Calyxon::GUI {
+
+class SkinBitmap;
 
 class Combo;
 
@@ -42,7 +42,7 @@ class ComboList : public QWidget {
   void Close(bool chosen);
 
   QPointer<Combo> owner_;
-  const QImage* strip_ = nullptr;
+  const SkinBitmap* strip_ = nullptr;
   int highlightOffset_ = 0;
   int rowHeight_ = 0;
   int hover_ = -1;

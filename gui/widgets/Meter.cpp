@@ -70,10 +70,9 @@ void Meter::paintEvent(QPaintEvent*) {
   QPainter p(this);
   // Value 159 puts the split one above the strip: the whole column is lit, as at 158.
   const int split = std::clamp(split_, 0, height_);
-  if (split > 0) p.drawImage(QPoint(0, 0), *strip_, QRect(0, 0, columnWidth_, split));
+  if (split > 0) strip_->Draw(p, QPoint(0, 0), QRect(0, 0, columnWidth_, split));
   if (split < height_)
-    p.drawImage(QPoint(0, split), *strip_,
-                QRect(columnWidth_, split, columnWidth_, height_ - split));
+    strip_->Draw(p, QPoint(0, split), QRect(columnWidth_, split, columnWidth_, height_ - split));
 }
 
 }  // namespace Calyxon::GUI

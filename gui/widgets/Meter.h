@@ -10,9 +10,9 @@
 #include "gui/widgets/Window.h"
 #include "res/ResourceIds.h"
 
-class QImage;
-
 namespace Calyxon::GUI {
+
+class SkinBitmap;
 
 inline constexpr int kMeterSteps = 158;
 inline constexpr int kMeterThresholds = 159;
@@ -46,7 +46,7 @@ class Meter : public Window, public NumericControl {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  const QImage* strip_ = nullptr;
+  const SkinBitmap* strip_ = nullptr;
   int split_ = -1;
   int height_ = 0;
   int columnWidth_ = 0;

@@ -5,6 +5,7 @@
 #include "gui/widgets/FontControl.h"
 #include "gui/widgets/InlineEdit.h"
 #include "gui/widgets/NumberText.h"
+#include "gui/widgets/SkinBitmapCache.h"
 
 namespace Calyxon::GUI {
 
@@ -50,7 +51,8 @@ void NumberDisplay::OnClicked() {
   // The editor takes the display's face and text colour as they are now: the view sets
   // the colour after Init.
   if (Strip())
-    editor_->MatchDisplay(Strip()->copy(editor_->geometry()), ColorFromColorRef(TextColorOff()));
+    editor_->MatchDisplay(Strip()->Copy(editor_->geometry(), devicePixelRatioF()),
+                          ColorFromColorRef(TextColorOff()));
   editor_->Begin(Text());
 }
 

@@ -21,7 +21,7 @@ double PointerAngle(QPointF centre, QPointF pointer) {
 Pot::Pot(QWidget* parent, int controlId) : Window(parent, controlId) {}
 
 bool Pot::Load() {
-  const QImage* strip = SkinBitmapCache::Instance().LoadSkinBitmap(kStripId);
+  const SkinBitmap* strip = SkinBitmapCache::Instance().LoadSkinBitmap(kStripId);
   if (!strip || strip->height() == 0) return false;
   currentStrip_ = strip;
   frameCount_ = strip->width() / strip->height();
@@ -53,7 +53,7 @@ void Pot::paintEvent(QPaintEvent*) {
   const int frame = CurrentFrame();
   if (!currentStrip_ || frame < 0) return;
   QPainter p(this);
-  p.drawImage(QPoint(0, 0), *currentStrip_, QRect(QPoint(width() * frame, 0), size()));
+  currentStrip_->Draw(p, QPoint(0, 0), QRect(QPoint(width() * frame, 0), size()));
 }
 
 void Pot::mousePressEvent(QMouseEvent* e) {
@@ -105,7 +105,7 @@ bool BigKnob::Load() {
   SkinBitmapCache& cache = SkinBitmapCache::Instance();
   int total = 0;
   for (size_t i = 0; i < kStripIds.size(); ++i) {
-    const QImage* strip = cache.LoadSkinBitmap(kStripIds[i]);
+    const SkinBitmap* strip = cache.LoadSkinBitmap(kStripIds[i]);
     if (!strip || strip->height() == 0) return false;
     strips_[i] = strip;
     counts_[i] = strip->width() / strip->height();

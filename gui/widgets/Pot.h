@@ -11,9 +11,9 @@
 #include "gui/widgets/Window.h"
 #include "res/ResourceIds.h"
 
-class QImage;
-
 namespace Calyxon::GUI {
+
+class SkinBitmap;
 
 // The pointer's angle around `centre`, clockwise from straight up, in half-turns:
 // up 0, right 0.5, left −0.5, down 1; the result lies in (−1, 1].
@@ -48,7 +48,7 @@ class Pot : public Window, public NumericControl {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-  const QImage* currentStrip_ = nullptr;
+  const SkinBitmap* currentStrip_ = nullptr;
   int frameCount_ = 0;
   QPointF centre_;
 
@@ -70,7 +70,7 @@ class BigKnob : public Pot {
   int FrameFromFraction(double fraction) override;
 
  private:
-  std::array<const QImage*, 4> strips_{};
+  std::array<const SkinBitmap*, 4> strips_{};
   std::array<int, 4> counts_{};
 };
 

@@ -45,8 +45,8 @@ bool Slider::SetValue(std::int32_t value) {
 void Slider::paintEvent(QPaintEvent*) {
   if (!track_) return;
   QPainter p(this);
-  p.drawImage(QPoint(0, 0), *track_);
-  if (thumbImage_) p.drawImage(thumb_.topLeft(), *thumbImage_);
+  track_->Draw(p, QPoint(0, 0), QRect(QPoint(0, 0), track_->size()));
+  if (thumbImage_) thumbImage_->Draw(p, thumb_.topLeft(), QRect(QPoint(0, 0), thumbImage_->size()));
 }
 
 void Slider::mousePressEvent(QMouseEvent* e) {

@@ -10,9 +10,9 @@
 #include "gui/widgets/Window.h"
 #include "res/ResourceIds.h"
 
-class QImage;
-
 namespace Calyxon::GUI {
+
+class SkinBitmap;
 
 class Slider : public Window, public NumericControl {
  public:
@@ -45,8 +45,8 @@ class Slider : public Window, public NumericControl {
  private:
   void Report(std::uint16_t code);
 
-  const QImage* track_ = nullptr;
-  const QImage* thumbImage_ = nullptr;
+  const SkinBitmap* track_ = nullptr;
+  const SkinBitmap* thumbImage_ = nullptr;
   QRect thumb_;
   bool captured_ = false;
   bool dragging_ = false;

@@ -162,7 +162,7 @@ QImage PaintNumberWindow(const SkinLayout& l) {
   const QColor tint = l.id == Res::kBitmapVolumeNumberWindow   ? QColor(44, 26, 8)
                       : l.id == Res::kBitmapBufferNumberWindow ? QColor(10, 20, 34)
                                                                : QColor(10, 26, 28);
-  GlassWindow(p, image.rect(), tint);
+  GlassWindow(p, Bounds(image), tint);
   p.end();
   return image;
 }
@@ -179,13 +179,13 @@ QImage PaintPicture(const SkinLayout& l) {
     const QColor colour = l.id == Res::kBitmapPictureInst  ? Palette::kYellow
                           : l.id == Res::kBitmapPictureMic ? Palette::kRed
                                                            : Palette::kGreen;
-    GlassWindow(p, image.rect(), QColor(12, 13, 15));
+    GlassWindow(p, Bounds(image), QColor(12, 13, 15));
     Led(p, QPointF(7, 8), 2.3, colour, true);
     Legend(p, QRectF(11, 0, l.width - 12, l.height), QString::fromUtf8(name),
            Mix(colour, Qt::white, 0.3), 8, Qt::AlignCenter);
   } else {
     // Bus name plate of a mix page.
-    BrushedMetal(image, image.rect(), QColor(24, 26, 30), static_cast<uint32_t>(l.id), 0.5);
+    BrushedMetal(image, Bounds(image), QColor(24, 26, 30), static_cast<uint32_t>(l.id), 0.5);
     p.setPen(QColor(0, 0, 0, 140));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(0.5, 0.5, l.width - 1, l.height - 1), 2, 2);

@@ -93,12 +93,17 @@ QColor MeterColour(int row) {
   return green;
 }
 
+// The meter is drawn pixel by pixel in its logical rows (a row is 0.3 dB); at scale 2
+// each logical pixel covers a square of device pixels.
 void MeterColumn(QImage& image, int x0, bool lit) {
   constexpr int kWidth = 17;
   constexpr int kBarRows = 158;
-  for (int y = 0; y < image.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < kWidth; ++x) {
+  const int scale = static_cast<int>(image.devicePixelRatio());
+  for (int dy = 0; dy < image.height(); ++dy) {
+    const int y = dy / scale;
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(dy));
+    for (int dx = 0; dx < kWidth * scale; ++dx) {
+      const int x = dx / scale;
       QColor c(9, 10, 12);  // bezel
       if (y == kBarRows) {
         c = QColor(58, 62, 70);  // frame line under the bar, alike in both columns
@@ -121,7 +126,7 @@ void MeterColumn(QImage& image, int x0, bool lit) {
       } else if (x == 1 || x == 15) {
         c = QColor(20, 21, 24);
       }
-      line[x0 + x] = c.rgb();
+      line[x0 * scale + dx] = c.rgb();
     }
   }
 }

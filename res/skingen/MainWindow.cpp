@@ -1,5 +1,5 @@
-// The main window: the shaped panel (its outside pure green, which the window's colour
-// key makes transparent) and its close and minimise buttons.
+// The main window: the shaped panel (its outside drawn in the colour key, pure green, and
+// then made transparent) and its close and minimise buttons.
 #include <QPainterPath>
 
 #include "res/ResourceIds.h"
@@ -18,24 +18,52 @@ const QRect kViewRect(30, 145, 640, 483);
 const QRect kCloseRect(658, 109, 29, 10);
 const QRect kMinimiseRect(624, 109, 29, 10);
 
+// The colour of the rim round the panel.
+const QColor kRim(14, 15, 17);
+
+// The picture with every pixel of the colour key made transparent (alpha 0), so that the
+// window draws nothing there on any platform, composited or not.
+QImage KeyedOut(const QImage& picture) {
+  QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const QRgb key = kColourKey.rgb();
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (line[x] == key) line[x] = 0;
+    }
+  }
+  return image;
+}
+
 QImage Background(const SkinLayout& l) {
-  QImage image = NewImage(l.width, l.height, kColourKey);
   const QRect outline(4, 4, l.width - 8, l.height - 8);
   QPainterPath shape;
   shape.addRoundedRect(QRectF(outline), 26, 26);
 
-  // The silhouette is drawn without antialiasing: a blended edge pixel would be a shade
-  // of green that the colour key keeps, leaving a green fringe round the window.
+  // The silhouette is the window's shape, which lives in logical pixels: it is drawn at
+  // scale 1 without antialiasing (a blended edge pixel would be a shade of green that the
+  // colour key keeps, leaving a green fringe round the window), and at scale 2 each of
+  // its pixels covers a square of four, so that the picture fills exactly the shape that
+  // the window cuts from its scale-1 picture.
+  QImage silhouette(l.width, l.height, QImage::Format_RGB32);
+  silhouette.fill(kColourKey);
   {
-    QPainter p(&image);
+    QPainter p(&silhouette);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(14, 15, 17));
+    p.setBrush(kRim);
     p.drawPath(shape);
+  }
+  QImage image = NewImage(l.width, l.height, kColourKey);
+  const int scale = DrawingScale();
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    const auto* from = reinterpret_cast<const QRgb*>(silhouette.constScanLine(y / scale));
+    for (int x = 0; x < image.width(); ++x) line[x] = from[x / scale];
   }
   // Brushed face inside the rim, then the details on top.
   QImage face = NewImage(l.width, l.height);
-  BrushedMetal(face, face.rect(), Palette::kMetal, Res::kBitmapBackground);
+  BrushedMetal(face, Bounds(face), Palette::kMetal, Res::kBitmapBackground);
   QPainter p;
   BeginPainter(p, image);
   QPainterPath inner;
@@ -99,7 +127,7 @@ QImage Background(const SkinLayout& l) {
     Screw(p, c, 6, 30 + c.x() * 0.1);
   }
   p.end();
-  return image;
+  return KeyedOut(image);
 }
 
 // A small window button: `glyph` 0 for close (a cross), 1 for minimise (a bar).

@@ -13,7 +13,7 @@ const QColor kPanelGround = Palette::kGround;
 
 QImage PageBase(int seed) {
   QImage image = NewImage(kPageWidth, kPageHeight);
-  BrushedMetal(image, image.rect(), Palette::kMetal, static_cast<uint32_t>(seed));
+  BrushedMetal(image, Bounds(image), Palette::kMetal, static_cast<uint32_t>(seed));
   return image;
 }
 
@@ -25,7 +25,7 @@ void StripPanel(QImage& image, QRect rect, const QString& title, uint32_t seed,
   }
   // A faint grain only, so that the panel and the flat ground of the controls agree.
   QImage grain = NewImage(rect.width(), rect.height());
-  BrushedMetal(grain, grain.rect(), kPanelGround, seed, 0.25);
+  BrushedMetal(grain, Bounds(grain), kPanelGround, seed, 0.25);
   {
     QPainter p(&image);
     p.drawImage(rect.topLeft(), grain);

@@ -12,7 +12,15 @@ namespace {
 // Resolution of every skin image, fixed so that text sizes never follow the screen.
 constexpr int kDotsPerMeter = 3780;
 constexpr double kDotsPerInch = kDotsPerMeter * 0.0254;
+int drawingScale = 1;
 }  // namespace
+
+void SetDrawingScale(int scale) { drawingScale = scale; }
+int DrawingScale() { return drawingScale; }
+
+QRect Bounds(const QImage& image) {
+  return QRect(QPoint(0, 0), image.deviceIndependentSize().toSize());
+}
 
 QColor Mix(QColor a, QColor b, double t) {
   t = std::clamp(t, 0.0, 1.0);
@@ -22,7 +30,10 @@ QColor Mix(QColor a, QColor b, double t) {
 }
 
 QImage NewImage(int width, int height, QColor fill) {
-  QImage image(width, height, QImage::Format_RGB32);
+  QImage image(width * drawingScale, height * drawingScale, QImage::Format_RGB32);
+  image.setDevicePixelRatio(drawingScale);
+  // The resolution stays that of a logical pixel: fonts take their pixel sizes from it,
+  // and the device pixel ratio doubles them at scale 2.
   image.setDotsPerMeterX(kDotsPerMeter);
   image.setDotsPerMeterY(kDotsPerMeter);
   image.fill(fill);
@@ -30,7 +41,8 @@ QImage NewImage(int width, int height, QColor fill) {
 }
 
 void BrushedMetal(QImage& image, QRect rect, QColor base, uint32_t seed, double grain) {
-  rect = rect.intersected(image.rect());
+  const int scale = static_cast<int>(image.devicePixelRatio());
+  rect = QRect(rect.topLeft() * scale, rect.size() * scale).intersected(image.rect());
   Noise noise(seed);
   // Each row carries a long streak value; pixels wander a little around it, and a slow
   // sheen runs across the whole width so the face does not look flat.

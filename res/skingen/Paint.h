@@ -47,10 +47,21 @@ inline const QColor kYellow{246, 214, 70};
 inline const QColor kBlue{90, 150, 255};
 }  // namespace Palette
 
-// A new RGB32 image of the given size, filled with `fill`.
+// The scale the skin is being drawn at, in device pixels per logical pixel (1 or 2). The
+// generator draws the whole skin at one scale at a time; every image NewImage makes
+// carries it as its device pixel ratio, so that the painters draw in the logical pixels
+// of the bitmap table and QPainter puts twice the pixels into every shape and glyph.
+void SetDrawingScale(int scale);
+int DrawingScale();
+
+// A new RGB32 image of the given logical size at the drawing scale, filled with `fill`.
 QImage NewImage(int width, int height, QColor fill = Palette::kMetal);
 
-// Fills `rect` with brushed anodised metal around `base`: horizontal grain, no banding.
+// An image's area in logical pixels.
+QRect Bounds(const QImage& image);
+
+// Fills `rect` (logical pixels) with brushed anodised metal around `base`: horizontal
+// grain, no banding. The grain is made per device pixel, so it stays fine at scale 2.
 void BrushedMetal(QImage& image, QRect rect, QColor base, uint32_t seed, double grain = 1.0);
 
 // A painter on `image` with antialiasing for shapes and text.

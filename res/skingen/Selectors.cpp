@@ -109,7 +109,7 @@ QImage PaintSelectorPart(const SkinLayout& l) {
   QImage image = NewImage(l.width, l.height, Palette::kGround);
   QPainter p;
   BeginPainter(p, image);
-  const QRect all = image.rect();
+  const QRect all = Bounds(image);
   switch (l.id) {
     case Res::kBitmapUnitSelectorList:
     case Res::kBitmapSelector70List:

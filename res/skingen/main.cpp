@@ -1,10 +1,13 @@
 // calyxon-skingen: draws every skin bitmap and writes the skin pack the program links,
 // or draws the program icon.
-//   calyxon-skingen <skin.pack> [--preview <folder>]
+//   calyxon-skingen <skin.pack> [--scale 2] [--preview <folder>]
 //   calyxon-skingen --icons <folder> <name>
+// --scale 2 draws the pack of the dense screens: every bitmap at twice its size, drawn
+// (not resampled) with QPainter in the same logical coordinates.
 // --icons writes the icon as an icon theme: <folder>/hicolor/<N>x<N>/apps/<name>.png for
 // every bitmap size and <folder>/hicolor/scalable/apps/<name>.svg.
-// --preview also writes each bitmap as <id>.bmp and <id>.png into the folder, for
+// --preview also writes each bitmap as <id>.bmp and <id>.png (<id>@2x.… at scale 2) into
+// the folder, for
 // looking at the artwork. Runs on Qt's offscreen platform; needs the Liberation Sans
 // Narrow files of fonts-liberation.
 #include <QDir>
@@ -84,29 +87,47 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() == 4 && args[1] == QLatin1String("--icons")) return WriteIcons(args[2], args[3]);
-  if (args.size() != 2 && !(args.size() == 4 && args[2] == QLatin1String("--preview"))) {
+  int scale = 1;
+  QString previewDir;
+  bool usable = args.size() >= 2 && !args[1].startsWith(QLatin1String("--"));
+  for (qsizetype i = 2; usable && i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) {
+      usable = false;
+    } else if (args[i] == QLatin1String("--scale") &&
+               (args[i + 1] == QLatin1String("1") || args[i + 1] == QLatin1String("2"))) {
+      scale = args[i + 1].toInt();
+    } else if (args[i] == QLatin1String("--preview")) {
+      previewDir = args[i + 1];
+    } else {
+      usable = false;
+    }
+  }
+  if (!usable) {
     std::fprintf(stderr,
-                 "usage: calyxon-skingen <skin.pack> [--preview <folder>]\n"
+                 "usage: calyxon-skingen <skin.pack> [--scale 2] [--preview <folder>]\n"
                  "       calyxon-skingen --icons <folder> <name>\n");
     return 2;
   }
   if (!LoadFonts()) return 1;
-  const QString previewDir = args.size() == 4 ? args[3] : QString();
   if (!previewDir.isEmpty()) QDir().mkpath(previewDir);
+  SkinGen::SetDrawingScale(scale);
 
   const auto layouts = Res::SkinLayouts();
   std::vector<QImage> images;
   images.reserve(layouts.size());
   for (const Res::SkinLayout& layout : layouts) {
     QImage image = SkinGen::PaintSkin(layout);
-    if (image.isNull() || image.width() != layout.width || image.height() != layout.height ||
-        image.format() != QImage::Format_RGB32) {
-      std::fprintf(stderr, "calyxon-skingen: bitmap %d was not drawn at %dx%d RGB32\n", layout.id,
-                   layout.width, layout.height);
+    if (image.isNull() || image.width() != layout.width * scale ||
+        image.height() != layout.height * scale ||
+        (image.format() != QImage::Format_RGB32 &&
+         image.format() != QImage::Format_ARGB32_Premultiplied)) {
+      std::fprintf(stderr, "calyxon-skingen: bitmap %d was not drawn at %dx%d RGB32 or ARGB32\n",
+                   layout.id, layout.width * scale, layout.height * scale);
       return 1;
     }
     if (!previewDir.isEmpty()) {
-      const QString base = previewDir + QLatin1Char('/') + QString::number(layout.id);
+      const QString base = previewDir + QLatin1Char('/') + QString::number(layout.id) +
+                           (scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale));
       if (!image.save(base + QStringLiteral(".bmp")) ||
           !image.save(base + QStringLiteral(".png"))) {
         std::fprintf(stderr, "calyxon-skingen: cannot write %s\n", qPrintable(base));
@@ -137,13 +158,18 @@ int main(int argc, char** argv) {
   Res::WriteLE32(pack, 0, Res::kSkinPackMagic);
   Res::WriteLE32(pack, 4, Res::kSkinPackVersion);
   Res::WriteLE32(pack, 8, static_cast<uint32_t>(layouts.size()));
+  Res::WriteLE32(pack, 12, static_cast<uint32_t>(scale));
   for (std::size_t i = 0; i < layouts.size(); ++i) {
+    const QImage& image = images[i];
     const std::size_t at = Res::kSkinPackHeaderSize + i * Res::kSkinPackEntrySize;
     Res::WriteLE32(pack, at, static_cast<uint32_t>(layouts[i].id));
-    Res::WriteLE32(pack, at + 4, static_cast<uint32_t>(layouts[i].width));
-    Res::WriteLE32(pack, at + 8, static_cast<uint32_t>(layouts[i].height));
-    Res::WriteLE32(pack, at + 12, static_cast<uint32_t>(offsets[i]));
-    const QImage& image = images[i];
+    Res::WriteLE32(pack, at + 4, static_cast<uint32_t>(image.width()));
+    Res::WriteLE32(pack, at + 8, static_cast<uint32_t>(image.height()));
+    Res::WriteLE32(pack, at + 12,
+                   image.format() == QImage::Format_ARGB32_Premultiplied
+                       ? Res::kSkinPackPremultiplied
+                       : Res::kSkinPackOpaque);
+    Res::WriteLE32(pack, at + 16, static_cast<uint32_t>(offsets[i]));
     const std::size_t rowBytes = static_cast<std::size_t>(image.width()) * 4;
     for (int y = 0; y < image.height(); ++y) {
       std::memcpy(pack.data() + offsets[i] + rowBytes * static_cast<std::size_t>(y),

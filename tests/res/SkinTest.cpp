@@ -130,16 +130,64 @@ QImage Frame(const QImage& strip, int frames, int index) {
   return strip.copy(index * w, 0, w, strip.height());
 }
 
-TEST_F(SkinTest, EveryBitmapExistsAtItsExactSizeIn24BitColour) {
+TEST_F(SkinTest, EveryBitmapExistsAtItsExactSizeAtBothScales) {
   for (const Expected& e : kExpected) {
-    SCOPED_TRACE(e.id);
-    const QImage image = SkinImage(e.id);
-    ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), QSize(e.width, e.height));
+    for (int scale : kSkinScales) {
+      SCOPED_TRACE(e.id * 10 + scale);
+      const QImage image = SkinImage(e.id, scale);
+      ASSERT_FALSE(image.isNull());
+      EXPECT_EQ(image.size(), QSize(e.width, e.height) * scale);
+      // Opaque 24-bit colour, but for the window background and its transparent outside.
+      EXPECT_EQ(image.format(), e.id == kBitmapBackground ? QImage::Format_ARGB32_Premultiplied
+                                                          : QImage::Format_RGB32);
+    }
     EXPECT_EQ(SkinSize(e.id), QSize(e.width, e.height));
-    EXPECT_TRUE(image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_RGB888);
     EXPECT_EQ(e.width % e.frames, 0);
   }
+  EXPECT_TRUE(SkinImage(kBitmapMeter, 3).isNull());
+  EXPECT_TRUE(SkinImage(kBitmapMeter, 0).isNull());
+}
+
+TEST_F(SkinTest, TheScaleTwoSetIsDrawnNotResampled) {
+  // A picture drawn at twice the pixels has detail of its own: it differs from the scale-1
+  // picture with every pixel doubled, most at the edges of its legends and shapes.
+  for (int id : {kBitmapHeader, kBitmapInputPage, kBitmapMixPage}) {
+    SCOPED_TRACE(id);
+    const QImage one = SkinImage(id, 1);
+    const QImage doubled =
+        one.scaled(one.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QImage two = SkinImage(id, 2);
+    ASSERT_EQ(two.size(), doubled.size());
+    int differing = 0;
+    for (int y = 0; y < two.height(); ++y) {
+      for (int x = 0; x < two.width(); ++x) {
+        const QRgb a = two.pixel(x, y);
+        const QRgb b = doubled.pixel(x, y);
+        if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                std::abs(qBlue(a) - qBlue(b)) >
+            48)
+          ++differing;
+      }
+    }
+    EXPECT_GT(differing, two.width() * two.height() / 50);
+  }
+}
+
+TEST_F(SkinTest, TheBackgroundIsTransparentWhereTheWindowIsCutOutAtBothScales) {
+  // The window's shape comes from the scale-1 picture: the scale-2 picture is transparent
+  // on exactly its doubled pixels, so nothing it draws is cut off and no hole shows.
+  const QImage one = SkinImage(kBitmapBackground, 1);
+  const QImage two = SkinImage(kBitmapBackground, 2);
+  ASSERT_EQ(two.size(), one.size() * 2);
+  int wrong = 0;
+  for (int y = 0; y < two.height(); ++y) {
+    for (int x = 0; x < two.width(); ++x) {
+      const bool clear = qAlpha(one.pixel(x / 2, y / 2)) == 0;
+      const QRgb c = two.pixel(x, y);
+      if (clear ? c != 0 : qAlpha(c) != 255) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(SkinTest, ListsExactlyTheBitmapsTheWidgetsUse) {
@@ -163,19 +211,20 @@ TEST_F(SkinTest, UnknownIdsGiveNullImages) {
   }
 }
 
-TEST_F(SkinTest, BackgroundIsPureGreenOutsideThePanelOnly) {
+TEST_F(SkinTest, BackgroundIsTransparentOutsideThePanelOnly) {
+  // The outside is drawn in the colour key and made transparent when the skin is drawn,
+  // so that no green pixel is ever painted.
   const QImage bg = SkinImage(kBitmapBackground);
   ASSERT_EQ(bg.size(), QSize(703, 678));
-  const QRgb green = qRgb(0, 255, 0);
   for (QPoint p : {QPoint(0, 0), QPoint(702, 0), QPoint(0, 677), QPoint(702, 677)}) {
     SCOPED_TRACE(p.x() * 1000 + p.y());
-    EXPECT_EQ(bg.pixel(p) & 0xFFFFFF, green & 0xFFFFFF);
+    EXPECT_EQ(bg.pixel(p), 0u);
   }
   // The view's area and the two buttons' places are solid panel.
   for (QPoint p :
        {QPoint(351, 339), QPoint(30, 145), QPoint(669, 627), QPoint(660, 112), QPoint(626, 112)}) {
     SCOPED_TRACE(p.x() * 1000 + p.y());
-    EXPECT_NE(bg.pixel(p) & 0xFFFFFF, green & 0xFFFFFF);
+    EXPECT_EQ(qAlpha(bg.pixel(p)), 255);
   }
 }
 
@@ -198,25 +247,32 @@ TEST_F(SkinTest, PageBackgroundsLeaveFourRowsThatTheFrameColourContinuesTheBezel
 }
 
 TEST_F(SkinTest, BackgroundHasNoGreenFringeAndNoHolesInThePanel) {
-  // The colour key cuts only exact (0,255,0) pixels: an edge blended towards green would
-  // stay visible as a green fringe, and a key pixel inside the panel would be a hole.
-  const QImage bg = SkinImage(kBitmapBackground);
-  ASSERT_FALSE(bg.isNull());
-  const QRect inside(20, 20, 663, 638);
-  int fringe = 0;
-  int holes = 0;
-  for (int y = 0; y < bg.height(); ++y) {
-    for (int x = 0; x < bg.width(); ++x) {
-      const QRgb c = bg.pixel(x, y);
-      if ((c & 0xFFFFFF) == 0x00FF00) {
-        holes += inside.contains(x, y) ? 1 : 0;
-        continue;
+  // Only the exact key pixels were made transparent: an edge blended towards green would
+  // stay visible as a green fringe, and a transparent pixel inside the panel would be a
+  // hole. Every pixel is either transparent or opaque.
+  for (int scale : kSkinScales) {
+    SCOPED_TRACE(scale);
+    const QImage bg = SkinImage(kBitmapBackground, scale);
+    ASSERT_FALSE(bg.isNull());
+    const QRect inside(20 * scale, 20 * scale, 663 * scale, 638 * scale);
+    int fringe = 0;
+    int holes = 0;
+    int blended = 0;
+    for (int y = 0; y < bg.height(); ++y) {
+      for (int x = 0; x < bg.width(); ++x) {
+        const QRgb c = bg.pixel(x, y);
+        if (qAlpha(c) == 0) {
+          holes += inside.contains(x, y) ? 1 : 0;
+          continue;
+        }
+        if (qAlpha(c) != 255) ++blended;
+        if (qGreen(c) > qRed(c) + 60 && qGreen(c) > qBlue(c) + 60) ++fringe;
       }
-      if (qGreen(c) > qRed(c) + 60 && qGreen(c) > qBlue(c) + 60) ++fringe;
     }
+    EXPECT_EQ(fringe, 0);
+    EXPECT_EQ(holes, 0);
+    EXPECT_EQ(blended, 0);
   }
-  EXPECT_EQ(fringe, 0);
-  EXPECT_EQ(holes, 0);
 }
 
 TEST_F(SkinTest, EveryBitmapCarriesArtwork) {

@@ -147,7 +147,7 @@ TEST_F(MainViewBuild, PagesPaintTheirBitmapAndTheFrameColourInTheRowsBelowIt) {
     QImage shot(page->size(), QImage::Format_RGB32);
     shot.fill(Qt::magenta);
     page->render(&shot, QPoint(), QRegion(), QWidget::DrawWindowBackground);  // not its controls
-    const QImage& bitmap = *SkinBitmapCache::Instance().LoadSkinBitmap(backgrounds[k]);
+    const QImage& bitmap = SkinBitmapCache::Instance().LoadSkinBitmap(backgrounds[k])->Picture();
     ASSERT_EQ(bitmap.height(), Res::kPageBackgroundHeight);
     int wrong = 0;
     for (int y = 0; y < shot.height(); ++y)

@@ -56,9 +56,9 @@ inline const FontControl& TestFont() {
 }
 
 inline const QImage& Skin(int id) {
-  const QImage* image = SkinBitmapCache::Instance().LoadSkinBitmap(id);
+  const SkinBitmap* bitmap = SkinBitmapCache::Instance().LoadSkinBitmap(id);
   static const QImage none;
-  return image ? *image : none;
+  return bitmap ? bitmap->Picture() : none;
 }
 
 // What the widget paints, as an image of its size.
