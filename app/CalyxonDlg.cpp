@@ -51,7 +51,13 @@ CCalyxonDlg::CCalyxonDlg(std::string positionFile, const ViewFactory& makeView)
   setFont(Res::PanelFont());
 
   SetDragAnywhere(true);
-  (void)SetBackground(Res::SkinImage(Res::kBitmapBackground));  // none: template size
+  // None: the window keeps its template size.
+  if (const GUI::SkinBitmap* background =
+          GUI::SkinBitmapCache::Instance().LoadSkinBitmap(Res::kBitmapBackground)) {
+    (void)SetBackground(*background);
+  } else {
+    (void)SetBackground(QImage());
+  }
   SetBackgroundLayout(BackgroundLayout::Sized);
   SetColourKey(kColourKey);
 
@@ -136,14 +142,24 @@ void CCalyxonDlg::ShowAbout() {
   about.exec();
 }
 
+bool CCalyxonDlg::KeepsPosition() const {
+  return !positionFile_.empty() &&
+         PlatformKeepsPosition(QGuiApplication::platformName().toStdString());
+}
+
 void CCalyxonDlg::SavePosition() {
-  if (positionFile_.empty()) return;
+  // Where the platform reports no position (Wayland) the window's is always 0, 0: the
+  // file keeps the one stored where it does.
+  if (!KeepsPosition()) return;
   (void)WritePosition(positionFile_, pos());  // a failed write keeps the old file
 }
 
 void CCalyxonDlg::RestorePosition() {
-  if (positionFile_.empty()) return;
-  move(ReadPosition(positionFile_, pos(), ScreenSize()));
+  if (!KeepsPosition()) return;
+  // Without a stored position the window is not moved at all: a window that was moved
+  // before it is shown asks the window manager for that place, and one that was not is
+  // placed by it.
+  if (const std::optional<QPoint> at = ReadPosition(positionFile_, pos(), ScreenSize())) move(*at);
 }
 
 bool CCalyxonDlg::IsDragArea(QPoint point) const {

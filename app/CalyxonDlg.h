@@ -75,6 +75,9 @@ class CCalyxonDlg : public CDialogSK, public GUI::MessageTarget, public Automati
   [[nodiscard]] bool RepaintAfterMove() const { return repaintAfterMove_; }
   [[nodiscard]] bool IsClosing() const { return closing_; }
 
+  // The position file is read and written only where the platform keeps positions
+  // (PlatformKeepsPosition), and only with a file named.
+  [[nodiscard]] bool KeepsPosition() const;
   void SavePosition();
   void RestorePosition();
   void ToggleAlwaysOnTop();

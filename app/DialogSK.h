@@ -1,8 +1,12 @@
 // CDialogSK: a borderless top-level window painted from a background bitmap that also
-// gives it its shape. One colour of the bitmap is the colour key: its pixels are cut out
-// of the window, so they neither show nor take the pointer. A left-button press on the
-// background moves the window, through the window manager's own move where it offers
-// one and by following the pointer where it does not.
+// gives it its shape. One colour of the bitmap is the colour key: its pixels, and the
+// bitmap's transparent ones, are cut out of the window, so they neither show nor take the
+// pointer. The window has a translucent background and draws nothing there, which is
+// what hides them under a compositor (Wayland always has one); the same shape is the
+// window's mask, which on X11 cuts them out of the window itself (with or without a
+// compositing manager) and on Wayland is the surface's input region. A left-button press
+// on the background moves the window, through the window manager's own move where it
+// offers one and by following the pointer where it does not.
 #pragma once
 
 #include <QImage>
@@ -11,6 +15,8 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+
+#include "gui/widgets/SkinBitmapCache.h"
 
 namespace Calyxon::App {
 
@@ -27,8 +33,11 @@ class CDialogSK : public QWidget {
   explicit CDialogSK(QWidget* parent = nullptr);
   ~CDialogSK() override;
 
-  // Takes the background; false (and no background) for a null image. Repaints.
+  // Takes the background; false (and no background) for a null image. Repaints. A skin
+  // bitmap is painted from its scale-2 picture on dense screens; its shape and size are
+  // those of its scale-1 picture, in logical pixels.
   bool SetBackground(const QImage& background);
+  bool SetBackground(const GUI::SkinBitmap& background);
   // Stores the layout; Sized with a background resizes the window to it without moving it.
   void SetBackgroundLayout(BackgroundLayout layout);
   void SetDragAnywhere(bool on) { dragAnywhere_ = on; }
@@ -36,7 +45,8 @@ class CDialogSK : public QWidget {
   // the window keeps its rectangle.
   void SetColourKey(QRgb colour);
 
-  [[nodiscard]] const QImage& Background() const { return background_; }
+  // The background's scale-1 picture, as it was given.
+  [[nodiscard]] const QImage& Background() const { return background_.Picture(); }
   [[nodiscard]] BackgroundLayout Layout() const { return layout_; }
   // The window's shape: empty when no colour key applies (the whole rectangle counts).
   [[nodiscard]] const QRegion& Shape() const { return shape_; }
@@ -65,7 +75,10 @@ class CDialogSK : public QWidget {
   void ApplyShape();
   void PaintBackground();
 
-  QImage background_;
+  GUI::SkinBitmap background_{QImage()};
+  // The background with the colour key's pixels transparent, when it has such pixels
+  // (the skin's own bitmap has none: its outside is transparent already).
+  QImage keyedBackground_;
   BackgroundLayout layout_ = BackgroundLayout::TopLeft;
   bool dragAnywhere_ = true;
   std::optional<QRgb> colourKey_;

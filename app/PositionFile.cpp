@@ -20,17 +20,30 @@ std::string PositionFilePath() {
          ".xml";
 }
 
-QPoint ReadPosition(const std::string& path, QPoint current, QSize screen) {
+bool PlatformKeepsPosition(std::string_view platformName) {
+  // Qt's Wayland plugins are "wayland", "wayland-egl", "wayland-brcm" and the like.
+  return !platformName.starts_with("wayland");
+}
+
+std::optional<QPoint> ReadPosition(const std::string& path, QPoint current, QSize screen) {
   Config::HapiXml root;
-  if (!Config::HapiXml::LoadFile(path, root)) return current;
+  if (!Config::HapiXml::LoadFile(path, root)) return std::nullopt;
+  bool taken = false;
   for (const Config::HapiXml& position : root.Children()) {
     if (!position.HasName(kPosition)) continue;
     for (const Config::HapiXml& value : position.Children()) {
       const int v = value.GetIntText();
-      if (value.HasName(kLeft) && v >= 0 && v < screen.width()) current.setX(v);
-      if (value.HasName(kTop) && v >= 0 && v < screen.height()) current.setY(v);
+      if (value.HasName(kLeft) && v >= 0 && v < screen.width()) {
+        current.setX(v);
+        taken = true;
+      }
+      if (value.HasName(kTop) && v >= 0 && v < screen.height()) {
+        current.setY(v);
+        taken = true;
+      }
     }
   }
+  if (!taken) return std::nullopt;
   return current;
 }
 

@@ -45,7 +45,7 @@ class FakeView : public QWidget, public GUI::MessageTarget {
 };
 
 struct Pixels {
-  QPoint key;    // a pure green pixel
+  QPoint key;    // a pixel of the outside (drawn in the colour key, made transparent)
   QPoint panel;  // a pixel of the panel, outside the view and the buttons
 };
 
@@ -54,7 +54,7 @@ std::optional<Pixels> FindPixels(const QImage& image) {
   for (int y = 0; y < image.height() && !(key && panel); ++y) {
     for (int x = 0; x < image.width(); ++x) {
       const QPoint p(x, y);
-      const bool green = image.pixel(p) == kColourKey;
+      const bool green = image.pixel(p) == kColourKey || qAlpha(image.pixel(p)) == 0;
       if (green && !key) key = p;
       if (!green && !panel && !kViewRect.contains(p) && !kCloseButtonRect.contains(p) &&
           !kMinimiseButtonRect.contains(p)) {
@@ -128,6 +128,70 @@ TEST_F(CalyxonDlgTest, GreenPixelsAreCutOutOfTheShapeAndTakeNoPresses) {
   Drag(*dialog, pixels->panel, QPoint(20, 30));
   EXPECT_EQ(dialog->pos(), start + QPoint(20, 30));
   EXPECT_FALSE(dialog->IsMovingByHand());
+}
+
+// The number of pixels of `image` that show the colour key, and of those left transparent.
+struct Outside {
+  int green = 0;
+  int clear = 0;
+};
+Outside CountOutside(const QImage& image) {
+  Outside o;
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < argb.height(); ++y) {
+    for (int x = 0; x < argb.width(); ++x) {
+      const QRgb c = argb.pixel(x, y);
+      if (qAlpha(c) == 0) {
+        ++o.clear;
+      } else if ((c & 0xFFFFFF) == (kColourKey & 0xFFFFFF)) {
+        ++o.green;
+      }
+    }
+  }
+  return o;
+}
+
+TEST_F(CalyxonDlgTest, TheWindowDrawsNothingWhereItIsCutOut) {
+  // Under a compositor (always so on Wayland, where a mask does not clip drawing) what the
+  // window draws outside its shape would show: it draws nothing there, on a translucent
+  // background.
+  EXPECT_TRUE(dialog->testAttribute(Qt::WA_TranslucentBackground));
+  const QImage shot = dialog->grab().toImage();
+  ASSERT_EQ(shot.size(), QSize(703, 678));
+  const Outside outside = CountOutside(shot);
+  EXPECT_EQ(outside.green, 0);
+  EXPECT_GT(outside.clear, 4 * 20);  // the four rounded corners
+  for (QPoint corner : {QPoint(0, 0), QPoint(702, 0), QPoint(0, 677), QPoint(702, 677)}) {
+    SCOPED_TRACE(corner.x() * 1000 + corner.y());
+    EXPECT_EQ(qAlpha(shot.pixel(corner)), 0);
+    EXPECT_FALSE(dialog->Shape().contains(corner));
+  }
+  // Every transparent pixel is outside the shape, every other one on it.
+  int mismatched = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      if ((qAlpha(shot.pixel(x, y)) == 0) == dialog->Shape().contains(QPoint(x, y))) ++mismatched;
+    }
+  }
+  EXPECT_EQ(mismatched, 0);
+}
+
+TEST(CalyxonDlgKey, ABackgroundWithGreenPixelsIsPaintedTransparentThere) {
+  CDialogSK window;
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(QColor(20, 30, 40));
+  for (int x = 0; x < 40; ++x) picture.setPixel(x, 0, kColourKey);  // the top row
+  ASSERT_TRUE(window.SetBackground(picture));
+  window.SetBackgroundLayout(BackgroundLayout::Sized);
+  window.SetColourKey(kColourKey);
+  const QImage shot = window.grab().toImage();
+  const Outside outside = CountOutside(shot);
+  EXPECT_EQ(outside.green, 0);
+  EXPECT_EQ(outside.clear, 40);
+  EXPECT_FALSE(window.Shape().contains(QPoint(5, 0)));
+  EXPECT_TRUE(window.Shape().contains(QPoint(5, 1)));
+  // The picture itself is kept as it was given.
+  EXPECT_EQ(window.Background().pixel(5, 0), kColourKey);
 }
 
 TEST_F(CalyxonDlgTest, APressOnTheViewsBackgroundDoesNotMoveTheWindow) {
@@ -285,6 +349,21 @@ TEST(CalyxonDlgPosition, OpensWhereTheFileSaysWithinTheScreen) {
   CCalyxonDlg dialog(file);
   EXPECT_EQ(dialog.pos().y(), 100);
   EXPECT_GE(dialog.pos().x(), 0);
+  EXPECT_TRUE(dialog.testAttribute(Qt::WA_Moved));
+}
+
+TEST(CalyxonDlgPosition, WithoutAStoredPositionTheWindowManagerPlacesTheWindow) {
+  // A window moved before it is shown asks the window manager for that place; one never
+  // moved is placed by it.
+  TempDir dir;
+  for (const char* body : {"", "<Settings><Position><Left>-1</Left></Position></Settings>"}) {
+    SCOPED_TRACE(body);
+    const std::string file = dir.File("p.xml");
+    std::filesystem::remove(file);
+    if (*body != '\0') TempDir::Write(file, body);
+    CCalyxonDlg dialog(file);
+    EXPECT_FALSE(dialog.testAttribute(Qt::WA_Moved));
+  }
 }
 
 }  // namespace
