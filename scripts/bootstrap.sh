@@ -13,6 +13,7 @@ packages=(
   systemd libglib2.0-bin python3-dbus python3-gi libdbus-1-dev python3-xlib
   openbox python3-pyatspi python3-pil at-spi2-core man-db dpkg-dev file
   pipewire pipewire-bin jackd2
+  weston qt6-wayland
 )
 # Sanitizer and fuzzer runs need clang's runtime; they are optional for a user build.
 if [ "${CALYXON_BOOTSTRAP_CI:-0}" = 1 ]; then
