@@ -30,6 +30,13 @@ VIEW_X, VIEW_Y, VIEW_W, VIEW_H = 30, 145, 640, 483
 CLOSE_BUTTON = (672, 114)
 
 
+OPENBOX_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <placement><policy>Smart</policy><center>yes</center></placement>
+</openbox_config>
+"""
+
+
 class Failure(Exception):
     pass
 
@@ -104,7 +111,14 @@ class Desktop:
         self.root.change_attributes(event_mask=X.PropertyChangeMask | X.SubstructureNotifyMask)
         self.x.sync()
         check_atom = self.x.intern_atom("_NET_SUPPORTING_WM_CHECK")
-        self.procs.append(subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+        # openbox places a window that asks for no place of its own in the middle of the
+        # screen's free area (its default puts it in the top left corner, where a window
+        # placed at 0, 0 by its program would be too).
+        config = os.path.join(self.home, "openbox-rc.xml")
+        with open(config, "w") as f:
+            f.write(OPENBOX_CONFIG)
+        self.procs.append(subprocess.Popen(["openbox", "--sm-disable", "--config-file", config],
+                                           env=self.env,
                                            stdout=subprocess.DEVNULL,
                                            stderr=subprocess.DEVNULL))
         self.wait_x(lambda: self.root.get_full_property(check_atom, X.AnyPropertyType),

@@ -11,9 +11,9 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (CLOSE_BUTTON, MANAGER, MANAGER_PATH, SERVICE, SIM_SERVICE, VIEW_H,  # noqa
-                     VIEW_W, VIEW_X, VIEW_Y, Deadline, check, difference, run_cases,
-                     wait_for)
+from harness import (CLOSE_BUTTON, MANAGER, MANAGER_PATH, SCREEN_H, SCREEN_W, SERVICE,  # noqa
+                     SIM_SERVICE, VIEW_H, VIEW_W, VIEW_X, VIEW_Y, Deadline, check, difference,
+                     run_cases, wait_for)
 
 # Tab rectangles of the view (left, top, right, bottom), pages 0-9.
 TABS = [(1, 104, 80, 121), (83, 104, 176, 121), (223, 104, 269, 121), (269, 104, 315, 121),
@@ -158,6 +158,20 @@ def case_window_opens_where_it_was_left(desktop):
     check(desktop.origin(window) == moved,
           f"opened at {desktop.origin(window)}, left at {moved}")
     check(again.poll() is None, "the panel ended")
+
+
+def case_first_start_is_placed_by_the_window_manager(desktop):
+    """Without a stored position the window asks for no place: the window manager puts
+    it where it puts new windows (here, centred on the free screen)."""
+    position = os.path.join(desktop.env["CALYXON_CONFIG_DIR"], "Calyxon Control Panel.xml")
+    check(not os.path.exists(position), "a position is stored before the first start")
+    proc, window = start(desktop)
+    width, height = window.get_geometry().width, window.get_geometry().height
+    centred = ((SCREEN_W - width) // 2, (SCREEN_H - height) // 2)
+    x, y = desktop.origin(window)
+    check(abs(x - centred[0]) <= 1 and abs(y - centred[1]) <= 1,
+          f"opened at {(x, y)}, not where the window manager places it ({centred})")
+    check(proc.poll() is None, "the panel ended")
 
 
 def case_second_starts(desktop):
