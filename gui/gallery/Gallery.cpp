@@ -90,7 +90,7 @@ void Gallery::Overview() {
   std::vector<Place> places;
   int x = kGap, y = kGap, rowHeight = 0;
   for (const auto& shot : shots_) {
-    const QSize size = shot.second.size() * kScale;
+    const QSize size = shot.second.deviceIndependentSize().toSize() * kScale;
     const int w = std::max(size.width(), 120);
     if (x + w > kWidth && x > kGap) {
       x = kGap;
@@ -110,7 +110,8 @@ void Gallery::Overview() {
   p.setPen(Qt::white);
   for (const Place& place : places) {
     p.drawText(place.at + QPoint(0, 10), place.shot->first);
-    p.drawImage(QRect(place.at + QPoint(0, kLabel), place.shot->second.size() * kScale),
+    p.drawImage(QRect(place.at + QPoint(0, kLabel),
+                      place.shot->second.deviceIndependentSize().toSize() * kScale),
                 place.shot->second);
   }
   p.end();
@@ -119,10 +120,16 @@ void Gallery::Overview() {
   shots_ = saved;
 }
 
-QImage Gallery::Shot(QWidget& widget) {
-  QImage image(widget.size(), QImage::Format_RGB32);
-  image.fill(Qt::darkGray);
+QImage Gallery::Shot(QWidget& widget) const {
+  QImage image = Sheet(widget.width(), widget.height());
   widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
+}
+
+QImage Gallery::Sheet(int width, int height) const {
+  QImage image(width * scale_, height * scale_, QImage::Format_RGB32);
+  image.setDevicePixelRatio(scale_);
+  image.fill(Qt::darkGray);
   return image;
 }
 
@@ -219,8 +226,7 @@ void Gallery::Knobs() {
 void Gallery::Meters() {
   const std::int32_t values[] = {0, 1, 40, 80, 120, 157, 158, 159};
   // One sheet of meters side by side, as on a page, and each one alone.
-  QImage sheet(static_cast<int>(std::size(values)) * 20 + 3, 159, QImage::Format_RGB32);
-  sheet.fill(Qt::darkGray);
+  QImage sheet = Sheet(static_cast<int>(std::size(values)) * 20 + 3, 159);
   QPainter p(&sheet);
   int x = 3;
   for (std::int32_t v : values) {

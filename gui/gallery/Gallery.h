@@ -14,7 +14,9 @@ class FontControl;
 
 class Gallery {
  public:
-  Gallery(const QDir& folder, const FontControl& font) : folder_(folder), font_(font) {}
+  // `scale`: device pixels per logical pixel of every picture (2 for a dense screen's).
+  Gallery(const QDir& folder, const FontControl& font, int scale = 1)
+      : folder_(folder), font_(font), scale_(scale) {}
 
   void Buttons();
   void Bitmaps();
@@ -37,11 +39,14 @@ class Gallery {
   // Counts a widget that could not be set up (a missing skin bitmap, a refused range) as
   // a failure of the run.
   void Check(bool ok);
-  // Renders a widget (and its children) as it would appear on screen.
-  static QImage Shot(QWidget& widget);
+  // Renders a widget (and its children) as it would appear on a screen of the scale.
+  QImage Shot(QWidget& widget) const;
+  // A picture of a logical size at the scale, filled dark grey.
+  QImage Sheet(int width, int height) const;
 
   QDir folder_;
   const FontControl& font_;
+  int scale_;
   std::vector<std::pair<QString, QImage>> shots_;
   int written_ = 0;
   int failed_ = 0;

@@ -279,8 +279,7 @@ void Gallery::Selectors() {
       QMouseEvent move(QEvent::MouseMove, QPointF(area.width() / 2.0, list->RowHeight() * 1.5),
                        QPointF(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
       QCoreApplication::sendEvent(list, &move);
-      QImage open(k.size.width(), k.size.height() + area.height(), QImage::Format_RGB32);
-      open.fill(Qt::darkGray);
+      QImage open = Sheet(k.size.width(), k.size.height() + area.height());
       QPainter p(&open);
       p.drawImage(0, 0, closed);
       if (area.height() > 0) p.drawImage(0, k.size.height(), Shot(*list));

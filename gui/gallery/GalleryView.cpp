@@ -29,7 +29,7 @@ void Settle() {
 
 }  // namespace
 
-int RenderViewPages(const QDir& folder) {
+int RenderViewPages(const QDir& folder, int scale) {
   // The directory writes its settings file when it closes: keep it out of the user's own.
   QTemporaryDir config;
   if (!config.isValid()) return -1;
@@ -61,7 +61,12 @@ int RenderViewPages(const QDir& folder) {
       for (int t = 0; t < kTicksPerPage && view.MeterTimer() != MainView::kNoTimer; ++t)
         Send(view, Message{WM_TIMER, static_cast<WPARAM>(view.MeterTimer()), 0});
       Settle();
-      const QImage shot = view.grab().toImage();
+      QImage shot = view.grab().toImage();
+      if (scale != 1) {
+        shot = QImage(view.size() * scale, QImage::Format_RGB32);
+        shot.setDevicePixelRatio(scale);
+        view.render(&shot);
+      }
       const QString name =
           QStringLiteral("page-%1-%2.png").arg(page).arg(QLatin1StringView(kPageNames[page]));
       if (!shot.save(folder.filePath(name))) ++failed;

@@ -1,6 +1,8 @@
-// calyxon-gallery <folder>: renders every widget kind of the panel in its states into PNG
-// files in <folder>, on Qt's offscreen platform unless another one is named.
-// calyxon-gallery --view <folder>: the ten pages of the control panel view instead.
+// calyxon-gallery [--scale 2] <folder>: renders every widget kind of the panel in its
+// states into PNG files in <folder>, on Qt's offscreen platform unless another one is
+// named. --scale 2: as a screen of twice the density shows them (each picture twice the
+// size in pixels, drawn from the skin's scale-2 set).
+// calyxon-gallery [--scale 2] --view <folder>: the ten pages of the control panel view.
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
@@ -16,9 +18,15 @@
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  const bool viewPages = argc == 3 && std::strcmp(argv[1], "--view") == 0;
-  if (argc != 2 && !viewPages) {
-    std::fprintf(stderr, "usage: calyxon-gallery [--view] <folder>\n");
+  int first = 1;
+  int scale = 1;
+  if (argc >= 3 && std::strcmp(argv[1], "--scale") == 0) {
+    scale = std::strcmp(argv[2], "1") == 0 ? 1 : std::strcmp(argv[2], "2") == 0 ? 2 : 0;
+    first = 3;
+  }
+  const bool viewPages = argc == first + 2 && std::strcmp(argv[first], "--view") == 0;
+  if (scale == 0 || (argc != first + 1 && !viewPages)) {
+    std::fprintf(stderr, "usage: calyxon-gallery [--scale 2] [--view] <folder>\n");
     return 2;
   }
   const char* path = argv[argc - 1];
@@ -37,7 +45,7 @@ int main(int argc, char** argv) {
 #ifdef CALYXON_GALLERY_VIEW
     // The view copies the main window's font; here the application's stands in for it.
     QApplication::setFont(font);
-    const int failed = Calyxon::GUI::RenderViewPages(folder);
+    const int failed = Calyxon::GUI::RenderViewPages(folder, scale);
     if (failed != 0) {
       std::fprintf(stderr, "calyxon-gallery: %d view pictures could not be written\n",
                    failed < 0 ? 10 : failed);
@@ -53,7 +61,7 @@ int main(int argc, char** argv) {
   Calyxon::GUI::FontControl shared;
   shared.CopyFrom(&font);
 
-  Calyxon::GUI::Gallery gallery(folder, shared);
+  Calyxon::GUI::Gallery gallery(folder, shared, scale);
   gallery.Buttons();
   gallery.Bitmaps();
   gallery.Selectors();
