@@ -54,9 +54,11 @@ class PlainBox : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    if (image_)
-      p.drawImage(QPoint(0, 0), *image_, rect());
-    else
+    if (image_) {
+      // The image is drawn at the screen's density: a copy of as many pixels as it shows.
+      const qreal s = image_->devicePixelRatio();
+      p.drawImage(QRectF(rect()), *image_, QRectF(0, 0, width() * s, height() * s));
+    } else
       p.fillRect(rect(), QColor(40, 44, 52));
   }
 
@@ -127,6 +129,9 @@ double CpuShare(double seconds, const std::function<void()>& tick) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // view_bench [switches] [metering seconds] [scale]: the scale (device pixels per logical
+  // pixel, e.g. 2) is the screen's for the view and its floors alike.
+  if (argc > 3) qputenv("QT_SCALE_FACTOR", argv[3]);
   QApplication app(argc, argv);
   const int switches = argc > 1 ? std::atoi(argv[1]) : 200;
   const double seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
@@ -134,7 +139,8 @@ int main(int argc, char** argv) {
   setenv("CALYXON_CONFIG_DIR", config.path().toLocal8Bit().constData(), 1);
   Calyxon::Platform::InstallDriver(Calyxon::Sim::SimDriver::Create(Calyxon::Sim::Options{}));
 
-  std::printf("platform %s\n", QGuiApplication::platformName().toLocal8Bit().constData());
+  std::printf("platform %s, scale %.2f\n",
+              QGuiApplication::platformName().toLocal8Bit().constData(), qApp->devicePixelRatio());
 
   QWidget window;
   window.resize(700, 680);
@@ -156,7 +162,9 @@ int main(int argc, char** argv) {
   floorWindow.show();
   Flush();
   // A second floor whose widgets copy a picture as large as themselves out of an image.
-  const QImage picture = QImage(640, 483, QImage::Format_RGB32);
+  const qreal scale = qApp->devicePixelRatio();
+  QImage picture(QSize(640, 483) * scale, QImage::Format_RGB32);
+  picture.setDevicePixelRatio(scale);
   QWidget blitWindow;
   blitWindow.resize(700, 680);
   auto* blitArea = new QWidget(&blitWindow);

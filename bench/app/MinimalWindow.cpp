@@ -1,7 +1,8 @@
 // The floor of the panel's start: the least a Qt program does to show the same picture.
-// A frameless window painting the panel's background bitmap (same pixel format) with
-// the given number of hidden child widgets; it prints the monotonic clock (ns) when its
-// first frame is painted and ends.
+// A frameless translucent window painting the panel's background bitmap (same pixel
+// format, its outside transparent; the scale-2 picture on a dense screen) with the given
+// number of hidden child widgets; it prints the monotonic clock (ns) when its first frame
+// is painted and ends.
 #include <time.h>
 
 #include <QApplication>
@@ -18,14 +19,19 @@ namespace {
 class Frame : public QWidget {
  public:
   Frame() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TranslucentBackground);
   }
   QImage background;
+  QImage dense;
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    QPainter(this).drawImage(QPoint(0, 0), background);
+    QPainter p(this);
+    if (devicePixelRatioF() > 1 && !dense.isNull()) {
+      p.drawImage(rect(), dense);
+    } else {
+      p.drawImage(QPoint(0, 0), background);
+    }
     if (reported_) return;
     reported_ = true;
     timespec now{};
@@ -46,6 +52,7 @@ int main(int argc, char** argv) {
   const int children = argc > 1 ? std::atoi(argv[1]) : 0;
   Frame frame;
   frame.background = Calyxon::Res::SkinImage(Calyxon::Res::kBitmapBackground);
+  frame.dense = Calyxon::Res::SkinImage(Calyxon::Res::kBitmapBackground, 2);
   frame.resize(frame.background.size());
   for (int i = 0; i < children; ++i) (new QWidget(&frame))->hide();
   frame.show();

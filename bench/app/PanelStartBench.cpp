@@ -7,7 +7,9 @@
 // The panel runs on the simulated driver with files in a folder of the run's own and on
 // a private session bus. It paints on the display of the environment, else on an Xvfb
 // the benchmark starts, else offscreen.
-//   bench_panel_start [runs]
+//   bench_panel_start [runs] [scale]
+// A scale (device pixels per logical pixel, e.g. 2) is given to the panel and its floor
+// alike.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -140,6 +142,7 @@ bool StartXvfb(pid_t* pid) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 15;
+  if (argc > 2) setenv("QT_SCALE_FACTOR", argv[2], 1);
   const std::string panel = CALYXON_PANEL_PATH;
   const std::string floor = CALYXON_MINIMAL_WINDOW_PATH;
 
@@ -217,7 +220,8 @@ int main(int argc, char** argv) {
   }
 
   const Figures p = Summarise(panelRuns), f = Summarise(floorRuns), h = Summarise(handOvers);
-  std::printf("platform: %s, %d runs, %d hidden children\n", platform, runs, children);
+  std::printf("platform: %s, scale %s, %d runs, %d hidden children\n", platform,
+              argc > 2 ? argv[2] : "1", runs, children);
   std::printf("first frame  panel   median %7.2f ms  best %7.2f ms\n", p.median, p.best);
   std::printf("first frame  floor   median %7.2f ms  best %7.2f ms\n", f.median, f.best);
   std::printf("first frame  ratio   median %7.2f     (target <= 1.30)\n", p.median / f.median);

@@ -3,7 +3,6 @@
 // and at 1.5), and the window's own picture on it (grab) is what such a screen shows.
 #include <gtest/gtest.h>
 
-// Before Qt's headers: the simulator's options have a field named like a Qt keyword.
 #include <QApplication>
 #include <QImage>
 #include <QScreen>
