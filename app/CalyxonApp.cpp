@@ -7,10 +7,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 
 #include "app/BusNames.h"
 #include "app/CalyxonDlg.h"
 #include "app/EndSignals.h"
+#include "app/InfoSwitches.h"
 #include "app/InstanceService.h"
 #include "app/MessageBoxes.h"
 #include "app/NoUnitNotice.h"
@@ -57,6 +61,35 @@ std::vector<RegistrationFile> OurRegistration() {
   return RegistrationFiles(Calyxon::Platform::DataHome(), ExecutablePath(), ServedInterfaces());
 }
 
+// An ordinary start's registration: the user's activation file points at an existing
+// program, and is not written where a system one (a package's) serves the name.
+void RefreshRegistration() {
+  const std::vector<RegistrationFile> files = OurRegistration();
+  if (files.empty()) return;
+  std::optional<std::string> userProgram;
+  if (std::ifstream user(files.front().path); user) {
+    std::ostringstream content;
+    content << user.rdbuf();
+    userProgram = ActivationProgram(content.str());
+  }
+  const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+  const std::string systemProgram =
+      SystemActivationProgram(dataDirs != nullptr ? dataDirs : "", IsRunnableProgram);
+  switch (OrdinaryStartStep(userProgram, systemProgram, ExecutablePath(), IsRunnableProgram)) {
+    case RegistrationStep::Write:
+      if (!IsRegistrationCurrent(files) && !WriteRegistration(files)) {
+        std::fprintf(stderr, "calyxon-panel: the activation file %s could not be written\n",
+                     files.front().path.c_str());
+      }
+      break;
+    case RegistrationStep::Remove:
+      (void)RemoveRegistration(files);
+      break;
+    case RegistrationStep::Keep:
+      break;
+  }
+}
+
 // Timing runs: with CALYXON_FIRST_FRAME_REPORT set, the panel prints the monotonic clock
 // in nanoseconds when its first frame is painted, and ends.
 void ReportFirstFrame(CCalyxonDlg& dialog) {
@@ -68,6 +101,10 @@ void ReportFirstFrame(CCalyxonDlg& dialog) {
     std::fflush(stdout);
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
   });
+}
+
+void NotServed(const char* what) {
+  std::fprintf(stderr, "calyxon-panel: %s is not served: the session bus refused it\n", what);
 }
 
 int ShowNoBusMessage(int argc, char** argv) {
@@ -85,7 +122,7 @@ int RunMainWindow(int argc, char** argv, std::shared_ptr<Calyxon::Sim::SimDriver
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   // Lets the desktop match the window to its entry (name and icon in the task bar).
-  QGuiApplication::setDesktopFileName(QStringLiteral("calyxon-panel"));
+  QGuiApplication::setDesktopFileName(QStringLiteral("com.veltrane.Calyxon"));
   QueuedMessageBoxes messageBoxes;
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) {
@@ -106,21 +143,27 @@ int RunMainWindow(int argc, char** argv, std::shared_ptr<Calyxon::Sim::SimDriver
   });
 
   // Automation objects keep the panel: a closed window only hides while any exists.
+  // Declared after the dialog, so destroyed before it: the server and its objects hold the
+  // dialog as their page host, and none of them may outlive it. The same holds for the
+  // simulator's service and the instance service below.
   Automation::Server server(bus);
   server.SetPageHost(&dialog);
   QObject::connect(&server, &Automation::Server::objectCountChanged, &dialog,
                    [&dialog](int count) { dialog.SetAutomationObjectCount(count); });
-  (void)server.Register();
+  // A service the bus refused leaves the panel running without it, and says so.
+  if (!server.Register()) NotServed("the automation interface");
 
   // On the simulated driver, the demo controls of its units (absent on a real transport).
   std::unique_ptr<SimulatorService> demo;
   if (simulator) {
     demo = std::make_unique<SimulatorService>(simulator);
-    (void)demo->Register(bus);
+    if (!demo->Register(bus)) NotServed("the simulator's demo controls");
   }
 
   InstanceService instance([&dialog](int lParam) { return dialog.InstanceMessage(lParam); });
-  (void)bus.registerObject(kInstancePath, &instance, QDBusConnection::ExportAllSlots);
+  if (!bus.registerObject(kInstancePath, &instance, QDBusConnection::ExportAllSlots)) {
+    NotServed("the instance interface (later starts cannot hand over to this panel)");
+  }
   // Owning the name makes this the running instance, the one later starts hand over to
   // and automation clients reach. Held by a process that did not answer in time, it
   // stays there: this process then runs as a second instance without it.
@@ -163,6 +206,19 @@ bool HasDisplay() {
 }
 
 int CCalyxonApp::Main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  // --help and --version answer before anything else runs: no instance is asked, no unit
+  // touched, nothing registered.
+  switch (ParseInfoSwitch(arguments)) {
+    case InfoSwitch::Help:
+      std::fputs(HelpText().c_str(), stdout);
+      return kExitOk;
+    case InfoSwitch::Version:
+      std::fputs(VersionText().c_str(), stdout);
+      return kExitOk;
+    case InfoSwitch::None:
+      break;
+  }
   Calyxon::Platform::SetCommandLine(argc, argv);
   // CALYXON_DRIVER=firewire, or no choice and a FireWire unit present: the FireWire bus.
   const Calyxon::FireWire::Choice firewire = Calyxon::FireWire::InstallFromEnvironment();
@@ -180,7 +236,6 @@ int CCalyxonApp::Main(int argc, char** argv) {
   std::error_code ignored;
   std::filesystem::create_directories(Calyxon::Platform::ConfigDir(), ignored);
 
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
   const ServerAction action = ParseServerSwitches(arguments);
   bool busReachable = false;
   {
@@ -203,11 +258,12 @@ int CCalyxonApp::Main(int argc, char** argv) {
   if (action == ServerAction::Unregister) {
     return RemoveRegistration(OurRegistration()) ? kExitOk : kExitRegistrationFailed;
   }
-  if (action != ServerAction::Automated) {
+  if (action == ServerAction::Register) {
     const std::vector<RegistrationFile> files = OurRegistration();
-    const bool written = IsRegistrationCurrent(files) || WriteRegistration(files);
-    if (action == ServerAction::Register) return written ? kExitOk : kExitRegistrationFailed;
+    return IsRegistrationCurrent(files) || WriteRegistration(files) ? kExitOk
+                                                                    : kExitRegistrationFailed;
   }
+  if (action == ServerAction::Run) RefreshRegistration();
 
   if (!HasDisplay()) {
     std::fprintf(stderr,

@@ -1,9 +1,12 @@
 #include "app/Registration.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "app/BusNames.h"
@@ -63,6 +66,74 @@ bool RemoveRegistration(const std::vector<RegistrationFile>& files) {
     if (error) ok = false;
   }
   return ok;
+}
+
+std::string ActivationProgram(std::string_view content) {
+  std::istringstream lines{std::string(content)};
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("Exec=", 0) != 0) continue;
+    std::string word;
+    char quote = 0;
+    for (size_t i = 5; i < line.size(); ++i) {
+      const char c = line[i];
+      if (quote == '\'') {
+        if (c == '\'')
+          quote = 0;
+        else
+          word += c;
+      } else if (c == '\\' && i + 1 < line.size()) {
+        word += line[++i];
+      } else if (quote == '"') {
+        if (c == '"')
+          quote = 0;
+        else
+          word += c;
+      } else if (c == '\'' || c == '"') {
+        quote = c;
+      } else if (c == ' ' || c == '\t') {
+        if (!word.empty()) break;
+      } else {
+        word += c;
+      }
+    }
+    return word;
+  }
+  return {};
+}
+
+bool IsRunnableProgram(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         access(path.c_str(), X_OK) == 0;
+}
+
+std::string SystemActivationProgram(std::string_view dataDirs,
+                                    const std::function<bool(const std::string&)>& runnable) {
+  std::string dirs(dataDirs.empty() ? std::string_view("/usr/local/share:/usr/share") : dataDirs);
+  // The bus also reads its own data folder, whatever the variable says.
+  dirs += ":/usr/share";
+  std::istringstream list(dirs);
+  std::string dir;
+  while (std::getline(list, dir, ':')) {
+    if (dir.empty() || dir.front() != '/') continue;
+    std::ifstream file(dir + "/dbus-1/services/" + std::string(kServiceName) + ".service");
+    if (!file) continue;
+    std::ostringstream content;
+    content << file.rdbuf();
+    const std::string program = ActivationProgram(content.str());
+    if (runnable(program)) return program;
+  }
+  return {};
+}
+
+RegistrationStep OrdinaryStartStep(const std::optional<std::string>& userProgram,
+                                   const std::string& systemProgram, std::string_view executable,
+                                   const std::function<bool(const std::string&)>& runnable) {
+  if (systemProgram.empty()) return RegistrationStep::Write;
+  if (!userProgram) return RegistrationStep::Keep;
+  const bool another = *userProgram != systemProgram && *userProgram != executable;
+  return another && runnable(*userProgram) ? RegistrationStep::Keep : RegistrationStep::Remove;
 }
 
 std::string ExecutablePath() {

@@ -5,6 +5,8 @@
 // for activatable services.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,30 @@ struct RegistrationFile {
 // Removes the files; missing ones are not an error, the folders are left. False when a
 // file exists and could not be removed.
 [[nodiscard]] bool RemoveRegistration(const std::vector<RegistrationFile>& files);
+
+// The program an activation file starts: the first word of its Exec line, with the
+// shell-style quoting the bus reads undone; empty when it has none.
+[[nodiscard]] std::string ActivationProgram(std::string_view content);
+
+// Whether `path` is a program that can be started: an executable regular file.
+[[nodiscard]] bool IsRunnableProgram(const std::string& path);
+
+// The program that the system's own activation file for the panel's name starts (a
+// package's, under one of `dataDirs`, the colon-separated $XDG_DATA_DIRS), the first of
+// them whose program can be started; empty when none serves the name.
+[[nodiscard]] std::string SystemActivationProgram(
+    std::string_view dataDirs, const std::function<bool(const std::string&)>& runnable);
+
+// What an ordinary start does with the user's activation file, which the bus prefers to
+// the system's. Without a system one that serves the name, the user's file points at this
+// executable (written, or refreshed when it points elsewhere or at nothing). With one, a
+// user's file is only kept when it starts another program that exists: one that starts
+// nothing, this program or the system's own is removed, so that it neither shadows the
+// package nor is left stale.
+enum class RegistrationStep { Write, Keep, Remove };
+[[nodiscard]] RegistrationStep OrdinaryStartStep(
+    const std::optional<std::string>& userProgram, const std::string& systemProgram,
+    std::string_view executable, const std::function<bool(const std::string&)>& runnable);
 
 // The absolute path of the running executable; empty when it cannot be read.
 [[nodiscard]] std::string ExecutablePath();
