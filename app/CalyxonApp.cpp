@@ -104,7 +104,8 @@ void ReportFirstFrame(CCalyxonDlg& dialog) {
 }
 
 void NotServed(const char* what) {
-  std::fprintf(stderr, "calyxon-panel: %s is not served: the session bus refused it\n", what);
+  std::fprintf(stderr, "calyxon-panel: not registered on the session bus, running without: %s\n",
+               what);
 }
 
 int ShowNoBusMessage(int argc, char** argv) {

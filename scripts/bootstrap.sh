@@ -14,6 +14,7 @@ packages=(
   openbox python3-pyatspi python3-pil at-spi2-core man-db dpkg-dev file
   pipewire pipewire-bin jackd2
   weston qt6-wayland
+  lintian appstream desktop-file-utils
 )
 # Sanitizer and fuzzer runs need clang's runtime; they are optional for a user build.
 if [ "${CALYXON_BOOTSTRAP_CI:-0}" = 1 ]; then

@@ -11,14 +11,19 @@
 #include <QDBusVariant>
 #include <QProcess>
 #include <QSignalSpy>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
 #include "app/BusNames.h"
 #include "app/CalyxonDlg.h"
 #include "app/InstanceService.h"
+#include "app/SimulatorService.h"
 #include "automation/dbus/BusNames.h"
 #include "tests/config/TempDir.h"
+
+// The bus's own client library, to read a message's header flags as they arrive.
+#include <dbus/dbus.h>
 
 namespace Calyxon::Testing {
 extern TempDir* gProcessHome;
@@ -77,6 +82,8 @@ class FirstInstance {
   bool registered_ = false;
 };
 
+QDBusMessage GetSampleRate(int timeoutMs);
+
 class PanelProcess : public ::testing::Test {
  protected:
   // A panel started with `arguments` in an environment of the test's folders; `display`
@@ -94,6 +101,7 @@ class PanelProcess : public ::testing::Test {
       env.remove("WAYLAND_DISPLAY");
     }
     env.insert("CALYXON_FIRST_FRAME_REPORT", reportFirstFrame ? "1" : "");
+    for (const auto& [name, value] : extraEnvironment) env.insert(name, value);
     process.setProcessEnvironment(env);
     process.start(QStringLiteral(CALYXON_PANEL_PATH), arguments);
   }
@@ -120,6 +128,7 @@ class PanelProcess : public ::testing::Test {
   std::string configDir = config.Path().string();
   TempDir data;
   bool reportFirstFrame = true;  // a panel that shows its window prints and ends
+  std::vector<std::pair<QString, QString>> extraEnvironment;
   std::string output;
   std::string errors;
 };
@@ -214,6 +223,128 @@ TEST_F(PanelProcess, RegisterThenUnregisterLeaveExactlyTheExpectedFiles) {
   EXPECT_EQ(Run({"-UNREGSERVER"}, false), 0) << errors;
   EXPECT_TRUE(FilesUnder(data.Path()).empty());
   EXPECT_FALSE(std::filesystem::exists(SettingsFile()));  // the units were never touched
+}
+
+TEST_F(PanelProcess, HelpAndVersionAnswerWithoutTouchingTheRunningPanelOrTheUnits) {
+  std::vector<int> handedOver;
+  FirstInstance first([&handedOver](int lParam) {
+    handedOver.push_back(lParam);
+    return kInstanceMessage;
+  });
+  ASSERT_TRUE(first.IsRegistered());
+
+  EXPECT_EQ(Run({"--help"}, false), 0) << errors;
+  for (const char* name : {"-exit", "-hide", "/Register", "/Unregister", "--version"}) {
+    EXPECT_NE(output.find(name), std::string::npos) << name << " in " << output;
+  }
+  EXPECT_EQ(Run({"--version"}, false), 0) << errors;
+  EXPECT_EQ(output.rfind("calyxon-panel ", 0), 0u) << output;
+  EXPECT_TRUE(handedOver.empty());                   // the running panel was not asked
+  EXPECT_FALSE(std::filesystem::exists(SettingsFile()));  // no unit was set up
+  EXPECT_TRUE(FilesUnder(data.Path()).empty());      // nothing registered
+
+  // Beside another argument they are not taken: the Part's "-exit" still closes the panel.
+  EXPECT_EQ(Run({"--help", "-exit"}, false), 0) << errors;
+  EXPECT_EQ(handedOver, std::vector<int>{1});
+}
+
+TEST_F(PanelProcess, AStaleActivationFileIsRefreshedAtStart) {
+  const std::string service = data.File("dbus-1/services/com.veltrane.Calyxon.service");
+  std::filesystem::create_directories(data.File("dbus-1/services"));
+  TempDir::Write(service, "[D-BUS Service]\nName=com.veltrane.Calyxon\n"
+                          "Exec='/moved/build/calyxon-panel' /Automation\n");
+  EXPECT_EQ(Run({}), 0) << errors;
+  const std::string exec =
+      "Exec='" + std::filesystem::canonical(CALYXON_PANEL_PATH).string() + "' /Automation\n";
+  EXPECT_NE(TempDir::Read(service).find(exec), std::string::npos) << TempDir::Read(service);
+}
+
+TEST_F(PanelProcess, WhereAPackageServesTheNameAStartWritesNoActivationFileOfItsOwn) {
+  // A system folder whose activation file starts an existing program, as a package's does.
+  TempDir system;
+  std::filesystem::create_directories(system.File("dbus-1/services"));
+  TempDir::Write(system.File("dbus-1/services/com.veltrane.Calyxon.service"),
+                 "[D-BUS Service]\nName=com.veltrane.Calyxon\nExec=" +
+                     std::filesystem::canonical(CALYXON_PANEL_PATH).string() + " /Automation\n");
+  extraEnvironment.emplace_back("XDG_DATA_DIRS", QString::fromStdString(system.Path().string()));
+  EXPECT_EQ(Run({}), 0) << errors;
+  EXPECT_TRUE(FilesUnder(data.Path()).empty());
+
+  // A user's file left from before (a build that has since moved) would shadow it: it goes.
+  std::filesystem::create_directories(data.File("dbus-1/services"));
+  TempDir::Write(data.File("dbus-1/services/com.veltrane.Calyxon.service"),
+                 "[D-BUS Service]\nName=com.veltrane.Calyxon\nExec='/moved/calyxon-panel'\n");
+  EXPECT_EQ(Run({}), 0) << errors;
+  EXPECT_TRUE(FilesUnder(data.Path()).empty());
+
+  // /Register still writes it, on the user's word.
+  EXPECT_EQ(Run({"/Register"}, false), 0) << errors;
+  EXPECT_TRUE(std::filesystem::exists(data.File("dbus-1/services/com.veltrane.Calyxon.service")));
+}
+
+TEST_F(PanelProcess, AServiceTheBusRefusesIsReportedAndThePanelRunsOnWithoutIt) {
+  // The simulator's name is held by another client: the panel cannot serve its demo
+  // controls, says so in one line, and runs with its automation interface.
+  ASSERT_EQ(Bus().interface()->registerService(kSimulatorService).value(),
+            QDBusConnectionInterface::ServiceRegistered);
+  QDBusServiceWatcher watcher(kServiceName, Bus(), QDBusServiceWatcher::WatchForRegistration);
+  QSignalSpy registered(&watcher, &QDBusServiceWatcher::serviceRegistered);
+  reportFirstFrame = false;
+  QProcess panel;
+  QSignalSpy ended(&panel, &QProcess::finished);
+  Start(panel, {});
+  ASSERT_TRUE(registered.wait(kProcessLimitMs));
+  EXPECT_EQ(GetSampleRate(kProcessLimitMs).type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(Run({"-exit"}), 0);
+  ASSERT_TRUE(ended.count() > 0 || ended.wait(kProcessLimitMs));
+  EXPECT_EQ(panel.exitCode(), 0);
+  const std::string log = panel.readAllStandardError().toStdString();
+  EXPECT_NE(log.find("calyxon-panel: not registered on the session bus, running without: the "
+                     "simulator's demo controls\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("automation interface"), std::string::npos) << log;
+  (void)Bus().interface()->unregisterService(kSimulatorService);
+}
+
+TEST(InstanceHandOver, NeverAsksTheBusToStartAPanelForIt) {
+  // The name's owner here is a plain client of the bus: it reads the hand-over as it
+  // arrived and never answers. A call that allowed auto-start would, with no panel
+  // running, have the bus start one by activation just to be told to come to the front.
+  DBusError error;
+  dbus_error_init(&error);
+  DBusConnection* owner =
+      dbus_connection_open_private(std::getenv("DBUS_SESSION_BUS_ADDRESS"), &error);
+  ASSERT_NE(owner, nullptr) << error.message;
+  ASSERT_TRUE(dbus_bus_register(owner, &error)) << error.message;
+  ASSERT_EQ(dbus_bus_request_name(owner, kServiceName, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error),
+            DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER);
+
+  {
+    InstanceLink link;
+    ASSERT_TRUE(link.IsConnected());
+    EXPECT_FALSE(link.HandOver(0));  // no answer in time
+  }
+  DBusMessage* call = nullptr;
+  // The call is already on its way: each read waits for the next message, for a bounded
+  // number of messages (the bus's NameAcquired comes first).
+  for (int read = 0; call == nullptr && read < 10; ++read) {
+    DBusMessage* message = dbus_connection_pop_message(owner);
+    if (message == nullptr) {
+      if (!dbus_connection_read_write(owner, kProcessLimitMs)) break;
+      continue;
+    }
+    if (dbus_message_is_method_call(message, kInstanceInterface, kInstanceMethod)) {
+      call = message;
+    } else {
+      dbus_message_unref(message);
+    }
+  }
+  ASSERT_NE(call, nullptr) << "the hand-over never arrived";
+  EXPECT_FALSE(dbus_message_get_auto_start(call));
+  dbus_message_unref(call);
+  dbus_connection_close(owner);
+  dbus_connection_unref(owner);
 }
 
 TEST_F(PanelProcess, FirstRealInstanceServesTheNameAndEndsOnExit) {

@@ -78,3 +78,86 @@ TEST(Registration, WritingThenRemovingLeavesExactlyTheExpectedFiles) {
 
 }  // namespace
 }  // namespace Calyxon::App
+
+namespace Calyxon::App {
+namespace {
+
+TEST(Registration, TheProgramOfAnActivationFileIsItsExecLinesFirstWordUnquoted) {
+  struct Case {
+    const char* content;
+    const char* program;
+  };
+  const Case cases[] = {
+      {"[D-BUS Service]\nName=x\nExec=/usr/bin/calyxon-panel /Automation\n",
+       "/usr/bin/calyxon-panel"},
+      {"[D-BUS Service]\nExec='/home/a b/calyxon-panel' /Automation\n", "/home/a b/calyxon-panel"},
+      {"Exec='/it'\\''s/calyxon-panel' /Automation\n", "/it's/calyxon-panel"},
+      {"Exec=\"/x y/p\"\n", "/x y/p"},
+      {"Exec=/x\\ y/p -a\n", "/x y/p"},
+      {"Exec=  /spaced\n", "/spaced"},
+      {"[D-BUS Service]\nName=x\n", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ActivationProgram(c.content), c.program) << c.content;
+}
+
+TEST(Registration, TheActivationFileOfOurOwnWritingStartsWhatItNames) {
+  const std::vector<RegistrationFile> files =
+      RegistrationFiles("/data", "/home/o'neil/build/calyxon-panel", kInterfaces);
+  ASSERT_FALSE(files.empty());
+  EXPECT_EQ(ActivationProgram(files.front().content), "/home/o'neil/build/calyxon-panel");
+}
+
+TEST(Registration, AnOrdinaryStartWritesOnlyWhereNoSystemFileServesTheName) {
+  const std::string self = "/home/u/build/calyxon-panel";
+  const std::string packaged = "/usr/bin/calyxon-panel";
+  const std::string other = "/opt/calyxon/bin/calyxon-panel";
+  const std::string gone = "/home/u/moved/calyxon-panel";
+  const auto runnable = [&](const std::string& p) { return p != gone && !p.empty(); };
+  struct Case {
+    std::optional<std::string> user;
+    std::string system;
+    RegistrationStep step;
+  };
+  const Case cases[] = {
+      // No system file: the user's file points at this program (written or refreshed).
+      {std::nullopt, "", RegistrationStep::Write},
+      {self, "", RegistrationStep::Write},
+      {gone, "", RegistrationStep::Write},
+      {other, "", RegistrationStep::Write},
+      {"", "", RegistrationStep::Write},
+      // A package serves the name: nothing is written, a shadowing or stale file goes.
+      {std::nullopt, packaged, RegistrationStep::Keep},
+      {gone, packaged, RegistrationStep::Remove},
+      {"", packaged, RegistrationStep::Remove},
+      {self, packaged, RegistrationStep::Remove},
+      {packaged, packaged, RegistrationStep::Remove},
+      {other, packaged, RegistrationStep::Keep},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OrdinaryStartStep(c.user, c.system, self, runnable), c.step)
+        << c.user.value_or("(none)") << " / " << c.system;
+  }
+}
+
+TEST(Registration, TheSystemFileServesTheNameOnlyWhenItsProgramRuns) {
+  TempDir dirs;
+  const std::string first = dirs.File("first"), second = dirs.File("second");
+  std::filesystem::create_directories(first + "/dbus-1/services");
+  std::filesystem::create_directories(second + "/dbus-1/services");
+  TempDir::Write(first + "/dbus-1/services/com.veltrane.Calyxon.service",
+                 "[D-BUS Service]\nName=com.veltrane.Calyxon\nExec=/gone/calyxon-panel\n");
+  TempDir::Write(second + "/dbus-1/services/com.veltrane.Calyxon.service",
+                 "[D-BUS Service]\nName=com.veltrane.Calyxon\nExec=/bin/sh /Automation\n");
+  const std::string dataDirs = first + ":relative:" + second;
+  EXPECT_EQ(SystemActivationProgram(dataDirs, IsRunnableProgram), "/bin/sh");
+  EXPECT_EQ(SystemActivationProgram(first, IsRunnableProgram), "");
+
+  EXPECT_TRUE(IsRunnableProgram("/bin/sh"));
+  EXPECT_FALSE(IsRunnableProgram("/etc/passwd"));  // not executable
+  EXPECT_FALSE(IsRunnableProgram("/bin"));         // a folder
+  EXPECT_FALSE(IsRunnableProgram(""));
+}
+
+}  // namespace
+}  // namespace Calyxon::App

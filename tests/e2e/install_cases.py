@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """The installed panel: `cmake --install` into a temporary prefix gives the programs, the
-manual, the desktop and login entries, the icons, the session bus's activation file and
-interface description, the udev rule and the manual pages, each where the desktop looks
-for it; the installed programs run from there.
+manual, the desktop, software centre and login entries, the icons, the session bus's
+activation file and interface description, the udev rule, the manual pages, the copyright
+and the changelog, each where the desktop looks for it; the installed programs run from
+there. A user's install into ~/.local puts the login entry where the desktop starts it;
+the Debian package passes the distribution's checks (package_checks.py).
 
 Usage: install_cases.py BUILD_DIR [CASE...]
 """
@@ -16,26 +18,29 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import SERVICE, check, run_cases, wait_for  # noqa: E402
+from package_checks import check_package  # noqa: E402
 
 ICON = "calyxon-control-panel"
 TREE = [
     "bin/calyxon-panel", "bin/calyxon-ctl", "bin/calyxon-diag",
     "share/calyxon/help.zip",
-    "share/applications/calyxon-panel.desktop",
+    "share/applications/com.veltrane.Calyxon.desktop",
     "etc/xdg/autostart/calyxon-panel-init.desktop",
     "share/dbus-1/services/com.veltrane.Calyxon.service",
     "share/dbus-1/interfaces/com.veltrane.Calyxon.DeviceManager.xml",
     "lib/udev/rules.d/70-calyxon.rules",
-    "share/man/man1/calyxon-panel.1", "share/man/man1/calyxon-ctl.1",
-    "share/man/man1/calyxon-diag.1",
+    "share/man/man1/calyxon-panel.1.gz", "share/man/man1/calyxon-ctl.1.gz",
+    "share/man/man1/calyxon-diag.1.gz",
+    "share/metainfo/com.veltrane.Calyxon.metainfo.xml",
+    "share/doc/calyxon-control-panel/copyright", "share/doc/calyxon-control-panel/changelog.gz",
     f"share/icons/hicolor/scalable/apps/{ICON}.svg",
 ] + [f"share/icons/hicolor/{n}x{n}/apps/{ICON}.png" for n in (16, 32, 48, 64, 128, 256)]
 
 
-def install(build):
-    prefix = tempfile.mkdtemp(prefix="calyxon-prefix-")
+def install(build, prefix=None, env=None):
+    prefix = prefix or tempfile.mkdtemp(prefix="calyxon-prefix-")
     out = subprocess.run(["cmake", "--install", build, "--prefix", prefix],
-                         capture_output=True, text=True, timeout=120)
+                         capture_output=True, text=True, timeout=120, env=env)
     check(out.returncode == 0, "cmake --install failed: " + out.stderr)
     return prefix
 
@@ -65,7 +70,7 @@ def case_install_tree(desktop):
               "the desktop entry does not start the panel")
         check(entry["Icon"] == ICON and entry.get("Name") and entry.get("Comment"),
               "the desktop entry lacks its name, comment or icon")
-        check({"AudioVideo", "Audio", "Mixer"} <= set(entry["Categories"].split(";")),
+        check(entry["Categories"] == "AudioVideo;Audio;Mixer;",
               "the desktop entry's categories: " + entry["Categories"])
         login = desktop_entry(os.path.join(prefix, TREE[5]))
         check(login["Exec"] == "calyxon-panel -hide", "the login entry runs " + login["Exec"])
@@ -80,7 +85,7 @@ def case_install_tree(desktop):
                   "help.zip holds no manual")
         for page in ("calyxon-panel", "calyxon-ctl", "calyxon-diag"):
             out = subprocess.run(["man", "--warnings", "-l",
-                                  os.path.join(prefix, f"share/man/man1/{page}.1")],
+                                  os.path.join(prefix, f"share/man/man1/{page}.1.gz")],
                                  capture_output=True, text=True, env=dict(desktop.env,
                                  MANPAGER="cat", MANWIDTH="80"), timeout=60)
             check(out.returncode == 0 and page in out.stdout and not out.stderr.strip(),
@@ -155,10 +160,40 @@ def case_installed_panel_opens_its_manual(desktop):
         shutil.rmtree(prefix, ignore_errors=True)
 
 
+def case_users_install_starts_its_login_entry(desktop):
+    """The README's `cmake --install build --prefix "$HOME/.local"` puts the login entry in
+    $XDG_CONFIG_HOME/autostart (~/.config/autostart without it), where an XDG desktop starts
+    it: systemd's autostart generator, which desktops use, makes a unit of it."""
+    generator = "/usr/lib/systemd/user-generators/systemd-xdg-autostart-generator"
+    for config_home in (None, os.path.join(desktop.home, "xdg-config")):
+        home = tempfile.mkdtemp(prefix="calyxon-home-", dir=desktop.home)
+        env = dict(os.environ, HOME=home)
+        env.pop("XDG_CONFIG_HOME", None)
+        if config_home:
+            env["XDG_CONFIG_HOME"] = config_home
+        install(desktop.build, prefix=home + "/.local", env=env)
+        autostart = os.path.join(config_home or os.path.join(home, ".config"), "autostart")
+        check(os.listdir(autostart) == ["calyxon-panel-init.desktop"],
+              f"the login entry is not in {autostart}")
+        check(not os.path.exists(os.path.join(home, ".local/etc")),
+              "a login entry went into ~/.local/etc, which no desktop reads")
+        login = desktop_entry(os.path.join(autostart, "calyxon-panel-init.desktop"))
+        check(login["Exec"] == "calyxon-panel -hide", "the login entry runs " + login["Exec"])
+        units = os.path.join(home, "units")
+        os.mkdir(units)
+        out = subprocess.run([generator, units, units, units], capture_output=True, text=True,
+                             timeout=60, env=dict(env, XDG_CONFIG_DIRS=os.path.join(home, "none"),
+                                                  PATH=home + "/.local/bin:" + env["PATH"]))
+        made = [f for f in os.listdir(units) if f.endswith(".service")]
+        check(out.returncode == 0 and made == ["app-calyxon\\x2dpanel\\x2dinit@autostart.service"],
+              f"the desktop's autostart made {made}: {out.stderr}")
+        text = open(os.path.join(units, made[0])).read()
+        check("calyxon-panel -hide" in text, "the login unit runs: " + text)
+
+
 def case_debian_package(desktop):
     """cpack -G DEB gives a package of the same tree under /usr with the login entry in
-    /etc, naming its library dependencies; it installs into an empty system root with
-    dpkg and removes again leaving nothing behind."""
+    /etc, naming its library dependencies, that passes the distribution's checks."""
     staging = tempfile.mkdtemp(prefix="calyxon-deb-", dir=desktop.home)
     out = subprocess.run(["cpack", "-G", "DEB", "-B", staging, "--config",
                           os.path.join(desktop.build, "CPackConfig.cmake")],
@@ -166,35 +201,9 @@ def case_debian_package(desktop):
     check(out.returncode == 0, "cpack failed: " + out.stdout + out.stderr)
     packages = [f for f in os.listdir(staging) if f.endswith(".deb")]
     check(len(packages) == 1, f"cpack made {packages}")
-    package = os.path.join(staging, packages[0])
-
-    listing = subprocess.run(["dpkg-deb", "-c", package], capture_output=True, text=True,
-                             check=True).stdout
-    files = {line.split()[5][2:] for line in listing.splitlines() if not line.endswith("/")}
     want = {("" if name.startswith("etc/") else "usr/") + name for name in TREE}
-    check(files == want, f"the package's files differ: {sorted(files ^ want)}")
-    fields = subprocess.run(["dpkg-deb", "-f", package, "Package", "Depends"],
-                            capture_output=True, text=True, check=True).stdout
-    check("calyxon-control-panel" in fields and "libqt6widgets6" in fields,
-          "the package's fields: " + fields)
-
-    root = os.path.join(desktop.home, "root")
-    for folder in ("var/lib/dpkg/updates", "var/lib/dpkg/info", "var/lib/dpkg/triggers"):
-        os.makedirs(os.path.join(root, folder))
-    for name in ("status", "available"):
-        open(os.path.join(root, "var/lib/dpkg", name), "w").close()
-    dpkg = ["dpkg", "--root=" + root, "--log=/dev/null", "--force-script-chrootless"]
-    out = subprocess.run(dpkg + ["--force-depends", "-i", package], capture_output=True,
-                         text=True, timeout=120)
-    check(out.returncode == 0, "dpkg -i: " + out.stderr)
-    for name in want:
-        check(os.path.isfile(os.path.join(root, name)), f"{name} was not installed")
-    out = subprocess.run(dpkg + ["--purge", "calyxon-control-panel"], capture_output=True,
-                         text=True, timeout=120)
-    check(out.returncode == 0, "dpkg --purge: " + out.stderr)
-    left = [os.path.relpath(os.path.join(d, f), root) for d, _, names in os.walk(root)
-            for f in names if not os.path.relpath(d, root).startswith("var")]
-    check(not left, f"removal left {left}")
+    scratch = tempfile.mkdtemp(prefix="calyxon-checks-", dir=desktop.home)
+    check_package(os.path.join(staging, packages[0]), scratch, want)
 
 
 CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}

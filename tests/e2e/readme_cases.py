@@ -3,7 +3,8 @@
 on a desktop of the test's own: `sh` blocks with bash -e, `python` blocks with Debian's python. A line that opens the panel
 (`./scripts/run.sh` without panel arguments) runs in the background until its window is
 mapped; the blocks after it find the panel on the simulator running. Blocks whose first
-line says "# needs a FireWire unit" are left out, and so is the test command itself.
+line says "# needs a FireWire unit" are left out, and so are the test command itself and
+the distribution's package build (CI runs that one, .ci/run).
 
 Usage: readme_cases.py BUILD_DIR [CASE...]
 """
@@ -17,7 +18,7 @@ from harness import LIMIT, SERVICE, Deadline, check, run_cases  # noqa: E402
 
 TOP = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 RUN_LIMIT = 240.0
-SKIPPED = ("# needs a FireWire unit", "# the test command")
+SKIPPED = ("# needs a FireWire unit", "# the test command", "# the distribution's build")
 OPENS_PANEL = re.compile(r"(^|\s)\./scripts/run\.sh\s*$")
 # "build" as the README's build folder: a word of its own or the start of a path.
 BUILD_WORD = re.compile(r"(?<![\w./-])build(?=/|\s|\))")
