@@ -28,8 +28,7 @@ std::string HelpText() {
 }
 
 std::string VersionText() {
-  return std::string("calyxon-panel ") + CALYXON_APP_VERSION + " (git " + CALYXON_APP_BUILD +
-         ")\n";
+  return std::string("calyxon-panel ") + CALYXON_APP_VERSION + " (git " + CALYXON_APP_BUILD + ")\n";
 }
 
 }  // namespace Calyxon::App

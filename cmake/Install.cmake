@@ -6,6 +6,13 @@
 include(GNUInstallDirs)
 
 set(CALYXON_PACKAGE_NAME calyxon-control-panel)
+set(CALYXON_PACKAGE_MAINTAINER "Veltrane Calyxon developers <calyxon@veltrane.com>" CACHE STRING
+    "Maintainer field of the Debian package and its changelog: \"Name <address>\"")
+if(NOT CALYXON_PACKAGE_MAINTAINER MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+\\.[^<>@ ]+>$")
+  message(FATAL_ERROR "CALYXON_PACKAGE_MAINTAINER must read \"Name <address>\": "
+                      "${CALYXON_PACKAGE_MAINTAINER}")
+endif()
+
 # The project's web page, named by the software centre's entry and the package.
 set(CALYXON_PROJECT_URL "https://www.veltrane.com/calyxon" CACHE STRING
     "Web page of the project (software centre entry, package homepage)")

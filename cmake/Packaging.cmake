@@ -1,13 +1,6 @@
 # The Debian package: cpack -G DEB in a build configured with -DCMAKE_INSTALL_PREFIX=/usr;
 # scripts/package.sh makes the distribution's build of it (hardening flags, reproducible).
 # The package is staged with DESTDIR, so the login entry's /etc path lands in it too.
-set(CALYXON_PACKAGE_MAINTAINER "Veltrane Calyxon developers <calyxon@veltrane.com>" CACHE STRING
-    "Maintainer field of the Debian package and its changelog: \"Name <address>\"")
-if(NOT CALYXON_PACKAGE_MAINTAINER MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+\\.[^<>@ ]+>$")
-  message(FATAL_ERROR "CALYXON_PACKAGE_MAINTAINER must read \"Name <address>\": "
-                      "${CALYXON_PACKAGE_MAINTAINER}")
-endif()
-
 set(CPACK_PACKAGE_NAME ${CALYXON_PACKAGE_NAME})
 set(CPACK_PACKAGE_VENDOR "Veltrane")
 set(CPACK_PACKAGE_CONTACT "${CALYXON_PACKAGE_MAINTAINER}")
@@ -28,11 +21,14 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libpipewire-0.3-0 | libjack-jackd2-0")
 
 # The first line of the field is the summary above; this is the text below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Shows and changes every setting a Calyxon unit keeps, with live level meters: the \
-sample rate and clock, the analogue inputs and outputs, the master volume, six monitor \
-mixes and the digital and ADAT ports. It saves and loads complete unit settings as XML \
-files, keeps several units on one clock and is driven from scripts over D-Bus \
-(calyxon-ctl); calyxon-diag tests a unit from the command line.")
+    "Shows and changes every setting a Calyxon unit keeps, with live level
+meters: the sample rate and the clock source, the eight analogue inputs with
+their microphone preamplifiers, the outputs and the master volume, six monitor
+mixes of twelve sources, and the digital, ADAT and wordclock ports.
+.
+It saves and loads complete unit settings as XML configuration files, keeps
+several units on one clock and opens its HTML manual. Scripts drive it over
+D-Bus with calyxon-ctl; calyxon-diag tests a unit from the command line.")
 
 # Maintainer scripts and control files: the login entry under /etc is a configuration
 # file the administrator may change; postinst makes udev read the package's rule.

@@ -43,8 +43,8 @@ TEST(InfoSwitches, NeitherSwitchMatchesTheStartUpChecksOptions) {
 
 TEST(InfoSwitches, HelpListsEverySwitchAndVersionNamesTheBuild) {
   const std::string help = HelpText();
-  for (const char* name : {"-exit", "-hide", "/Register", "/Unregister", "/Automation",
-                           "--help", "--version"}) {
+  for (const char* name :
+       {"-exit", "-hide", "/Register", "/Unregister", "/Automation", "--help", "--version"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
   }
   const std::string version = VersionText();

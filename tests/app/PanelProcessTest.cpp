@@ -239,9 +239,9 @@ TEST_F(PanelProcess, HelpAndVersionAnswerWithoutTouchingTheRunningPanelOrTheUnit
   }
   EXPECT_EQ(Run({"--version"}, false), 0) << errors;
   EXPECT_EQ(output.rfind("calyxon-panel ", 0), 0u) << output;
-  EXPECT_TRUE(handedOver.empty());                   // the running panel was not asked
+  EXPECT_TRUE(handedOver.empty());                        // the running panel was not asked
   EXPECT_FALSE(std::filesystem::exists(SettingsFile()));  // no unit was set up
-  EXPECT_TRUE(FilesUnder(data.Path()).empty());      // nothing registered
+  EXPECT_TRUE(FilesUnder(data.Path()).empty());           // nothing registered
 
   // Beside another argument they are not taken: the Part's "-exit" still closes the panel.
   EXPECT_EQ(Run({"--help", "-exit"}, false), 0) << errors;
@@ -251,8 +251,9 @@ TEST_F(PanelProcess, HelpAndVersionAnswerWithoutTouchingTheRunningPanelOrTheUnit
 TEST_F(PanelProcess, AStaleActivationFileIsRefreshedAtStart) {
   const std::string service = data.File("dbus-1/services/com.veltrane.Calyxon.service");
   std::filesystem::create_directories(data.File("dbus-1/services"));
-  TempDir::Write(service, "[D-BUS Service]\nName=com.veltrane.Calyxon\n"
-                          "Exec='/moved/build/calyxon-panel' /Automation\n");
+  TempDir::Write(service,
+                 "[D-BUS Service]\nName=com.veltrane.Calyxon\n"
+                 "Exec='/moved/build/calyxon-panel' /Automation\n");
   EXPECT_EQ(Run({}), 0) << errors;
   const std::string exec =
       "Exec='" + std::filesystem::canonical(CALYXON_PANEL_PATH).string() + "' /Automation\n";
