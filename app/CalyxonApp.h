@@ -4,8 +4,9 @@
 //    work without a display): a running instance is asked to come to the front or to
 //    close, and "-hide" re-initialises the units in this process.
 // 2. The session bus stands in for the automation run time: without it the panel
-//    cannot serve automation clients and says so. The registration switches and the
-//    registration of every ordinary start come next.
+//    cannot serve automation clients and says so. The registration switches and an
+//    ordinary start's registration come next (its own activation file only where no
+//    installed one serves the name). --help and --version answer before all of this.
 // 3. The main window runs until it is closed and no automation object is left. Owning
 //    the service name makes this process the running instance; when another process
 //    holds it without answering, this one runs as a second instance without the name.
