@@ -29,7 +29,8 @@ fi
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_INSTALL_PREFIX=/usr -DCALYXON_TESTS=OFF -DCALYXON_BENCH=OFF -DCALYXON_REPRODUCIBLE=ON \
   -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
-  -DCMAKE_SHARED_LINKER_FLAGS="$LDFLAGS" "${maintainer[@]}" >/dev/null
+  -DCMAKE_SHARED_LINKER_FLAGS="$LDFLAGS" -DCMAKE_STRIP="$top/cmake/strip-for-package.sh" \
+  "${maintainer[@]}" >/dev/null
 cmake --build "$build" >&2  # stdout is for the package's path
 # Files are staged with the build's umask; a package's modes do not depend on the user's.
 (umask 022 && cd "$build" && cpack -G DEB -B "$build/package" >/dev/null)
