@@ -178,10 +178,11 @@ TEST_F(DiagTool, AnItemTheUnitDoesNotHaveIsAUsageErrorWithItsRange) {
     const char* command;
     const char* range;
   } rows[] = {
-      {"get 0 unit 18\n", "valid 0-17"},        {"get 0 digital -1\n", "valid 0-7"},
-      {"get 0 channel 13 0\n", "valid 0-12"},   {"get 0 channel 3 8\n", "valid 0-7"},
-      {"get 0 mix 9 0\n", "valid 0-8"},         {"get 0 mix 0 6\n", "valid 0-5"},
-      {"get 0 element 0 12 0\n", "valid 0-11"},
+      {"get 0 unit 18\n", "valid 0-17"},      {"get 0 digital -1\n", "valid 0-7"},
+      {"get 0 channel 13 0\n", "valid 0-12"}, {"get 0 channel 3 8\n", "valid 0-7"},
+      {"get 0 mix 9 0\n", "valid 0-8"},       {"get 0 mix 0 6\n", "valid 0-5)"},
+      {"get 0 mix 0 7\n", "valid 0-5)"},      {"get 0 mix 6 6\n", "valid 0-5 or 7)"},
+      {"get 0 mix 6 8\n", "valid 0-5 or 7)"}, {"get 0 element 0 12 0\n", "valid 0-11"},
   };
   for (const auto& row : rows) {
     err.str("");
@@ -190,6 +191,20 @@ TEST_F(DiagTool, AnItemTheUnitDoesNotHaveIsAUsageErrorWithItsRange) {
     EXPECT_NE(err.str().find(row.range), std::string::npos) << row.command << err.str();
   }
   EXPECT_EQ(Script("get 0 unit 17\nget 0 channel 12 7\nget 0 element 5 11 0\n"), kExitOk);
+}
+
+TEST_F(DiagTool, MixSevenReadsEveryMixsSourceAtOnce) {
+  // The unit holds computer playback on mix 2 only, behind the model's back.
+  driver->Unit(0)->EditState([](Calyxon::Sim::UnitState& state) {
+    for (auto& mix : state.mixes) mix.mixSource = 0;
+    state.mixes[2].mixSource = 1;
+  });
+  EXPECT_EQ(Script("get 0 mix 6 3\n"), kExitOk);
+  EXPECT_EQ(out.str(), "1\n");
+  EXPECT_EQ(Script("get 0 mix 6 7\n"), kExitOk);
+  EXPECT_EQ(out.str(), "1\n");
+  EXPECT_EQ(Script("get 0 mix 6 2\nget 0 mix 6 3\n"), kExitOk);
+  EXPECT_EQ(out.str(), "1\n0\n");
 }
 
 TEST_F(DiagTool, LoadSaysWhyAFileIsRefusedAndHowManyFramesTheUnitRefused) {

@@ -1,5 +1,6 @@
 // calyxon-diag: reading and setting a unit's items, its meters and its configuration
 // files, with the item numbers and argument orders of the unit model.
+#include <climits>
 #include <ostream>
 
 #include "tools/diag/DiagCommands.h"
@@ -52,13 +53,20 @@ bool ItemNumbers(const std::vector<std::string>& w, bool set, std::vector<int>* 
   return true;
 }
 
-// The numbers a get names, in its argument order, and the range of each.
+// The numbers a get names, in its argument order, the range of each and one more value
+// some take outside it.
 struct GetArgument {
   const char* what;
   Range range;
+  int also = kNoOtherValue;
+  static constexpr int kNoOtherValue = INT_MIN;
+  [[nodiscard]] bool Takes(int value) const {
+    return range.Contains(value) || (also != kNoOtherValue && value == also);
+  }
 };
 
-std::vector<GetArgument> GetArguments(const std::string& kind) {
+// item: the first number of the get, which decides the second's range for a mix item.
+std::vector<GetArgument> GetArguments(const std::string& kind, int item) {
   constexpr Range kUnitItems{0, UnitItem::kWholeUnit};
   constexpr Range kDigitalItems{0, DigitalItem::kWholeInterface};
   constexpr Range kChannelItems{0, ChannelItem::kHeadphoneSource};
@@ -70,7 +78,11 @@ std::vector<GetArgument> GetArguments(const std::string& kind) {
   if (kind == "unit") return {{"unit item", kUnitItems}};
   if (kind == "digital") return {{"digital item", kDigitalItems}};
   if (kind == "channel") return {{"channel item", kChannelItems}, {"channel", kChannels}};
-  if (kind == "mix") return {{"mix item", kMixItems}, {"mix", kMixes}};
+  if (kind == "mix") {
+    // The mix source alone reads every mix's source at once, through mix number 7.
+    const int also = item == MixItem::kMixSource ? MixItem::kAllMixes : GetArgument::kNoOtherValue;
+    return {{"mix item", kMixItems}, {"mix", kMixes, also}};
+  }
   return {{"mix", kMixes}, {"input", kInputs}, {"mix element", kElements}};
 }
 
@@ -81,12 +93,14 @@ int Diag::Get(const std::vector<std::string>& w) {
   if (!ItemNumbers(w, false, &n)) return Usage();
   const std::string& kind = w[2];
   // An item the unit does not have is the caller's mistake, not a value.
-  const std::vector<GetArgument> arguments = GetArguments(kind);
+  const std::vector<GetArgument> arguments = GetArguments(kind, n[0]);
   for (size_t i = 0; i < arguments.size(); ++i) {
-    const Range range = arguments[i].range;
-    if (!range.Contains(n[i])) {
-      err_ << "calyxon-diag: no " << arguments[i].what << " " << n[i] << " (valid " << range.low
-           << "-" << range.high << ")\n";
+    const GetArgument& argument = arguments[i];
+    if (!argument.Takes(n[i])) {
+      err_ << "calyxon-diag: no " << argument.what << " " << n[i] << " (valid "
+           << argument.range.low << "-" << argument.range.high;
+      if (argument.also != GetArgument::kNoOtherValue) err_ << " or " << argument.also;
+      err_ << ")\n";
       return kExitUsage;
     }
   }
