@@ -128,6 +128,9 @@ class Device : public EventSource, public EventThread {
   // did not take the change, which a setter's result alone cannot: it is also false for
   // a value the rules refuse before anything is sent.
   [[nodiscard]] uint64_t FailedCommands() const { return failedCommands_.load(); }
+  // How the last of those failed, so that the panel can say whether the unit refused
+  // or did not answer.
+  [[nodiscard]] CommandFailure LastFailure() const { return lastFailure_.load(); }
 
   [[nodiscard]] CBcoCtrl& Channel() { return channel_; }
   [[nodiscard]] std::recursive_mutex& UnitLock() const { return lock_; }
@@ -141,6 +144,7 @@ class Device : public EventSource, public EventThread {
   [[nodiscard]] bool IsSelected() const;
   [[nodiscard]] bool Send(const Frame& frame);
   [[nodiscard]] bool Query(const Frame& frame, Response& response, uint32_t bytesNeeded);
+  void CountFailure(const Response& response);
 
   void DecodeWholeUnit(std::span<const uint8_t> r);
   [[nodiscard]] Frame EncodeWholeUnit() const;
@@ -192,6 +196,7 @@ class Device : public EventSource, public EventThread {
   std::string guidText_;
   std::atomic<int8_t> memberIndex_{-1};
   std::atomic<uint64_t> failedCommands_{0};
+  std::atomic<CommandFailure> lastFailure_{CommandFailure::kNone};
   std::array<uint8_t, kUnitInfoSize> info_{};
 
   UnitRecord unit_;

@@ -165,14 +165,20 @@ void Device::Report(uint32_t event, uintptr_t wParam, intptr_t lParam) {
 bool Device::Send(const Frame& frame) {
   Response response;
   const bool accepted = Transact(channel_, frame, response);
-  if (!accepted) failedCommands_.fetch_add(1);
+  if (!accepted) CountFailure(response);
   return accepted;
 }
 
 bool Device::Query(const Frame& frame, Response& response, uint32_t bytesNeeded) {
   const bool answered = Transact(channel_, frame, response, bytesNeeded);
-  if (!answered) failedCommands_.fetch_add(1);
+  if (!answered) CountFailure(response);
   return answered;
+}
+
+void Device::CountFailure(const Response& response) {
+  // The kind first: a watcher that sees the count move reads the kind of that failure.
+  lastFailure_.store(CommandFailureOf(response.result));
+  failedCommands_.fetch_add(1);
 }
 
 }  // namespace Calyxon::Hardware

@@ -44,4 +44,21 @@ std::string ResultText(uint32_t result) {
   return text;
 }
 
+CommandFailure CommandFailureOf(uint32_t result) {
+  switch (result) {
+    case kOk:
+      return CommandFailure::kRefused;
+    case kErrTimeout:
+    case Calyxon::Platform::kErrorSemTimeout:
+    case Calyxon::Platform::kErrorWaitTimeout:
+      return CommandFailure::kNoAnswer;
+    case kErrNotOpen:
+    case Calyxon::Platform::kErrorFileNotFound:
+    case Calyxon::Platform::kErrorDeviceNotConnected:
+      return CommandFailure::kGone;
+    default:
+      return CommandFailure::kFailed;
+  }
+}
+
 }  // namespace Calyxon::Hardware

@@ -21,6 +21,17 @@ inline constexpr uint32_t kErrNoDeviceSet = 0xE0008008;
 inline constexpr uint32_t kErrNoMoreUnits = 0xE0008010;
 inline constexpr uint32_t kErrNoMemory = 0xE0008020;
 
+// How a command frame the unit did not take failed, from the channel's result of it.
+enum class CommandFailure : uint8_t {
+  kNone,
+  kRefused,   // the unit answered, with a response other than the one that means taken
+  kNoAnswer,  // no answer within the time limit
+  kGone,      // the unit is not connected (unplugged, or its channel closed)
+  kFailed,    // the driver failed the request, or the answer was cut short
+};
+// The failure of a frame whose channel result was `result` (kOk: answered, not taken).
+[[nodiscard]] CommandFailure CommandFailureOf(uint32_t result);
+
 // A short readable name for a result, for tools and diagnostics ("driver version
 // refused", "Windows error 31", ...).
 [[nodiscard]] std::string ResultText(uint32_t result);

@@ -29,6 +29,7 @@
 #include "gui/widgets/FontControl.h"
 #include "gui/widgets/Window.h"
 #include "hardware/EventListener.h"
+#include "hardware/Result.h"
 
 namespace Calyxon::Hardware {
 class Devices;
@@ -220,7 +221,7 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   void RefreshSampleRate();
   // A command the unit did not take: the notice, and the controls read back from the
   // model at the next refresh.
-  void ReportFailedCommand();
+  void ReportFailedCommand(Hardware::CommandFailure failure);
   // The same for a driver-wide setting the driver did not take, with its own text.
   void ReportFailedSetting(const char* text);
   LRESULT OnRefreshAfterFailure(const Message& m, int id);

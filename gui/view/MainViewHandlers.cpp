@@ -64,7 +64,9 @@ class CommandWatch {
   CommandWatch(MainView& view, const UnitLease& unit)
       : view_(view), unit_(unit.Get()), before_(unit_ ? unit_->FailedCommands() : 0) {}
   ~CommandWatch() {
-    if (unit_ && unit_->FailedCommands() != before_) view_.ReportFailedCommand();
+    if (unit_ && unit_->FailedCommands() != before_) {
+      view_.ReportFailedCommand(unit_->LastFailure());
+    }
   }
   CommandWatch(const CommandWatch&) = delete;
   CommandWatch& operator=(const CommandWatch&) = delete;
@@ -95,7 +97,9 @@ void MainView::AttachDirectory() {
   SubscribeToDriver();
 }
 
-void MainView::ReportFailedCommand() { ReportFailedSetting(UnitNotice::kNoAnswer); }
+void MainView::ReportFailedCommand(Hardware::CommandFailure failure) {
+  ReportFailedSetting(UnitNotice::FailureText(failure));
+}
 
 void MainView::ReportFailedSetting(const char* text) {
   if (!notice_) return;

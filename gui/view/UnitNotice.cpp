@@ -3,6 +3,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 #include <QTimer>
+#include <algorithm>
 
 namespace Calyxon::GUI {
 
@@ -29,10 +30,27 @@ UnitNotice::UnitNotice(QWidget* parent)
   hide();
 }
 
+const char* UnitNotice::FailureText(Hardware::CommandFailure failure) {
+  switch (failure) {
+    case Hardware::CommandFailure::kRefused:
+      return kRefused;
+    case Hardware::CommandFailure::kNoAnswer:
+      return kNoAnswer;
+    case Hardware::CommandFailure::kGone:
+      return kGone;
+    case Hardware::CommandFailure::kNone:
+    case Hardware::CommandFailure::kFailed:
+      break;
+  }
+  return kFailed;
+}
+
 void UnitNotice::Notify(const QString& text) {
   fade_->stop();
   opacity_->setOpacity(1.0);
   setText(text);
+  const int width = std::max(kWidth, fontMetrics().horizontalAdvance(text) + 2 * kPadding);
+  setGeometry(kLeft + (kWidth - width) / 2, kTop, width, kHeight);
   show();
   raise();
   hold_->start();
