@@ -56,6 +56,13 @@ CallError DeviceManager::Invoke(const Member& member, Access access, std::span<c
     return CallError::WrongArguments;
   }
 
+  if (access == Access::Put) {
+    if (std::string why = PutRefusal(member, args.back()); !why.empty()) {
+      refusal_ = std::move(why);
+      return CallError::RefusedValue;
+    }
+  }
+
   const Call call{*this, member, args};
   if (access == Access::Put) {
     handler.put(call, args.back());

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "automation/Members.h"
@@ -25,6 +26,7 @@ enum class CallError : uint8_t {
   NoSuchMember,
   NotWritable,     // Put on a method
   WrongArguments,  // count or types do not match the member's signature
+  RefusedValue,    // a put of a value the unit cannot hold; Refusal() says why
 };
 
 class DeviceManager {
@@ -32,7 +34,8 @@ class DeviceManager {
   DeviceManager();
 
   // Runs a member. A failure of the member itself is never an error: it gives the
-  // member's default. Errors are only for calls that do not fit the member.
+  // member's default. Errors are only for calls that do not fit the member, and for a
+  // unit name the unit cannot hold, which is refused rather than stored altered.
   [[nodiscard]] CallError Invoke(const Member& member, Access access, std::span<const Value> args,
                                  Value* result);
   [[nodiscard]] CallError Invoke(std::string_view name, Access access, std::span<const Value> args,
@@ -41,6 +44,9 @@ class DeviceManager {
   void SetPageHost(PageHost* host) { pageHost_ = host; }
   [[nodiscard]] PageHost* Host() const { return pageHost_; }
 
+  // Why the last RefusedValue was refused, for the caller's message.
+  [[nodiscard]] const std::string& Refusal() const { return refusal_; }
+
   [[nodiscard]] Hardware::CalibrationTable& Calibration() { return calibration_; }
   // The table every new object starts with.
   [[nodiscard]] static Hardware::CalibrationTable InitialCalibration();
@@ -48,11 +54,11 @@ class DeviceManager {
  private:
   Hardware::CalibrationTable calibration_;
   PageHost* pageHost_ = nullptr;
+  std::string refusal_;
 };
 
-// Limits of string arguments: a unit name fits the information record with its NUL, a
-// path the system's path limit. Longer texts are refused, never cut.
-inline constexpr size_t kMaxNameBytes = 39;
+// The limit of a path argument: the system's path limit. Longer paths are refused, never
+// cut. (A unit name's limits are the unit's record's, Hardware::CheckUnitName.)
 [[nodiscard]] size_t MaxPathBytes();
 
 }  // namespace Calyxon::Automation

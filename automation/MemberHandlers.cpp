@@ -6,6 +6,7 @@
 
 #include "automation/DeviceManager.h"
 #include "hardware/Devices.h"
+#include "hardware/UnitName.h"
 #include "hardware/UnitRules.h"
 
 namespace Calyxon::Automation {
@@ -216,9 +217,8 @@ Value GetName(const Call& c) {
   return unit ? Value(unit->Name()) : c.NoUnit();
 }
 void PutName(const Call&, const Value& v) {
-  const std::string& name = std::get<std::string>(v);
-  if (name.size() > kMaxNameBytes || name.find('\0') != std::string::npos) return;
-  if (UnitLease unit = Selected()) (void)unit->Rename(name);
+  // A name the record cannot hold never gets here (PutRefusal).
+  if (UnitLease unit = Selected()) (void)unit->Rename(std::get<std::string>(v));
 }
 Value GetVersion(const Call& c) {
   UnitLease unit = Selected();
@@ -366,6 +366,12 @@ constexpr std::array<Handler, kMembers.size()> kHandlers{{
   {57, GetUnitFlag<UnitItem::kEncoderPressed>, PutEncoderDown, Unit(UnitItem::kEncoderPressed)},
 }};
 // clang-format on
+
+std::string PutRefusal(const Member& member, const Value& value) {
+  constexpr int kNameMember = 29;
+  if (member.id != kNameMember) return {};
+  return Hardware::CheckUnitName(std::get<std::string>(value)).refusal;
+}
 
 namespace {
 // Each handler sits at its member's row. (That exactly the properties have a put is

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "automation/Members.h"
 #include "automation/Value.h"
@@ -59,5 +60,9 @@ extern const std::array<Handler, kMembers.size()> kHandlers;
 [[nodiscard]] inline const Handler& HandlerOf(const Member& member) {
   return kHandlers[static_cast<size_t>(&member - kMembers.data())];
 }
+
+// Why the value of a put is refused before the member runs: a unit name that the unit's
+// record cannot hold (too long, or a character with no 8-bit form). Empty when it is not.
+[[nodiscard]] std::string PutRefusal(const Member& member, const Value& value);
 
 }  // namespace Calyxon::Automation

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "platform/AnsiText.h"
 #include "platform/AtomicFile.h"
 #include "platform/SmallFile.h"
 
@@ -197,7 +198,11 @@ bool HapiXml::SaveFile(const std::string& path, const HapiXml& root) {
   text.reserve(kWriteReserve);
   text += kXmlDeclaration;
   root.Write(text);
-  return Calyxon::Platform::WriteFileAtomically(path, text);
+  // The file holds the 8-bit text its declaration promises, as the Windows panels write
+  // it; a text with a character that has no 8-bit form is not written at all.
+  const Calyxon::Platform::AnsiConversion ansi = Calyxon::Platform::Utf8ToAnsi(text);
+  if (!ansi.Ok()) return false;
+  return Calyxon::Platform::WriteFileAtomically(path, ansi.ansi);
 }
 
 bool HapiXml::LoadFile(const std::string& path, HapiXml& root) {
@@ -247,7 +252,9 @@ XmlFileResult HapiXml::LoadFileResult(const std::string& path, HapiXml& root) {
     text += converted;
   }
   if (pendingCr) text += '\r';
-  return root.Parse(text) ? XmlFileResult::kOk : XmlFileResult::kMalformed;
+  // Every byte of the file's 8-bit text has its character; inside, text is UTF-8.
+  return root.Parse(Calyxon::Platform::AnsiToUtf8(text)) ? XmlFileResult::kOk
+                                                         : XmlFileResult::kMalformed;
 }
 
 }  // namespace Calyxon::Config

@@ -94,9 +94,13 @@ class HapiXml {
   [[nodiscard]] bool Parse(std::string_view text);
 
   // Writes the declaration and the root (atomically: the old file survives a failure).
+  // The tree's UTF-8 is written as the Windows-1252 bytes the declaration announces (the
+  // code page that Windows panels fill ISO-8859-1 files with); false, with nothing
+  // written, when a text holds a character that has no 8-bit form.
   [[nodiscard]] static bool SaveFile(const std::string& path, const HapiXml& root);
-  // Reads a regular file of at most kMaxXmlFileSize bytes as text (CR LF as LF, each
-  // 32 KiB chunk cut at its first NUL) and parses it. Never blocks on a FIFO or device.
+  // Reads a regular file of at most kMaxXmlFileSize bytes as 8-bit text (CR LF as LF,
+  // each 32 KiB chunk cut at its first NUL; Latin-1 and Windows-1252 bytes alike become
+  // UTF-8) and parses it. Never blocks on a FIFO or device.
   [[nodiscard]] static bool LoadFile(const std::string& path, HapiXml& root);
   [[nodiscard]] static XmlFileResult LoadFileResult(const std::string& path, HapiXml& root);
 

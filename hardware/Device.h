@@ -109,8 +109,8 @@ class Device : public EventSource, public EventThread {
   // Sends the calibration table in its blocks; stops at the first block refused.
   [[nodiscard]] bool SendCalibration(const CalibrationTable& table);
 
-  // The unit name from the information record, its identifier as 16 lowercase hex
-  // digits, and the firmware version as "%d.%02x".
+  // The unit name from the information record (as UTF-8), its identifier as 16 lowercase
+  // hex digits, and the firmware version as "%d.%02x".
   [[nodiscard]] std::string Name() const;
   [[nodiscard]] std::string GuidText() const;
   [[nodiscard]] std::string FirmwareText() const;
@@ -118,7 +118,8 @@ class Device : public EventSource, public EventThread {
   // Firmware 1.3 and later keeps its settings itself and reports changes by polling.
   [[nodiscard]] bool HasNewFirmware() const;
 
-  // Gives the unit a new name (shorter than 40 characters), stored by the driver.
+  // Gives the unit a new name (UTF-8), stored by the driver in the record's 8-bit form;
+  // false for a name CheckUnitName refuses, with nothing changed.
   [[nodiscard]] bool Rename(const std::string& name);
   // The first word of the information record: the unit's key in sync requests.
   [[nodiscard]] uint32_t UnitKey() const;

@@ -8,6 +8,7 @@
 #include "hardware/Device.h"
 #include "hardware/Events.h"
 #include "hardware/Layouts.h"
+#include "hardware/UnitName.h"
 #include "platform/ShowMessage.h"
 
 namespace Calyxon::Hardware {
@@ -133,10 +134,7 @@ void Device::Close() {
 
 std::string Device::Name() const {
   std::lock_guard lock(lock_);
-  const char* name = reinterpret_cast<const char*>(info_.data() + kUnitNameOffset);
-  size_t length = 0;
-  while (length < kUnitNameCapacity && name[length] != '\0') ++length;
-  return std::string(name, length);
+  return UnitNameFromRecord(std::span(info_).subspan(kUnitNameOffset, kUnitNameCapacity));
 }
 
 uint32_t Device::UnitKey() const {
@@ -145,13 +143,14 @@ uint32_t Device::UnitKey() const {
 }
 
 bool Device::Rename(const std::string& name) {
+  const UnitNameCheck check = CheckUnitName(name);
+  if (!check.Ok()) return false;
   std::array<uint8_t, kUnitInfoSize> copy{};
   {
     std::lock_guard lock(lock_);
     if (name == Name()) return true;
-    if (name.size() >= kUnitNameCapacity || name.find('\0') != std::string::npos) return false;
     std::fill_n(info_.begin() + kUnitNameOffset, kUnitNameCapacity, 0);
-    std::copy(name.begin(), name.end(), info_.begin() + kUnitNameOffset);
+    std::copy(check.record.begin(), check.record.end(), info_.begin() + kUnitNameOffset);
     copy = info_;
   }
   // Released first: storing takes the directory lock, which comes before the unit lock.

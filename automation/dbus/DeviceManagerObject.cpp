@@ -31,6 +31,12 @@ QDBusMessage WrongArguments(const QDBusMessage& message, const QString& signatur
 
 }  // namespace
 
+QDBusMessage DeviceManagerObject::Refused(const QDBusMessage& message, const Member& member) const {
+  return message.createErrorReply(
+      Bus::kErrorInvalidArgs,
+      QStringLiteral("%1 refused: %2").arg(Text(member.name), Text(core_.Refusal())));
+}
+
 DeviceManagerObject::DeviceManagerObject(QString path, QString owner, const ClientWatch* watch)
     : watch_(watch), path_(std::move(path)), owner_(std::move(owner)) {}
 
@@ -91,9 +97,9 @@ QDBusMessage DeviceManagerObject::CallMember(const QDBusMessage& message, const 
     args.push_back(std::move(*value));
   }
   Value result;
-  if (core_.Invoke(member, access, args, &result) != CallError::None) {
-    return WrongArguments(message, signature);
-  }
+  const CallError error = core_.Invoke(member, access, args, &result);
+  if (error == CallError::RefusedValue) return Refused(message, member);
+  if (error != CallError::None) return WrongArguments(message, signature);
   return access == Access::Put ? message.createReply() : message.createReply(ToVariant(result));
 }
 
@@ -155,7 +161,9 @@ QDBusMessage DeviceManagerObject::Properties(const QDBusMessage& message) {
           Bus::kErrorInvalidArgs,
           QStringLiteral("%1 is of type %2").arg(Text(member->name), Text(member->type)));
     }
-    if (PutProperty(*member, *value) != CallError::None) {
+    const CallError error = PutProperty(*member, *value);
+    if (error == CallError::RefusedValue) return Refused(message, *member);
+    if (error != CallError::None) {
       return message.createErrorReply(Bus::kErrorInvalidArgs, arguments[1].toString());
     }
     return message.createReply();

@@ -40,6 +40,8 @@ class DeviceManagerObject : public QDBusVirtualObject {
 
   // A put of a plain property, with the unreported-change check around it.
   [[nodiscard]] CallError PutProperty(const Member& member, const Value& value);
+  // The InvalidArgs error of a value the core refused, with the core's reason.
+  [[nodiscard]] QDBusMessage Refused(const QDBusMessage& message, const Member& member) const;
 
   DeviceManager core_;
   std::function<void(const Change&)> unreportedChange_;

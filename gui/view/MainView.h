@@ -148,6 +148,8 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
 
   // Unit list and header (MainViewRefresh.cpp).
   void FillUnitList(bool rescan);
+  // Puts every unit's name into the unit selector, in list order.
+  void ListUnitNames();
   void RefreshHeader();
   // The buffer time and latency, read from the directory; both part of the header.
   void RefreshStreaming();

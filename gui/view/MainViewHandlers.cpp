@@ -17,6 +17,7 @@
 #include "gui/widgets/Pot.h"
 #include "gui/widgets/UnitCombos.h"
 #include "hardware/Devices.h"
+#include "hardware/UnitName.h"
 #include "res/ResourceIds.h"
 
 namespace Calyxon::GUI {
@@ -128,13 +129,25 @@ LRESULT MainView::OnUnitChosen(const Message&, int) {
 }
 
 LRESULT MainView::OnRename(const Message& m, int) {
+  auto* units = Get<Combo>(Member::UnitSelector);
   QString text;
-  if (!Get<Combo>(Member::UnitSelector)->GetItemText(static_cast<int>(m.wParam), text)) return 0;
+  if (!units->GetItemText(static_cast<int>(m.wParam), text)) return 0;
   ActingUnit unit(*this);
   if (!unit) return 0;
-  // A name of 40 characters or more is refused by the unit model; the selector keeps
-  // the new text anyway.
-  (void)unit->Rename(text.toStdString());
+  const std::string name = text.toStdString();
+  const UnitNameCheck check = CheckUnitName(name);
+  if (!check.Ok()) {
+    // A name the unit's record cannot hold is never stored altered: the selector shows
+    // the unit's own name again, and the notice says why.
+    ListUnitNames();
+    (void)units->Select(units->GetSelection(), false);
+    if (notice_) {
+      notice_->Notify(
+          QStringLiteral("Name not taken: %1").arg(QString::fromStdString(check.refusal)));
+    }
+    return 0;
+  }
+  (void)unit->Rename(name);
   return 0;
 }
 

@@ -14,15 +14,21 @@
 
 namespace Calyxon::GUI {
 
-void MainView::FillUnitList(bool rescan) {
+void MainView::ListUnitNames() {
   auto* units = Get<DeviceCombo>(Member::UnitSelector);
   units->Clear();
-  if (rescan) (void)devices_->Rescan();
   const int count = devices_->UnitCount();
   for (int i = 0; i < count; ++i) {
     Hardware::UnitLease unit = devices_->LeaseUnit(i);
     if (unit) units->AddItem(QString::fromUtf8(unit->Name()), i);
   }
+}
+
+void MainView::FillUnitList(bool rescan) {
+  auto* units = Get<DeviceCombo>(Member::UnitSelector);
+  units->Clear();
+  if (rescan) (void)devices_->Rescan();
+  ListUnitNames();
   // With a unit this changes the selection (a rescan clears it), and the directory
   // announces it; the header and the current page follow from that event.
   (void)devices_->SelectUnit(0);

@@ -171,22 +171,34 @@ TEST_F(SimTest, SyncSourceMakesTheSelectedUnitTheMaster) {
   EXPECT_EQ(Get(manager, "SyncSource"), Value(6));
 }
 
-TEST_P(ManagerRules, NamesLongerThanTheRecordHoldsAreRefusedNotCut) {
+TEST_P(ManagerRules, NamesTheRecordCannotHoldAreRefusedNeitherCutNorAltered) {
   const std::string before = std::get<std::string>(Get(manager, "Name"));
-  Put(manager, "Name", {}, std::string(40, 'x'));
-  EXPECT_EQ(Get(manager, "Name"), Value(before));
-  // 20 two-byte characters: 40 bytes of UTF-8, one more than the record holds.
-  std::string wide;
-  for (int i = 0; i < 20; ++i) wide += "\xC3\xA9";
-  Put(manager, "Name", {}, wide);
-  EXPECT_EQ(Get(manager, "Name"), Value(before));
+  const struct {
+    std::string name;
+    std::string refusal;
+  } rows[] = {
+      {std::string(40, 'x'), "a unit name holds at most 39 characters, not 40"},
+      {"Stra\u0101e", "\"\u0101\" (U+0101) has no Windows-1252 form"},
+      {"Desk \U0001F3B9", "\"\U0001F3B9\" (U+1F3B9) has no Windows-1252 form"},
+  };
+  for (const auto& row : rows) {
+    const std::vector<Value> args = {row.name};
+    EXPECT_EQ(manager.Invoke("Name", Access::Put, args, nullptr), CallError::RefusedValue);
+    EXPECT_EQ(manager.Refusal(), row.refusal);
+    EXPECT_EQ(Get(manager, "Name"), Value(before));
+  }
   EXPECT_EQ(Sim().InfoRecord()[8], static_cast<uint8_t>(before[0]));
 
   const std::string longest(39, 'y');
   Put(manager, "Name", {}, longest);
   EXPECT_EQ(Get(manager, "Name"), Value(longest));
+  // 39 accented letters: 78 bytes of UTF-8, 39 characters of the record's 8-bit text.
+  std::string accented;
+  for (int i = 0; i < 39; ++i) accented += "\u00E9";
+  Put(manager, "Name", {}, accented);
+  EXPECT_EQ(Get(manager, "Name"), Value(accented));
   const auto record = Sim().InfoRecord();
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 8)), longest);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 8)), std::string(39, '\xE9'));
 }
 
 TEST_P(ManagerRules, ConfigFilesRoundTripAndOverlongPathsAreRefused) {

@@ -119,6 +119,39 @@ TEST_F(ServerBus, CallsWithWrongArgumentTypesGetAnErrorAndChangeNothing) {
       "i 0");
 }
 
+TEST_F(ServerBus, ANameWithACharacterTheUnitCannotHoldFailsWithInvalidArgsNamingIt) {
+  const QString properties = QStringLiteral("org.freedesktop.DBus.Properties.");
+  const QStringList call{QStringLiteral("call"),
+                         QStringLiteral("--session"),
+                         QStringLiteral("--dest"),
+                         kService,
+                         QStringLiteral("--object-path"),
+                         kShared,
+                         QStringLiteral("--method"),
+                         properties + "Set",
+                         kInterface,
+                         QStringLiteral("Name")};
+  const ProcessResult refused =
+      RunProcess(QStringLiteral("gdbus"), call + QStringList{QString::fromUtf8("<'Stra\u0101e'>")});
+  EXPECT_NE(refused.exitCode, 0);
+  EXPECT_TRUE(refused.err.contains(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs")))
+      << refused.err.toStdString();
+  EXPECT_TRUE(refused.err.contains(QString::fromUtf8("\"\u0101\" (U+0101)")))
+      << refused.err.toStdString();
+  EXPECT_EQ(Busctl({"get-property", kService, kShared, kInterface, "Name"}).out.trimmed(),
+            "s \"Calyxon\"");
+
+  // An accented name has its 8-bit form and is taken whole.
+  const ProcessResult taken =
+      RunProcess(QStringLiteral("gdbus"), call + QStringList{QString::fromUtf8("<'M\u00FCller'>")});
+  EXPECT_EQ(taken.exitCode, 0) << taken.err.toStdString();
+  // (busctl would print the name's bytes in octal; gdbus prints the text.)
+  QStringList get = call;
+  get[7] = properties + "Get";
+  EXPECT_EQ(RunProcess(QStringLiteral("gdbus"), get).out.trimmed(),
+            QString::fromUtf8("(<'M\u00FCller'>,)"));
+}
+
 // The elements of an XML text's DeviceManager interface as a flat list: start tags with
 // their attributes in order of name, and end tags.
 QStringList InterfaceElements(const QString& xml) {

@@ -131,6 +131,35 @@ TEST(HapiXmlFile, SavesDeclarationAndRootAndLoadsThemBack) {
   EXPECT_FALSE(HapiXml::LoadFile(dir.File("missing.xml"), loaded));
 }
 
+TEST(HapiXmlFile, FilesHoldWindows1252TextAndTheTreeHoldsUtf8) {
+  Testing::TempDir dir;
+  const std::string path = dir.File("names.xml");
+  // As a Windows panel writes it: Latin-1 letters, and the code page's euro sign.
+  Testing::TempDir::Write(path,
+                          "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+                          "<Calyxon n=\"B\xFChne\"><Name>Caf\xE9 \x80</Name></Calyxon>");
+  HapiXml loaded;
+  ASSERT_TRUE(HapiXml::LoadFile(path, loaded));
+  EXPECT_EQ(loaded.Attributes().at("n"), "B\u00FChne");
+  EXPECT_EQ(loaded.Children().At(0).Text(), "Caf\u00E9 \u20AC");
+
+  HapiXml root("Calyxon");
+  HapiXml name("Name");
+  name.SetText("M\u00FCller \u20AC");
+  root.AddChild(name);
+  ASSERT_TRUE(HapiXml::SaveFile(path, root));
+  EXPECT_EQ(Testing::TempDir::Read(path),
+            std::string(kXmlDeclaration) + "<Calyxon><Name>M\xFCller \x80</Name></Calyxon>");
+
+  // A character with no 8-bit form is not written as a stand-in: the file stays as it was.
+  name.SetText("Stra\u0101e");
+  HapiXml other("Calyxon");
+  other.AddChild(name);
+  EXPECT_FALSE(HapiXml::SaveFile(path, other));
+  EXPECT_EQ(Testing::TempDir::Read(path),
+            std::string(kXmlDeclaration) + "<Calyxon><Name>M\xFCller \x80</Name></Calyxon>");
+}
+
 TEST(HapiXmlFile, ReadsCrLfAsLfAndCutsAChunkAtItsFirstNul) {
   Testing::TempDir dir;
   const std::string path = dir.File("f.xml");

@@ -222,11 +222,16 @@ TEST_F(FirewireDriverTest, TheNamesFileSurvivesGarbageAndTakesNoLineBreaks) {
   // A line break would split the file's line: such a name is refused, the old one kept.
   EXPECT_FALSE(devices.GetUnit(1)->Rename("Two\nLines"));
   ASSERT_TRUE(devices.GetUnit(0)->Rename("Live Room"));
+  // The file keeps the record's 8-bit bytes, as the unit's record holds them.
+  ASSERT_TRUE(devices.GetUnit(1)->Rename("B\u00FChne"));
   devices.Close();
   Start();
   ASSERT_TRUE(devices.Rescan());
   EXPECT_EQ(devices.GetUnit(0)->Name(), "Live Room");
-  EXPECT_EQ(devices.GetUnit(1)->Name(), "Booth");
+  EXPECT_EQ(devices.GetUnit(1)->Name(), "B\u00FChne");
+  std::ifstream names(folder / "firewire-units");
+  const std::string text((std::istreambuf_iterator<char>(names)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(" B\xFChne\n"), std::string::npos) << text;
 }
 
 // A unit that answers the plug signal format commands: 48 kHz now, 44.1 to 96 kHz offered.

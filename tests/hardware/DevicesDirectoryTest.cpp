@@ -8,6 +8,7 @@
 #include "config/HapiXml.h"
 #include "hardware/DriverCodes.h"
 #include "hardware/Events.h"
+#include "hardware/UnitName.h"
 #include "hardware/VendorFrame.h"
 
 namespace Calyxon::Hardware {
@@ -294,6 +295,58 @@ TEST_F(Directory, RenameGoesThroughTheDriverAndLaterScansSeeIt) {
   EXPECT_TRUE(unit->Rename(std::string(39, 'D')));
   ASSERT_TRUE(devices.Rescan());
   EXPECT_EQ(devices.GetUnit(0)->Name(), std::string(39, 'D'));
+}
+
+// The record's name bytes, up to the NUL.
+std::string RecordName(const Calyxon::Sim::SimDriver& driver) {
+  const auto record = driver.Unit(0)->InfoRecord();
+  return std::string(reinterpret_cast<const char*>(record.data() + kUnitNameOffset));
+}
+
+TEST_F(Directory, NamesAreTheRecordsWindows1252TextAndUtf8Inside) {
+  Start(Units(1));
+  // Written by a Windows panel: e acute, and the euro sign and an unassigned byte.
+  driver->Unit(0)->SetName("Caf\xE9 A \x80\x81");
+  Devices& devices = Devices::Instance();
+  ASSERT_TRUE(devices.Rescan());
+  Device* unit = devices.GetUnit(0);
+  EXPECT_EQ(unit->Name(), "Caf\u00E9 A \u20AC\u0081");
+  // Renaming to the name it has sends nothing and keeps every byte.
+  const uint32_t stores = driver->Control().UnitInfoStores();
+  EXPECT_TRUE(unit->Rename(unit->Name()));
+  EXPECT_EQ(driver->Control().UnitInfoStores(), stores);
+  EXPECT_EQ(RecordName(*driver), "Caf\xE9 A \x80\x81");
+
+  EXPECT_TRUE(unit->Rename("M\u00FCller"));
+  EXPECT_EQ(RecordName(*driver), "M\xFCller");
+  EXPECT_EQ(unit->Name(), "M\u00FCller");
+
+  // The limit counts the record's characters: 39 accented letters fit, 40 do not.
+  std::string accented;
+  for (int i = 0; i < 39; ++i) accented += "\u00E9";
+  EXPECT_TRUE(unit->Rename(accented));
+  EXPECT_EQ(RecordName(*driver), std::string(39, '\xE9'));
+  EXPECT_FALSE(unit->Rename(accented + "\u00E9"));
+  EXPECT_EQ(unit->Name(), accented);
+}
+
+TEST_F(Directory, ANameWithACharacterTheRecordCannotHoldIsRefusedAndNothingIsStored) {
+  Start(Units(1));
+  Devices& devices = Devices::Instance();
+  ASSERT_TRUE(devices.Rescan());
+  Device* unit = devices.GetUnit(0);
+  const uint32_t stores = driver->Control().UnitInfoStores();
+  for (const char* name : {"Stra\u0101e", "\u65E5\u672C", "Caf\xE9", "a\uFFFD"}) {
+    EXPECT_FALSE(unit->Rename(name)) << name;
+    EXPECT_EQ(unit->Name(), "Calyxon") << name;
+  }
+  EXPECT_EQ(driver->Control().UnitInfoStores(), stores);
+  EXPECT_EQ(RecordName(*driver), "Calyxon");
+  EXPECT_EQ(CheckUnitName("Stra\u0101e").refusal, "\"\u0101\" (U+0101) has no Windows-1252 form");
+  EXPECT_EQ(CheckUnitName(std::string(40, 'x')).refusal,
+            "a unit name holds at most 39 characters, not 40");
+  EXPECT_EQ(CheckUnitName(std::string("a\0b", 3)).refusal,
+            "a unit name cannot hold a NUL character");
 }
 
 TEST_F(Directory, FrontPanelMeterDefaultReachesOnlyTheUnitsThatFollowIt) {

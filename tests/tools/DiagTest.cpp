@@ -139,6 +139,21 @@ namespace Calyxon::Diag {
 namespace {
 
 // Reads that fail print the error, never a value.
+TEST_F(DiagTool, NamesAreUtf8AndARenameTheRecordCannotHoldSaysWhy) {
+  driver->Unit(0)->SetName("Caf\xE9 A");
+  diag->OpenUnits();
+  EXPECT_EQ(Script("units\n"), kExitOk);
+  EXPECT_NE(out.str().find(" 1.04 Caf\u00E9 A\n"), std::string::npos) << out.str();
+
+  EXPECT_EQ(Script("rename 0 Stra\u0101e\n"), kExitFailure);
+  EXPECT_EQ(out.str(), "refused \"\u0101\" (U+0101) has no Windows-1252 form\n");
+  EXPECT_EQ(Script("rename 0 Caf\xE9\n"), kExitFailure);
+  EXPECT_EQ(out.str(), "refused the text is not valid UTF-8 from byte 3 on\n");
+  EXPECT_EQ(Script("rename 0 M\u00FCller\n"), kExitOk);
+  const auto record = driver->Unit(0)->InfoRecord();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 8)), "M\xFCller");
+}
+
 TEST_F(DiagTool, FailedReadsOfBufferLatencyAndSyncAreErrors) {
   const struct {
     uint32_t code;

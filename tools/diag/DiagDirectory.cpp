@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ostream>
 
+#include "hardware/UnitName.h"
 #include "sim/SimDriver.h"
 #include "tools/diag/DiagCommands.h"
 
@@ -117,6 +118,12 @@ int Diag::Rename(const std::vector<std::string>& w) {
   int status = kExitOk;
   UnitLease unit = Lease(w[1], &status);
   if (!unit) return status;
+  // The name is UTF-8; the unit's record holds its 8-bit form, or nothing.
+  const Hardware::UnitNameCheck check = Hardware::CheckUnitName(name);
+  if (!check.Ok()) {
+    out_ << "refused " << check.refusal << "\n";
+    return kExitFailure;
+  }
   return Result(unit->Rename(name));
 }
 

@@ -7,9 +7,14 @@
 
 #include "ViewActions.h"
 #include "gui/view/UnitNotice.h"
+#include "gui/widgets/Button.h"
+#include "gui/widgets/Combo.h"
+#include "gui/widgets/InlineEdit.h"
 #include "gui/widgets/NumberDisplay.h"
 #include "gui/widgets/Slider.h"
 #include "hardware/Devices.h"
+#include "hardware/DriverCodes.h"
+#include "platform/WinError.h"
 #include "sim/AvcCodes.h"
 #include "sim/Options.h"
 
@@ -22,6 +27,11 @@ class MainViewNotice : public ViewActions {
  protected:
   UnitNotice* Notice() { return view->Notice(); }
   int FaderValue(int strip) { return Get<MixSlider>(Member::MixFaders, strip)->GetValue(); }
+  // The name bytes in the simulated unit's record.
+  std::string SimName() {
+    const auto record = driver->Unit(0)->InfoRecord();
+    return std::string(reinterpret_cast<const char*>(record.data() + Hardware::kUnitNameOffset));
+  }
 };
 
 TEST_F(MainViewNotice, ARefusedFaderShowsTheNoticeAndTheFaderReturnsToTheModel) {
@@ -34,7 +44,7 @@ TEST_F(MainViewNotice, ARefusedFaderShowsTheNoticeAndTheFaderReturnsToTheModel) 
   Fader(Member::MixFaders, 0, -2560);
 
   EXPECT_TRUE(Notice()->isVisible());
-  EXPECT_EQ(Notice()->text(), QStringLiteral("Unit did not answer"));
+  EXPECT_EQ(Notice()->text(), QStringLiteral("Unit refused the change"));
   EXPECT_TRUE(Notice()->testAttribute(Qt::WA_TransparentForMouseEvents));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_LE(Notice()->geometry().bottom(), 104) << "the notice sits in the header";
@@ -87,6 +97,47 @@ TEST_F(MainViewNotice, AUnitThatIsGoneShowsTheNotice) {
   Window* mute = At(Member::MasterMute);
   (void)Send(*view, Message{WM_COMMAND, MakeWParam(229, BN_CLICKED), mute->Handle()});
   EXPECT_TRUE(Notice()->isVisible());
+  EXPECT_EQ(Notice()->text(), QStringLiteral("Unit is not connected"));
+}
+
+TEST_F(MainViewNotice, AFrameWithNoAnswerInTimeSaysSoRatherThanRefused) {
+  StartView();
+  EXPECT_EQ(view->SelectPage(1), 1);
+  Settle();
+  driver->FailRequest(Hardware::UnitIoctl::kSendFrame, Calyxon::Platform::kErrorSemTimeout,
+                      Calyxon::Sim::Scope::Unit(0), 1);
+  Window* mute = At(Member::MasterMute);
+  (void)Send(*view, Message{WM_COMMAND, MakeWParam(229, BN_CLICKED), mute->Handle()});
+  EXPECT_TRUE(Notice()->isVisible());
+  EXPECT_EQ(Notice()->text(), QStringLiteral("Unit did not answer in time"));
+}
+
+TEST_F(MainViewNotice, ARenameTheUnitCannotHoldKeepsTheOldNameAndTheNoticeSaysWhy) {
+  StartView();
+  Settle();
+  auto* units = Get<Combo>(Member::UnitSelector);
+  const auto rename = [&](const QString& text) {
+    QTest::mouseClick(units->TextPart(), Qt::LeftButton, {}, QPoint(20, 8));
+    units->Editor()->setText(text);
+    QTest::keyClick(units->Editor(), Qt::Key_Return);
+    Settle();
+  };
+  rename(QString::fromUtf8("Stra\u0101e"));
+  EXPECT_EQ(Unit()->Name(), "Calyxon");
+  QString shown;
+  ASSERT_TRUE(units->GetItemText(0, shown));
+  EXPECT_EQ(shown, QStringLiteral("Calyxon"));
+  EXPECT_EQ(units->TextPart()->Text(), QStringLiteral("Calyxon"));
+  EXPECT_TRUE(Notice()->isVisible());
+  EXPECT_EQ(Notice()->text(),
+            QString::fromUtf8("Name not taken: \"\u0101\" (U+0101) has no Windows-1252 form"));
+  EXPECT_GE(Notice()->width(), Notice()->fontMetrics().horizontalAdvance(Notice()->text()));
+  EXPECT_EQ(SimName(), "Calyxon");
+
+  // An accented name has its 8-bit form: the record holds it in one byte a letter.
+  rename(QString::fromUtf8("M\u00FCller"));
+  EXPECT_EQ(Unit()->Name(), "M\u00FCller");
+  EXPECT_EQ(SimName(), "M\xFCller");
 }
 
 }  // namespace
