@@ -4,8 +4,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
@@ -217,6 +219,47 @@ TEST_F(CalyxonDlgTest, SystemMenuHoldsAboutAndAlwaysOnTopEachAfterASeparator) {
   EXPECT_EQ(about.windowTitle(), "About Calyxon");
   EXPECT_EQ(about.VersionLine(), "Calyxon Version 1.07");
   EXPECT_TRUE(about.BuildLine().contains(QStringLiteral(CALYXON_APP_VERSION)));
+}
+
+TEST(AboutBox, HasTheTemplatesSizeAndPlacesInAModalFrameWithoutMinimiseOrMaximise) {
+  CAboutDlg about;
+  // 235 x 55 dialog units of the template's 8-point font (6 x 13 pixel base units).
+  EXPECT_EQ(about.size(), QSize(353, 89));
+  EXPECT_EQ(about.minimumSize(), about.maximumSize()) << "a modal frame does not resize";
+  EXPECT_TRUE(about.isModal());
+  const Qt::WindowFlags flags = about.windowFlags();
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+  EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+
+  const struct {
+    QWidget* control;
+    QRect pixels;
+  } rows[] = {
+      {about.Icon(), QRect(17, 28, 32, 32)},           // (11, 17)
+      {about.VersionLabel(), QRect(60, 16, 179, 13)},  // (40, 10), 119 x 8
+      {about.BuildLabel(), QRect(60, 41, 245, 13)},    // (40, 25), 163 x 8
+      {about.OkButton(), QRect(267, 11, 75, 26)},      // (178, 7), 50 x 16
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(row.control->geometry(), row.pixels) << row.control->metaObject()->className();
+    EXPECT_TRUE(QRect(QPoint(0, 0), about.size()).contains(row.control->geometry()));
+  }
+  // The texts fit their lines in the panel's font.
+  for (QLabel* label : {about.VersionLabel(), about.BuildLabel()}) {
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+        << label->text().toStdString();
+    EXPECT_LE(label->fontMetrics().height(), label->height());
+  }
+  EXPECT_EQ(about.font(), Res::PanelFont());
+  EXPECT_TRUE(about.OkButton()->isDefault());
+  about.show();
+  QTest::keyClick(&about, Qt::Key_Return);
+  EXPECT_FALSE(about.isVisible()) << "Return is OK";
 }
 
 TEST_F(CalyxonDlgTest, AlwaysOnTopTwiceReturnsToNormal) {

@@ -10,6 +10,8 @@ import subprocess
 import sys
 import tempfile
 
+from Xlib import X, Xatom
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (CLOSE_BUTTON, MANAGER, MANAGER_PATH, SCREEN_H, SCREEN_W, SERVICE,  # noqa
                      SIM_SERVICE, VIEW_H, VIEW_W, VIEW_X, VIEW_Y, Deadline, check, difference,
@@ -199,6 +201,72 @@ def case_second_starts(desktop):
     check(os.path.exists(settings), "-hide did not write the settings file")
     check(not desktop.panel_windows(), "-hide made a window")
     check(desktop.wait_exit(desktop.start_panel("-exit")) == 0, "-exit alone failed")
+
+
+def case_about_box_has_a_modal_frame(desktop):
+    """The About box, opened from the background's menu, is 235 x 55 dialog units of the
+    template's font (353 x 89 pixels) in a frame with a caption and a close button that the
+    window manager neither minimises nor maximises; Return is its OK."""
+    proc, window = start(desktop)
+    x0, y0 = desktop.origin(window)
+    desktop.move(x0 + 15, y0 + 400)  # background left of the view
+    desktop.press(3)
+    desktop.release(3)
+
+    def menu_open():
+        return any(c.get_attributes().override_redirect and
+                   c.get_attributes().map_state == X.IsViewable
+                   for c in desktop.root.query_tree().children)
+    desktop.wait_x(menu_open, "the background's menu did not open")
+    desktop.key("Down")  # the first item: About
+    desktop.key("Return")
+
+    def about():
+        for found, mapped in desktop.panel_windows():
+            if mapped and found.get_wm_name() == "About Calyxon":
+                return found
+        return None
+    box = desktop.wait_x(about, "the About box did not open")
+    geometry = box.get_geometry()
+    check((geometry.width, geometry.height) == (353, 89),
+          f"the About box is {geometry.width} x {geometry.height}")
+    # The window manager offers neither maximising nor resizing a box of a fixed size.
+    # (openbox keeps a minimise button on every dialog whatever the client asks: it
+    # deliberately ignores the Motif hint for buttons. Other window managers follow it.)
+    allowed_atom = desktop.x.intern_atom("_NET_WM_ALLOWED_ACTIONS")
+    desktop.wait_x(lambda: box.get_full_property(allowed_atom, Xatom.ATOM),
+                   "the window manager did not list the box's actions")
+    allowed = {desktop.x.get_atom_name(a)
+               for a in box.get_full_property(allowed_atom, Xatom.ATOM).value}
+    for action in ("_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+                   "_NET_WM_ACTION_RESIZE"):
+        check(action not in allowed, f"the About box can be {action}: {sorted(allowed)}")
+    check("_NET_WM_ACTION_CLOSE" in allowed, f"the About box cannot be closed: {sorted(allowed)}")
+    # The box asks for a caption, a system menu and close, and neither minimise nor
+    # maximise (Motif hints: flags, functions, decorations).
+    mwm = box.get_full_property(desktop.x.intern_atom("_MOTIF_WM_HINTS"), X.AnyPropertyType)
+    check(mwm is not None, "the About box states no frame")
+    flags, functions, decorations = mwm.value[0], mwm.value[1], mwm.value[2]
+    minimise, maximise, close = 8, 16, 32  # functions
+    title, menu, minimise_button, maximise_button = 8, 16, 32, 64  # decorations
+    check(flags & 3 == 3 and functions & (minimise | maximise) == 0 and functions & close,
+          f"the About box's functions are {functions:#x}")
+    check(decorations & (title | menu) == title | menu and
+          decorations & (minimise_button | maximise_button) == 0,
+          f"the About box's decorations are {decorations:#x}")
+    state = box.get_full_property(desktop.x.intern_atom("_NET_WM_STATE"), Xatom.ATOM)
+    check(state and desktop.x.intern_atom("_NET_WM_STATE_MODAL") in state.value,
+          "the About box is not modal")
+    types = box.get_full_property(desktop.x.intern_atom("_NET_WM_WINDOW_TYPE"), Xatom.ATOM)
+    check(types and types.value[0] == desktop.x.intern_atom("_NET_WM_WINDOW_TYPE_DIALOG"),
+          "the About box is not a dialog")
+    extents = box.get_full_property(desktop.x.intern_atom("_NET_FRAME_EXTENTS"),
+                                    Xatom.CARDINAL)
+    check(extents is not None and extents.value[2] > 0, "the About box has no caption")
+
+    desktop.key("Return")
+    desktop.wait_x(lambda: about() is None, "Return did not close the About box")
+    check(proc.poll() is None, "the panel ended with its About box")
 
 
 def control(desktop, name, role):
