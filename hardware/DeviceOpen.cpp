@@ -144,11 +144,11 @@ uint32_t Device::UnitKey() const {
 
 bool Device::Rename(const std::string& name) {
   const UnitNameCheck check = CheckUnitName(name);
-  if (!check.Ok()) return false;
   std::array<uint8_t, kUnitInfoSize> copy{};
   {
     std::lock_guard lock(lock_);
     if (name == Name()) return true;
+    if (!check.Ok()) return false;
     std::fill_n(info_.begin() + kUnitNameOffset, kUnitNameCapacity, 0);
     std::copy(check.record.begin(), check.record.end(), info_.begin() + kUnitNameOffset);
     copy = info_;
