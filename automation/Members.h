@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -112,10 +113,13 @@ inline constexpr std::array<Member, 54> kMembers{{
 
 // The member of a name written in the program: a name that is not in the table does not
 // compile, so no member is named by a string that could be misspelt.
-consteval const Member& Named(std::string_view name) {
-  const Member* member = FindMember(name);
-  if (member == nullptr) throw "no member of that name";
-  return *member;
+// The table is walked by index and the name returned by value: a pointer into the table
+// compared in a constant expression is refused by the compiler under the sanitizers.
+consteval std::string_view Named(std::string_view name) {
+  for (std::size_t i = 0; i < kMembers.size(); ++i) {
+    if (kMembers[i].name == name) return kMembers[i].name;
+  }
+  throw "no member of that name";
 }
 
 // The name of a D-Bus type code as the tools and the manual write it: "bool", "int32",

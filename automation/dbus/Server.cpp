@@ -16,7 +16,7 @@ namespace Calyxon::Automation {
 namespace {
 
 // The member whose Changed signal tells of a new selection.
-constexpr std::string_view kSelectDevice = Named("SelectDevice").name;
+constexpr std::string_view kSelectDevice = Named("SelectDevice");
 
 // The application object: no members; it only keeps the program alive.
 class ApplicationObject : public QDBusVirtualObject {
