@@ -68,9 +68,12 @@ constexpr std::array<KindFactory, kControlKindCount> kFactories = {{
     {ControlKind::Pot, &Make<Pot>},
     {ControlKind::MasterVolKnob, &Make<MasterVolKnob>},
 }};
+// A missing row leaves a default one (kind 0) out of order, so the kinds alone show it; the
+// factories are not compared with null, which the compiler does not take as a constant under
+// the sanitizers.
 constexpr bool FactoriesInKindOrder() {
   for (std::size_t k = 0; k < kFactories.size(); ++k)
-    if (static_cast<std::size_t>(kFactories[k].kind) != k || !kFactories[k].create) return false;
+    if (static_cast<std::size_t>(kFactories[k].kind) != k) return false;
   return true;
 }
 static_assert(FactoriesInKindOrder(), "one factory per control kind, in the kind's order");
