@@ -149,7 +149,10 @@ bool SetUp(const ControlRow& row, Window* w, const FontControl& font) {
           button->SetFont(&font);
         }
         if (s.flags & kOnAtStart) button->SetOn(true);
-        if (s.flags & kDisabled) button->setEnabled(false);
+        if (s.flags & kDisabled) {  // a lamp, switched with the meters
+          button->setEnabled(false);
+          button->SetRepaintedOften(true);
+        }
         break;
       }
       case ControlKind::Bitmap:

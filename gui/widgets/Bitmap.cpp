@@ -12,7 +12,6 @@ bool Bitmap::Load(int bitmapId) {
   const SkinBitmap* picture = SkinBitmapCache::Instance().LoadSkinBitmap(bitmapId);
   if (picture == picture_) return picture != nullptr;
   picture_ = picture;
-  SetPaintsOpaquely(picture_ != nullptr);
   update();
   return picture_ != nullptr;
 }

@@ -12,12 +12,17 @@ Button::Button(QWidget* parent, int controlId) : Window(parent, controlId) {}
 
 bool Button::Load(int bitmapId, int mode) {
   strip_ = SkinBitmapCache::Instance().LoadSkinBitmap(bitmapId);
-  SetPaintsOpaquely(strip_ != nullptr);
+  SetPaintsOpaquely(strip_ != nullptr && repaintedOften_);
   update();
   if (!strip_) return false;
   mode_ = mode;
   clientRect_ = rect();
   return true;
+}
+
+void Button::SetRepaintedOften(bool often) {
+  repaintedOften_ = often;
+  SetPaintsOpaquely(strip_ != nullptr && repaintedOften_);
 }
 
 void Button::SetOn(bool on) {

@@ -26,6 +26,10 @@ class Button : public Window {
   // returned. Called again to change the picture.
   [[nodiscard]] virtual bool Load(int bitmapId, int mode);
 
+  // A lamp that the view switches at the meters' rate paints opaquely, as the meters do,
+  // so that switching it never repaints the page beneath it.
+  void SetRepaintedOften(bool often);
+
   // Toggle and latch buttons only; repaints when the state changes. Never reports.
   void SetOn(bool on);
   bool IsOn() const { return on_; }
@@ -58,6 +62,7 @@ class Button : public Window {
  private:
   const SkinBitmap* strip_ = nullptr;
   QRect clientRect_;
+  bool repaintedOften_ = false;
   COLORREF colorOff_ = 0;
   COLORREF colorOn_ = 0;
   const FontControl* font_ = nullptr;

@@ -10,10 +10,8 @@
 
 namespace Calyxon::GUI {
 
-Combo::Combo(QWidget* parent, int controlId) : Window(parent, controlId) {
-  // The parts cover the whole selector; it never draws or erases anything itself.
-  SetPaintsOpaquely(true);
-}
+// The parts cover the whole selector; it never draws anything itself.
+Combo::Combo(QWidget* parent, int controlId) : Window(parent, controlId) {}
 
 Combo::~Combo() = default;
 

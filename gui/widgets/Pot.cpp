@@ -26,7 +26,6 @@ bool Pot::Load() {
   currentStrip_ = strip;
   frameCount_ = strip->width() / strip->height();
   centre_ = QPointF(strip->height() / 2, strip->height() / 2);
-  SetPaintsOpaquely(true);
   update();
   return true;
 }
@@ -114,7 +113,6 @@ bool BigKnob::Load() {
   frameCount_ = total;
   currentStrip_ = strips_[0];
   centre_ = QRectF(rect()).center();
-  SetPaintsOpaquely(true);
   update();
   return true;
 }

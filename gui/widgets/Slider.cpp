@@ -24,7 +24,6 @@ bool Slider::Load(int thumbStripId) {
   thumb_ = QRect((track_->width() - thumbImage_->width()) / 2, 0, thumbImage_->width(),
                  thumbImage_->height());
   travel_ = track_->height() - thumbImage_->height();
-  SetPaintsOpaquely(true);
   update();
   return true;
 }

@@ -38,9 +38,12 @@ class Window : public QWidget {
   // Queues for the target; dropped when there is none.
   void PostToParent(std::uint32_t message, WPARAM wParam, LPARAM lParam);
 
-  // A widget that covers its whole client area from its skin paints opaquely: Qt then
-  // neither erases under it nor repaints the parent beneath it. Without a skin the widget
-  // draws nothing and the parent's background shows through.
+  // Skinned widgets paint over their page's background without claiming opacity: the page
+  // container's dirty area then stays one rectangle, painted with one image copy, however
+  // many controls it holds. Only a widget repainted many times a second (a meter, a lamp)
+  // claims it: Qt then neither erases under it nor repaints the page beneath it, which
+  // would cost more than the page's region does. Such a widget covers its whole client
+  // area from its skin; without one it draws nothing and the page shows through.
   void SetPaintsOpaquely(bool opaque);
 
   // A child window keeps the clicks that reach it, as a window of its own does: a press on
