@@ -13,24 +13,32 @@ NumberDisplay::NumberDisplay(QWidget* parent, int controlId) : Button(parent, co
 
 bool NumberDisplay::Init(const FontControl* font, int backgroundStripId) {
   if (!font) return false;
-  editor_ = new Edit(this, kEditorId);
-  editor_->setGeometry(rect().adjusted(1, 1, -1, -1));
-  editor_->setAlignment(Qt::AlignCenter);
-  if (font->GetFont()) editor_->setFont(*font->GetFont());
-  editor_->onEnded = [this] { EndEdit(); };
-  QObject::connect(editor_, &QLineEdit::textChanged, editor_,
-                   [this](const QString& text) { OnTextChanged(text); });
+  editFont_ = font;
   SetFont(font);
   return Load(backgroundStripId, Push);
 }
 
 bool NumberDisplay::SetRange(std::int32_t minimum, std::int32_t maximum) {
   if (!NumericControl::SetRange(minimum, maximum)) return false;
-  if (editor_) {
-    const auto limit = std::max(FormatPlain(minimum).size(), FormatPlain(maximum).size());
-    editor_->setMaxLength(static_cast<int>(limit));
-  }
+  SetEditLimit(
+      static_cast<int>(std::max(FormatPlain(minimum).size(), FormatPlain(maximum).size())));
   return SetValue(GetValue());
+}
+
+void NumberDisplay::SetEditLimit(int characters) {
+  editLimit_ = characters;
+  if (editor_) editor_->setMaxLength(editLimit_);
+}
+
+void NumberDisplay::MakeEditor() {
+  editor_ = new Edit(this, kEditorId);
+  editor_->setGeometry(rect().adjusted(1, 1, -1, -1));
+  editor_->setAlignment(Qt::AlignCenter);
+  if (editLimit_ > 0) editor_->setMaxLength(editLimit_);
+  if (editFont_->GetFont()) editor_->setFont(*editFont_->GetFont());
+  editor_->onEnded = [this] { EndEdit(); };
+  QObject::connect(editor_, &QLineEdit::textChanged, editor_,
+                   [this](const QString& text) { OnTextChanged(text); });
 }
 
 bool NumberDisplay::SetValue(std::int32_t value) {
@@ -47,7 +55,8 @@ std::int32_t NumberDisplay::Parse(const QString& text) const { return ParsePlain
 
 void NumberDisplay::OnClicked() {
   // The display's own click opens the editor; it never reaches the view.
-  if (!editor_) return;
+  if (!editFont_) return;
+  if (!editor_) MakeEditor();
   // The editor takes the display's face and text colour as they are now: the view sets
   // the colour after Init.
   if (Strip())
@@ -76,7 +85,7 @@ void MicNumber::UpdateText() { SetText(FormatWholeDb(GetValue())); }
 
 bool MixNumber::SetRange(std::int32_t minimum, std::int32_t maximum) {
   if (!NumericControl::SetRange(minimum, maximum)) return false;
-  if (Editor()) Editor()->setMaxLength(kEditLimit);
+  SetEditLimit(kEditLimit);
   UpdateText();
   return true;
 }

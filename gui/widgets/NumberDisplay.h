@@ -18,8 +18,8 @@ class NumberDisplay : public Button, public NumericControl {
 
   explicit NumberDisplay(QWidget* parent = nullptr, int controlId = 0);
 
-  // Builds the editor over the display and takes the background strip; false without a
-  // font or when the strip cannot be loaded.
+  // Takes the font of the text and of the editor, and the background strip; false without
+  // a font or when the strip cannot be loaded.
   [[nodiscard]] bool Init(const FontControl* font, int backgroundStripId);
 
   // Stores the range, limits the editor to the longer of the two bounds' texts, then
@@ -32,6 +32,8 @@ class NumberDisplay : public Button, public NumericControl {
   // Formats the value into the shown text.
   virtual void UpdateText();
 
+  // The editor over the display, made when the first edit starts (null before): a page
+  // of displays costs no editor widgets until one is used.
   Edit* Editor() const { return editor_; }
 
  protected:
@@ -41,12 +43,17 @@ class NumberDisplay : public Button, public NumericControl {
   virtual QString Tidy(const QString& text) const;
   // The value of the text when the editor closes.
   virtual std::int32_t Parse(const QString& text) const;
+  // The most characters the editor takes, now or once it is made.
+  void SetEditLimit(int characters);
 
  private:
   void OnTextChanged(const QString& text);
   void EndEdit();
+  void MakeEditor();
 
+  const FontControl* editFont_ = nullptr;
   Edit* editor_ = nullptr;
+  int editLimit_ = 0;  // 0: QLineEdit's own
   bool tidying_ = false;
 };
 

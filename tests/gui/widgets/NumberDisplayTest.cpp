@@ -35,6 +35,14 @@ class NumberDisplayTest : public ::testing::Test {
     QTest::keyClick(d->Editor(), Qt::Key_Return);
     EXPECT_FALSE(d->Editor()->isVisible());
   }
+  // The editor's limit on characters, read while it is open; Enter closes it again.
+  int EditLimit(NumberDisplay* d) {
+    QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(20, 8));
+    if (d->Editor() == nullptr) return -1;
+    const int limit = d->Editor()->maxLength();
+    QTest::keyClick(d->Editor(), Qt::Key_Return);
+    return limit;
+  }
   // The values posted as WM_APP_NUMBER_ENTERED since the last call.
   std::vector<std::int32_t> Entered(int id) {
     parent.Deliver();
@@ -78,6 +86,22 @@ TEST_F(NumberDisplayTest, TheEditorLooksLikeTheDisplayInItsTextColour) {
   }
   EXPECT_EQ(desktopColoured, 0);
   EXPECT_GT(white, 40);
+}
+
+TEST_F(NumberDisplayTest, TheEditorIsMadeWhenTheFirstEditStarts) {
+  auto* d = Make<MixNumber>(-32768, 0, 243);
+  EXPECT_EQ(d->Editor(), nullptr);
+  EXPECT_TRUE(d->findChildren<QLineEdit*>().isEmpty());
+  QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(20, 8));
+  ASSERT_NE(d->Editor(), nullptr);
+  EXPECT_TRUE(d->Editor()->isVisible());
+  EXPECT_EQ(d->Editor()->font(), *Testing::TestFont().GetFont());
+  InlineEdit* first = d->Editor();
+  QTest::keyClick(first, Qt::Key_Return);
+  QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(20, 8));
+  EXPECT_EQ(d->Editor(), first);  // one editor for every later edit
+  EXPECT_EQ(d->findChildren<QLineEdit*>().size(), 1);
+  QTest::keyClick(first, Qt::Key_Return);
 }
 
 TEST_F(NumberDisplayTest, ClickOpensTheEditorOverTheDisplayOnItsTextAllSelected) {
@@ -144,7 +168,7 @@ TEST_F(NumberDisplayTest, VolNumberTakesWholeDecibelsAndOff) {
 
 TEST_F(NumberDisplayTest, MixNumberTakesQuarterDecibels) {
   auto* d = Make<MixNumber>(-32768, 0, 243);
-  EXPECT_EQ(d->Editor()->maxLength(), 6);
+  EXPECT_EQ(EditLimit(d), 6);
   struct Row {
     const char* typed;
     std::int32_t value;
@@ -177,7 +201,7 @@ TEST_F(NumberDisplayTest, MixNumberTakesQuarterDecibels) {
 TEST_F(NumberDisplayTest, PanNumberTakesSides) {
   auto* d = Make<PanNumber>(-20, 20, 266);
   EXPECT_EQ(d->Text(), QStringLiteral(">0<"));
-  EXPECT_EQ(d->Editor()->maxLength(), 3);
+  EXPECT_EQ(EditLimit(d), 3);
   struct Row {
     const char* typed;
     std::int32_t value;
@@ -222,7 +246,9 @@ TEST_F(NumberDisplayTest, SetRangeReclampsExceptOnTheMixNumber) {
   EXPECT_TRUE(mic->SetRange(10, 65));
   EXPECT_EQ(mic->GetValue(), 65);
   EXPECT_EQ(mic->Text(), QStringLiteral("65.00"));
-  EXPECT_EQ(mic->Editor()->maxLength(), 2);
+  EXPECT_EQ(EditLimit(mic), 2);
+  (void)mic->SetRange(-100, 100);
+  EXPECT_EQ(EditLimit(mic), 4);  // the editor made by the first edit follows the range
 
   auto* mix = Make<MixNumber>(-32768, 0, 243);
   mix->SetValue(-256);
