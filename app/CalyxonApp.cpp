@@ -14,6 +14,7 @@
 #include "app/BusNames.h"
 #include "app/CalyxonDlg.h"
 #include "app/EndSignals.h"
+#include "app/FontWarmUp.h"
 #include "app/InfoSwitches.h"
 #include "app/InstanceService.h"
 #include "app/MessageBoxes.h"
@@ -119,8 +120,10 @@ int ShowNoBusMessage(int argc, char** argv) {
   return kExitNoBus;
 }
 
-int RunMainWindow(int argc, char** argv, std::shared_ptr<Calyxon::Sim::SimDriver> simulator) {
+int RunMainWindow(int argc, char** argv, std::shared_ptr<Calyxon::Sim::SimDriver> simulator,
+                  FontWarmUp& fonts) {
   QApplication app(argc, argv);
+  fonts.Join();  // before the window lays out its first text
   app.setQuitOnLastWindowClosed(false);
   // Lets the desktop match the window to its entry (name and icon in the task bar).
   QGuiApplication::setDesktopFileName(QStringLiteral("com.veltrane.Calyxon"));
@@ -220,6 +223,8 @@ int CCalyxonApp::Main(int argc, char** argv) {
     case InfoSwitch::None:
       break;
   }
+  // The start itself: the font configuration loads meanwhile.
+  FontWarmUp fonts;
   Calyxon::Platform::SetCommandLine(argc, argv);
   // CALYXON_DRIVER=firewire, or no choice and a FireWire unit present: the FireWire bus.
   const Calyxon::FireWire::Choice firewire = Calyxon::FireWire::InstallFromEnvironment();
@@ -272,7 +277,7 @@ int CCalyxonApp::Main(int argc, char** argv) {
                  "are not set)\n");
     return kExitNoDisplay;
   }
-  return RunMainWindow(argc, argv, simulator);
+  return RunMainWindow(argc, argv, simulator, fonts);
 }
 
 }  // namespace Calyxon::App

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev libminizip-dev zlib1g-dev libudev-dev
+  qt6-base-dev libgl-dev libminizip-dev zlib1g-dev libudev-dev libfontconfig-dev
   libpipewire-0.3-dev libjack-jackd2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   dbus-daemon dbus-bin xvfb xauth fonts-dejavu-core fonts-liberation
