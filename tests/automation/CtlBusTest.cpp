@@ -62,6 +62,22 @@ TEST_F(CtlBus, CommandsPrintValuesAndReportByExitStatus) {
   }
 }
 
+TEST_F(CtlBus, GetOnARunningPanelReadsTheSharedObjectWithoutMakingOne) {
+  // A host that ends once the last object a client made is released: had a get made one,
+  // the host would be gone before the next command.
+  StopHost(host_);
+  ASSERT_TRUE(StartHost(host_, {"--exit-when-idle"}));
+  for (const char* name : {"Name", "Samplerate", "Name"}) {
+    const ProcessResult get = Ctl({"get", name});
+    EXPECT_EQ(get.exitCode, 0) << name << ": " << get.err.toStdString();
+  }
+  const ProcessResult parameterised = Ctl({"get", "AI_MicGain", "0"});
+  EXPECT_EQ(parameterised.out.trimmed(), "10") << parameterised.err.toStdString();
+  const ProcessResult call = Ctl({"call", "GetVersion"});
+  EXPECT_EQ(call.out.trimmed(), "1.04") << call.err.toStdString();
+  EXPECT_TRUE(host_.waitForFinished(kProcessLimitMs));  // the call made and released one
+}
+
 TEST_F(CtlBus, HelpAndListNeedNoPanel) {
   StopHost(host_);
   const ProcessResult help = Ctl({"--help"});

@@ -18,6 +18,7 @@ constexpr const char* kService = BusNames::kService;
 constexpr const char* kServerPath = BusNames::kServerPath;
 constexpr const char* kServerInterface = BusNames::kServerInterface;
 constexpr const char* kManagerInterface = BusNames::kDeviceManagerInterface;
+constexpr const char* kSharedPath = BusNames::kSharedManagerPath;
 constexpr const char* kProgId = BusNames::kDeviceManagerProgId;
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 constexpr const char* kChanged = "Changed";
@@ -104,6 +105,27 @@ void PrintLine(const std::string& line) {
   std::fflush(stdout);  // a script reading a pipe sees each change at once
 }
 
+// A property's getter (a D-Bus property or the method of a property with parameters),
+// or a method, on the object at `path`.
+DBusMessage* GetCall(const Automation::Member& member, std::span<const Value> params,
+                     const char* path) {
+  const std::string name(member.name);
+  DBusMessage* call = nullptr;
+  if (member.kind == Automation::Kind::Property) {
+    call = dbus_message_new_method_call(kService, path, kProperties, "Get");
+    const char* interface = kManagerInterface;
+    const char* property = name.c_str();
+    dbus_message_append_args(call, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property,
+                             DBUS_TYPE_INVALID);
+  } else {
+    call = dbus_message_new_method_call(kService, path, kManagerInterface, name.c_str());
+    DBusMessageIter args;
+    dbus_message_iter_init_append(call, &args);
+    for (const Value& param : params) AppendBasic(&args, param);
+  }
+  return call;
+}
+
 std::string MatchRule(const char* interface, const char* member) {
   return std::string("type='signal',sender='") + kService + "',interface='" + interface +
          "',member='" + member + "'";
@@ -137,7 +159,7 @@ Client::~Client() {
   dbus_connection_unref(bus_);
 }
 
-DBusMessage* Client::Call(DBusMessage* call, std::string* error) {
+DBusMessage* Client::Call(DBusMessage* call, std::string* error, std::string* errorName) {
   DBusError failure;
   dbus_error_init(&failure);
   DBusMessage* reply =
@@ -145,6 +167,7 @@ DBusMessage* Client::Call(DBusMessage* call, std::string* error) {
   dbus_message_unref(call);
   if (reply == nullptr) {
     *error = failure.message != nullptr ? failure.message : "no answer";
+    if (errorName != nullptr && failure.name != nullptr) *errorName = failure.name;
     dbus_error_free(&failure);
   }
   return reply;
@@ -179,21 +202,28 @@ bool Client::Create(std::string* error) {
 
 std::optional<Value> Client::Get(const Automation::Member& member, std::span<const Value> params,
                                  std::string* error) {
-  const std::string name(member.name);
-  DBusMessage* call = nullptr;
-  if (member.kind == Automation::Kind::Property) {
-    call = dbus_message_new_method_call(kService, path_.c_str(), kProperties, "Get");
-    const char* interface = kManagerInterface;
-    const char* property = name.c_str();
-    dbus_message_append_args(call, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property,
-                             DBUS_TYPE_INVALID);
-  } else {
-    call = dbus_message_new_method_call(kService, path_.c_str(), kManagerInterface, name.c_str());
-    DBusMessageIter args;
-    dbus_message_iter_init_append(call, &args);
-    for (const Value& param : params) AppendBasic(&args, param);
+  return ValueOf(Call(GetCall(member, params, path_.c_str()), error), error);
+}
+
+std::optional<Value> Client::GetShared(const Automation::Member& member,
+                                       std::span<const Value> params, bool* running,
+                                       std::string* error) {
+  *running = bus_ != nullptr;
+  if (!*running) return std::nullopt;
+  DBusMessage* call = GetCall(member, params, kSharedPath);
+  dbus_message_set_auto_start(call, FALSE);
+  std::string errorName;
+  DBusMessage* reply = Call(call, error, &errorName);
+  if (reply == nullptr &&
+      (errorName == DBUS_ERROR_SERVICE_UNKNOWN || errorName == DBUS_ERROR_NAME_HAS_NO_OWNER)) {
+    *running = false;
+    error->clear();
+    return std::nullopt;
   }
-  DBusMessage* reply = Call(call, error);
+  return ValueOf(reply, error);
+}
+
+std::optional<Value> Client::ValueOf(DBusMessage* reply, std::string* error) {
   if (reply == nullptr) return std::nullopt;
   DBusMessageIter iter;
   std::optional<Value> value;

@@ -27,6 +27,13 @@ class Client {
   [[nodiscard]] std::optional<Automation::Value> Get(const Automation::Member& member,
                                                      std::span<const Automation::Value> params,
                                                      std::string* error);
+  // A property's value read from the panel's shared object, in one call and without
+  // making an object: a property reads the same on every object (only some methods use
+  // an object's own state). A panel that does not run is not started from here: none,
+  // with *running false (Create starts it).
+  [[nodiscard]] std::optional<Automation::Value> GetShared(
+      const Automation::Member& member, std::span<const Automation::Value> params, bool* running,
+      std::string* error);
   [[nodiscard]] bool Set(const Automation::Member& member,
                          std::span<const Automation::Value> params, const Automation::Value& value,
                          std::string* error);
@@ -37,7 +44,11 @@ class Client {
 
  private:
   // Sends a call and waits for its answer; null with the reason on failure.
-  [[nodiscard]] DBusMessage* Call(DBusMessage* call, std::string* error);
+  [[nodiscard]] DBusMessage* Call(DBusMessage* call, std::string* error,
+                                  std::string* errorName = nullptr);
+  // Reads the value out of an answer to a get.
+  [[nodiscard]] static std::optional<Automation::Value> ValueOf(DBusMessage* reply,
+                                                                std::string* error);
   void PrintChange(DBusMessage* signal);
 
   DBusConnection* bus_ = nullptr;

@@ -1,5 +1,6 @@
 // calyxon-ctl: the panel's automation members from a shell, like amixer for ALSA. Each
-// run makes one DeviceManager object, acts, and releases it.
+// run makes one DeviceManager object, acts, and releases it; a get on a running panel
+// reads its shared object instead.
 #include <unistd.h>
 
 #include <csignal>
@@ -132,9 +133,16 @@ int main(int argc, char** argv) {
   if (command == "watch") return Watch(client);
 
   std::string error;
-  if (!client.Create(&error)) return Failed(error);
-  if (command == "set") return client.Set(*member, params, *value, &error) ? kOk : Failed(error);
-  const std::optional<Value> result = client.Get(*member, params, &error);
+  std::optional<Value> result;
+  bool running = false;
+  // A get on a running panel reads its shared object: one call instead of making an
+  // object, calling it and releasing it. Everything else acts on an object of the run.
+  if (command == "get") result = client.GetShared(*member, params, &running, &error);
+  if (!running) {
+    if (!client.Create(&error)) return Failed(error);
+    if (command == "set") return client.Set(*member, params, *value, &error) ? kOk : Failed(error);
+    result = client.Get(*member, params, &error);
+  }
   if (!result) return Failed(error);
   std::puts(Ctl::FormatValue(*result).c_str());
   // A member that answers false fails, so that scripts can test it directly.
