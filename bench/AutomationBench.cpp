@@ -1,9 +1,10 @@
 // Automation costs, each beside its floor on the same private bus in the same run:
 //  - a member call round trip (AI_MicGain get) against the adaptor's Nop, which does no
 //    work (target: at most 1.2 times the floor);
-//  - a whole "calyxon-ctl get" process against "busctl call" of the same member
-//    (target: at most 1.5 times the floor).
-// The two of a pair are measured alternately so that drift on a shared machine hits both.
+//  - a whole "calyxon-ctl get" process against a "dbus-send" process making the same call
+//    (target: at most 1.2 times the floor), and beside "busctl call" (a slower floor).
+// The processes of a comparison are started in turn so that drift on a shared machine hits
+// all alike; their ratio is taken per round and printed as min / median / max.
 // Prints the medians, the ratios and whether each target holds.
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int kCalls = 4000;
 constexpr int kProcesses = 150;
+constexpr int kRounds = 10;
 constexpr int kLimitMs = 20000;
 
 const QString kService = QString::fromLatin1(Calyxon::BusNames::kService);
@@ -99,22 +101,43 @@ int main(int argc, char** argv) {
 
   const QStringList busctl{"--user",          "call",       kService, kShared,
                            kManagerInterface, "AI_MicGain", "i",      "0"};
+  const QStringList dbusSend{"--session",
+                             "--print-reply",
+                             "--dest=" + kService,
+                             kShared,
+                             kManagerInterface + QStringLiteral(".AI_MicGain"),
+                             "int32:0"};
   const QStringList ctl{"get", "AI_MicGain", "0"};
-  std::vector<double> ctlMs, busctlMs;
-  for (int i = 0; i < kProcesses; ++i) {
-    const double c = RunOnce(QStringLiteral(CALYXON_CTL), ctl);
-    const double b = RunOnce(QStringLiteral("busctl"), busctl);
-    if (c < 0 || b < 0) {
-      std::fprintf(stderr, "a client process failed\n");
-      return 1;
+  std::vector<double> ctlMs, sendMs, busctlMs, sendRatios, busctlRatios;
+  const int perRound = kProcesses / kRounds;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<double> c, d, b;
+    for (int i = 0; i < perRound; ++i) {
+      c.push_back(RunOnce(QStringLiteral(CALYXON_CTL), ctl));
+      d.push_back(RunOnce(QStringLiteral("dbus-send"), dbusSend));
+      b.push_back(RunOnce(QStringLiteral("busctl"), busctl));
+      if (c.back() < 0 || d.back() < 0 || b.back() < 0) {
+        std::fprintf(stderr, "a client process failed\n");
+        return 1;
+      }
     }
-    ctlMs.push_back(c);
-    busctlMs.push_back(b);
+    sendRatios.push_back(Median(c) / Median(d));
+    busctlRatios.push_back(Median(c) / Median(b));
+    ctlMs.insert(ctlMs.end(), c.begin(), c.end());
+    sendMs.insert(sendMs.end(), d.begin(), d.end());
+    busctlMs.insert(busctlMs.end(), b.begin(), b.end());
   }
+  std::sort(sendRatios.begin(), sendRatios.end());
+  std::sort(busctlRatios.begin(), busctlRatios.end());
 
   std::printf("medians of %d calls and %d processes each\n", kCalls, kProcesses);
   Report("AI_MicGain get round trip", "us", Median(memberUs), "Nop round trip", Median(nopUs), 1.2);
+  Report("calyxon-ctl get AI_MicGain 0", "ms", Median(ctlMs), "dbus-send", Median(sendMs), 1.2);
+  std::printf("  ratio to dbus-send per round of %d: min %.2f median %.2f max %.2f over %d\n",
+              perRound, sendRatios.front(), Median(sendRatios), sendRatios.back(), kRounds);
   Report("calyxon-ctl get AI_MicGain 0", "ms", Median(ctlMs), "busctl call", Median(busctlMs), 1.5);
+  std::printf("  ratio to busctl per round of %d: min %.2f median %.2f max %.2f over %d\n",
+              perRound, busctlRatios.front(), Median(busctlRatios), busctlRatios.back(), kRounds);
   host.terminate();
   (void)host.waitForFinished(kLimitMs);
   daemon.terminate();
