@@ -1,14 +1,14 @@
-// The FireWire transport's own cost per command frame, beside the simulated driver's
-// per-frame overhead in the same run. Both go through the host's channel (CBcoCtrl) with
-// the same frame; the simulated unit's frame handler answers in both.
-//   simulated driver's overhead = SimulatedDriverFrame - SimulatedUnitHandlerAlone
-//   transport's own cost        = FirewireTransportFrame - ScriptedBusPolledFrame
-// ScriptedBusPolledFrame times the scripted kernel's calls and the unit's answer alone,
-// in the sequence the transport makes them: the command's block write, then for each of
-// the two events a poll and a read, then releasing the incoming request. The poll is the
-// kernel's work too: a firewire-cdev read cannot be given a time limit (it waits for an
-// event whatever the descriptor's flags), so a client that must time out polls before
-// every read. ScriptedBusAloneFrame leaves the polls out, for comparison with older runs.
+// The FireWire transport's whole command frame against the scripted kernel's floor in the
+// same run. FirewireTransportFrame sends a frame through the host's channel (CBcoCtrl)
+// over the scripted bus, the simulated unit's frame handler answering; ScriptedBusPolledFrame
+// times the scripted kernel's calls and the unit's answer alone, in the sequence the
+// transport makes them: the command's block write, then for each of the two events a poll
+// and a read, then releasing the incoming request. The poll is the kernel's work too: a
+// firewire-cdev read cannot be given a time limit (it waits for an event whatever the
+// descriptor's flags), so a client that must time out polls before every read. The
+// program ends with the ratio of the two, repetition by repetition (target: at most 1.3).
+// ScriptedBusAloneFrame leaves the polls out; SimulatedDriverFrame and
+// SimulatedUnitHandlerAlone show the simulated driver's own cost for comparison.
 #include <benchmark/benchmark.h>
 #include <linux/firewire-cdev.h>
 #include <linux/firewire-constants.h>
@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "bench/RatioReport.h"
 #include "firewire/FirewireDriver.h"
 #include "hardware/BcoCtrl.h"
 #include "hardware/DriverCodes.h"
@@ -136,3 +137,11 @@ void ScriptedBusAloneFrame(benchmark::State& state) { ScriptedBusFrame(state, fa
 BENCHMARK(ScriptedBusAloneFrame);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  Calyxon::Bench::RatioReporter reporter;
+  Calyxon::Bench::RunWithRepetitions(argc, argv, reporter);
+  (void)reporter.PrintRatio("firewire frame", "FirewireTransportFrame", "ScriptedBusPolledFrame",
+                            1.3);
+  return 0;
+}

@@ -1,9 +1,13 @@
 // Timing program for the control panel view, each figure beside its floor from the same
 // run, on whatever Qt platform the environment names:
-//   - a page switch input → mix → output, against one container per page of plain opaque
-//     widgets at the same places, switched the same way;
-//   - the CPU share of a mix page metering the simulated unit's live signals at 25 Hz for
-//     10 s, against 14 bare opaque meters set at the same rate.
+//   - a page switch input -> mix -> output, against one container per page of plain opaque
+//     widgets at the same places, switched the same way (target: at most 1.3 times), and
+//     against the physical floor: one opaque widget repainting the whole 640 x 483 page
+//     area with one image copy, three times per cycle (target: at most 6 times);
+//   - the CPU share of a mix page metering the simulated unit's live signals at 25 Hz,
+//     against 14 bare opaque meters set at the same rate (target: at most 1.2 times).
+// Each figure is measured in rounds that take turns with their floors; the ratio is taken
+// round by round and printed as min / median / max.
 // Usage: view_bench [switches] [metering seconds].
 #include <QApplication>
 #include <QElapsedTimer>
@@ -85,6 +89,34 @@ class PlainPage : public QWidget {
     QPainter(this).fillRect(e->rect(), QColor(20, 22, 26));
   }
 };
+
+// The physical floor of a page switch: the whole page area repainted by one opaque widget
+// with one image copy.
+class WholePage : public QWidget {
+ public:
+  WholePage(QWidget* parent, const QImage* image) : QWidget(parent), image_(image) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(0, 0, image->width(), image->height());
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPainter(this).drawImage(e->rect().topLeft(), *image_, e->rect());
+  }
+
+ private:
+  const QImage* image_;
+};
+
+struct Spread {
+  double min = 0, median = 0, max = 0;
+};
+
+Spread SpreadOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v.front(), v[v.size() / 2], v.back()};
+}
 
 // Where the view's controls sit while `page` is shown.
 std::vector<QRect> VisibleRects(GUI::MainView& view, int page) {
@@ -175,8 +207,16 @@ int main(int argc, char** argv) {
   blitWindow.show();
   Flush();
 
-  // The three programs take turns, round by round, so that a busy moment of the machine
-  // falls on all of them alike.
+  QWidget physicalWindow;
+  physicalWindow.resize(700, 680);
+  auto* physicalArea = new QWidget(&physicalWindow);
+  physicalArea->setGeometry(30, 145, 640, 483);
+  auto* whole = new WholePage(physicalArea, &picture);
+  physicalWindow.show();
+  Flush();
+
+  // The programs take turns, cycle by cycle, so that a busy moment of the machine falls
+  // on all of them alike; the ratios are taken per round of cycles.
   const auto viewCycle = [&] {
     for (int page : cycle) {
       view->SelectPage(page);
@@ -190,19 +230,31 @@ int main(int argc, char** argv) {
       Flush();
     }
   };
-  std::vector<double> viewTimes, floorTimes, blitTimes;
-  for (int r = 0; r < switches; ++r) {
-    viewTimes.push_back(MedianMs(1, viewCycle));
-    floorTimes.push_back(MedianMs(1, [&] { containerCycle(plain); }));
-    blitTimes.push_back(MedianMs(1, [&] { containerCycle(blits); }));
-  }
-  const auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+  const auto physicalCycle = [&] {
+    for (std::size_t i = 0; i < cycle.size(); ++i) {
+      whole->update();
+      Flush();
+    }
   };
-  const double viewMs = median(viewTimes);
-  const double floorMs = median(floorTimes);
-  const double blitMs = median(blitTimes);
+  constexpr int kRounds = 7;
+  const int perRound = std::max(1, switches / kRounds);
+  std::vector<double> viewRounds, floorRounds, blitRounds, physicalRounds;
+  std::vector<double> floorRatios, physicalRatios;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<double> viewTimes, floorTimes, blitTimes, physicalTimes;
+    for (int r = 0; r < perRound; ++r) {
+      viewTimes.push_back(MedianMs(1, viewCycle));
+      floorTimes.push_back(MedianMs(1, [&] { containerCycle(plain); }));
+      blitTimes.push_back(MedianMs(1, [&] { containerCycle(blits); }));
+      physicalTimes.push_back(MedianMs(1, physicalCycle));
+    }
+    viewRounds.push_back(SpreadOf(viewTimes).median);
+    floorRounds.push_back(SpreadOf(floorTimes).median);
+    blitRounds.push_back(SpreadOf(blitTimes).median);
+    physicalRounds.push_back(SpreadOf(physicalTimes).median);
+    floorRatios.push_back(viewRounds.back() / floorRounds.back());
+    physicalRatios.push_back(viewRounds.back() / physicalRounds.back());
+  }
   double selectMs = 0;
   for (int i = 0; i < 20; ++i) {
     for (int page : cycle) {
@@ -215,18 +267,22 @@ int main(int argc, char** argv) {
   }
   floorWindow.hide();
   blitWindow.hide();
+  physicalWindow.hide();
+  const double viewMs = SpreadOf(viewRounds).median;
+  const Spread floorRatio = SpreadOf(floorRatios), physicalRatio = SpreadOf(physicalRatios);
   std::printf("page switch input->mix->output: view %.3f ms, floor %.3f ms, ratio %.2f\n", viewMs,
-              floorMs, viewMs / floorMs);
-  std::printf("  (plain widgets that each copy an image instead of filling: %.3f ms)\n", blitMs);
+              SpreadOf(floorRounds).median, floorRatio.median);
+  std::printf("  ratio to the floor min %.2f median %.2f max %.2f over %d rounds (target <= 1.3)\n",
+              floorRatio.min, floorRatio.median, floorRatio.max, kRounds);
+  std::printf(
+      "page switch physical floor %.3f ms, ratio min %.2f median %.2f max %.2f (target <= 6)\n",
+      SpreadOf(physicalRounds).median, physicalRatio.min, physicalRatio.median, physicalRatio.max);
+  std::printf("  (plain widgets that each copy an image instead of filling: %.3f ms)\n",
+              SpreadOf(blitRounds).median);
   std::printf("  (of which the page shows themselves: %.3f ms per cycle)\n", selectMs / 20);
 
-  // Metering: the view's own timer on mix page 0 with live signals.
-  view->SelectPage(2);
-  Flush();
-  const double viewCpu = CpuShare(seconds, [] {});
-  view->SelectPage(9);  // no timer
-  window.hide();
-
+  // Metering: the view's own timer on mix page 0 with live signals, against bare meters
+  // set at the same rate, in rounds that take turns.
   QWidget meterWindow;
   meterWindow.resize(700, 680);
   std::array<GUI::Meter*, 14> meters{};
@@ -236,17 +292,32 @@ int main(int argc, char** argv) {
     (void)meters[static_cast<std::size_t>(k)]->Load();
     (void)meters[static_cast<std::size_t>(k)]->SetRange(0, 159);
   }
-  meterWindow.show();
-  Flush();
   int step = 0;
-  const double floorCpu = CpuShare(seconds, [&] {
-    ++step;
-    for (int k = 0; k < 14; ++k)
-      (void)meters[static_cast<std::size_t>(k)]->SetValue(
-          80 + static_cast<int>(40 * std::sin(0.15 * step + k)));
-  });
+  constexpr int kMeterRounds = 5;
+  std::vector<double> viewCpus, floorCpus, meterRatios;
+  for (int round = 0; round < kMeterRounds; ++round) {
+    window.show();
+    view->SelectPage(2);
+    Flush();
+    viewCpus.push_back(CpuShare(seconds / kMeterRounds, [] {}));
+    view->SelectPage(9);  // no timer
+    window.hide();
+    meterWindow.show();
+    Flush();
+    floorCpus.push_back(CpuShare(seconds / kMeterRounds, [&] {
+      ++step;
+      for (int k = 0; k < 14; ++k)
+        (void)meters[static_cast<std::size_t>(k)]->SetValue(
+            80 + static_cast<int>(40 * std::sin(0.15 * step + k)));
+    }));
+    meterWindow.hide();
+    meterRatios.push_back(viewCpus.back() / floorCpus.back());
+  }
+  const Spread meterRatio = SpreadOf(meterRatios);
   std::printf("mix page metering at 25 Hz: view %.2f %% of a core, floor %.2f %%, ratio %.2f\n",
-              viewCpu, floorCpu, viewCpu / floorCpu);
+              SpreadOf(viewCpus).median, SpreadOf(floorCpus).median, meterRatio.median);
+  std::printf("  ratio min %.2f median %.2f max %.2f over %d rounds (target <= 1.2)\n",
+              meterRatio.min, meterRatio.median, meterRatio.max, kMeterRounds);
   Calyxon::Platform::InstallDriver(nullptr);
   return 0;
 }

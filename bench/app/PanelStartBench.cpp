@@ -1,9 +1,11 @@
 // Start-up of calyxon-panel, beside its floor in the same run:
 //   first frame  process start to the first painted frame of the main window, against a
-//                minimal Qt program showing the same background with as many hidden
-//                children (target: at most 1.3 times the floor);
+//                minimal Qt program showing the same background and a line of text in the
+//                panel's font with as many hidden children, connected to the session bus
+//                (target: median at most 1.3 times the floor, max at most 1.5, the
+//                ratio taken run by run);
 //   hand-over    a second start from process start to its end while a first instance
-//                runs (target: under 50 ms).
+//                runs (target: under 30 ms).
 // The panel runs on the simulated driver with files in a folder of the run's own and on
 // a private session bus. It paints on the display of the environment, else on an Xvfb
 // the benchmark starts, else offscreen.
@@ -108,11 +110,12 @@ double HandOverMs(const std::string& panel) {
 struct Figures {
   double median = 0;
   double best = 0;
+  double worst = 0;
 };
 
 Figures Summarise(std::vector<double> v) {
   std::sort(v.begin(), v.end());
-  return {v[v.size() / 2], v.front()};
+  return {v[v.size() / 2], v.front(), v.back()};
 }
 
 bool StartXvfb(pid_t* pid) {
@@ -219,13 +222,20 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < panelRuns.size(); ++i) ratios.push_back(panelRuns[i] / floorRuns[i]);
+  std::sort(ratios.begin(), ratios.end());
   const Figures p = Summarise(panelRuns), f = Summarise(floorRuns), h = Summarise(handOvers);
   std::printf("platform: %s, scale %s, %d runs, %d hidden children\n", platform,
               argc > 2 ? argv[2] : "1", runs, children);
   std::printf("first frame  panel   median %7.2f ms  best %7.2f ms\n", p.median, p.best);
   std::printf("first frame  floor   median %7.2f ms  best %7.2f ms\n", f.median, f.best);
-  std::printf("first frame  ratio   median %7.2f     (target <= 1.30)\n", p.median / f.median);
-  std::printf("hand-over    second  median %7.2f ms  best %7.2f ms  (target < 50 ms)\n", h.median,
-              h.best);
+  std::printf(
+      "first frame  ratio   median %7.2f     min %5.2f  max %5.2f  (target: median <= 1.30, "
+      "max <= 1.50; run by run)\n",
+      ratios[ratios.size() / 2], ratios.front(), ratios.back());
+  std::printf(
+      "hand-over    second  median %7.2f ms  best %7.2f ms  max %7.2f ms  (target < 30 ms)\n",
+      h.median, h.best, h.worst);
   return 0;
 }
