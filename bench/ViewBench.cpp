@@ -130,6 +130,19 @@ std::vector<QRect> VisibleRects(GUI::MainView& view, int page) {
   return rects;
 }
 
+// The resident set of this process in MB.
+double RssMb() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return 0;
+  char line[256];
+  long kb = 0;
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+  }
+  std::fclose(f);
+  return static_cast<double>(kb) / 1024.0;
+}
+
 template <class F>
 double MedianMs(int rounds, F&& round) {
   std::vector<double> times;
@@ -169,7 +182,11 @@ int main(int argc, char** argv) {
   const double seconds = argc > 2 ? std::atof(argv[2]) : 10.0;
   QTemporaryDir config;
   setenv("CALYXON_CONFIG_DIR", config.path().toLocal8Bit().constData(), 1);
-  Calyxon::Platform::InstallDriver(Calyxon::Sim::SimDriver::Create(Calyxon::Sim::Options{}));
+  auto driver = Calyxon::Sim::SimDriver::Create(Calyxon::Sim::Options{});
+  // The request log is the tests' record (up to its bound of entries): left out of the
+  // memory figures.
+  driver->SetLogging(false);
+  Calyxon::Platform::InstallDriver(driver);
 
   std::printf("platform %s, scale %.2f\n",
               QGuiApplication::platformName().toLocal8Bit().constData(), qApp->devicePixelRatio());
@@ -181,6 +198,12 @@ int main(int argc, char** argv) {
   window.show();
   Flush();
   Flush();
+
+  for (int page = 0; page < GUI::kPageCount; ++page) {
+    view->SelectPage(page);
+    Flush();
+  }
+  const double rssEveryPage = RssMb();
 
   // Floor: the same visible rectangles as plain opaque widgets, one container per page.
   QWidget floorWindow;
@@ -255,6 +278,18 @@ int main(int argc, char** argv) {
     floorRatios.push_back(viewRounds.back() / floorRounds.back());
     physicalRatios.push_back(viewRounds.back() / physicalRounds.back());
   }
+  // Memory over a long run of page switches through every page.
+  const double rssBefore = RssMb();
+  constexpr int kMemoryCycles = 300;
+  std::vector<double> rssSteps;
+  for (int i = 0; i < kMemoryCycles; ++i) {
+    for (int page = 0; page < GUI::kPageCount; ++page) {
+      view->SelectPage(page);
+      Flush();
+    }
+    if ((i + 1) % (kMemoryCycles / 5) == 0) rssSteps.push_back(RssMb());
+  }
+  const double rssAfter = RssMb();
   double selectMs = 0;
   for (int i = 0; i < 20; ++i) {
     for (int page : cycle) {
@@ -277,6 +312,13 @@ int main(int argc, char** argv) {
   std::printf(
       "page switch physical floor %.3f ms, ratio min %.2f median %.2f max %.2f (target <= 6)\n",
       SpreadOf(physicalRounds).median, physicalRatio.min, physicalRatio.median, physicalRatio.max);
+  std::printf(
+      "memory: RSS %.1f MB after every page, %.1f MB before and %.1f MB after %d more "
+      "switches\n",
+      rssEveryPage, rssBefore, rssAfter, kMemoryCycles * GUI::kPageCount);
+  std::printf("  (RSS every %d switches:", kMemoryCycles / 5 * GUI::kPageCount);
+  for (double rss : rssSteps) std::printf(" %.1f", rss);
+  std::printf(" MB)\n");
   std::printf("  (plain widgets that each copy an image instead of filling: %.3f ms)\n",
               SpreadOf(blitRounds).median);
   std::printf("  (of which the page shows themselves: %.3f ms per cycle)\n", selectMs / 20);
