@@ -371,7 +371,7 @@ TEST_F(MainViewPages, ASwitchPaintsEveryVisibleControlOnceAndNoHiddenOne) {
       auto* combo = dynamic_cast<Combo*>(w);
       controls[w] = std::make_unique<PaintRecorder>(combo ? combo->ArrowPart() : w);
     }
-  // The page container paints the background wherever its controls leave it uncovered.
+  // The page container paints the background beneath its controls and around them.
   PaintRecorder mixPage(view->PageContainer(2));
   const auto check = [&](const char* what) {
     SCOPED_TRACE(what);
@@ -394,9 +394,13 @@ TEST_F(MainViewPages, ASwitchPaintsEveryVisibleControlOnceAndNoHiddenOne) {
 
   mixPage.paints = 0;
   mixPage.area = 0;
-  view->SelectPage(5);  // mix → mix: the controls repaint, the background is not erased
+  // mix → mix: the controls repaint; beneath them the page paints its background once,
+  // only where they are (controls paint over it without claiming opacity).
+  view->SelectPage(5);
   check("mix to mix");
-  EXPECT_EQ(mixPage.paints, 0);
+  EXPECT_EQ(mixPage.paints, 1);
+  EXPECT_GT(mixPage.area, 0);
+  EXPECT_LT(mixPage.area, erased);
 
   view->SelectPage(1);
   check("mix to output");
