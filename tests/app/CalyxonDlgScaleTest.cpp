@@ -134,11 +134,16 @@ TEST_F(ScaledWindow, AtTwoTheWindowIsDrawnAtTwiceThePixelsNotPixelDoubled) {
   int controls = 0;
   for (GUI::Window* control : dialog_->findChildren<GUI::Window*>()) {
     if (!control->isVisibleTo(dialog_.operator->()) || control->size().isEmpty()) continue;
-    if (!control->testAttribute(Qt::WA_OpaquePaintEvent)) continue;  // drawn over its parent
     const QRect r(control->mapTo(dialog_.operator->(), QPoint(0, 0)), control->size());
     SCOPED_TRACE(control->ControlId());
-    ++controls;
     const QImage own = control->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // A control that leaves part of its area to its parent is drawn over the parent there.
+    bool covered = true;
+    for (int y = 0; covered && y < own.height(); ++y) {
+      for (int x = 0; covered && x < own.width(); ++x) covered = qAlpha(own.pixel(x, y)) == 255;
+    }
+    if (!covered) continue;
+    ++controls;
     ASSERT_EQ(own.size(), r.size() * 2);
     EXPECT_LT(DifferingShare(own, dense.copy(Scaled(r, 2))), 0.02);
   }
