@@ -33,6 +33,12 @@ class DiagramText : public ::testing::Test {
                                                             QString::fromLatin1(file)) >= 0;
   }
 
+  // The application goes with the suite: the fonts it added are fontconfig's until then.
+  static void TearDownTestSuite() {
+    delete app_;
+    app_ = nullptr;
+  }
+
   void SetUp() override {
     ASSERT_TRUE(fontsLoaded_);
     // The page bitmap is a 96-dpi image: the face is measured on one.
