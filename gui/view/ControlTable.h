@@ -212,6 +212,21 @@ struct ControlRow {
 // ADAT page.
 std::span<const ControlRow> ControlTable();
 
+// The keyboard's focus order, as data: header left to right (each column of it top to
+// bottom), the page tabs, then each page's strips left to right, every strip top to
+// bottom, then the controls right of the strips. Every control the user can operate is in
+// it once; controls hidden at the moment (another page's, a strip's other fader) are
+// passed over by the focus as it moves.
+struct FocusSlot {
+  Member member;
+  int index;
+  friend constexpr bool operator==(const FocusSlot&, const FocusSlot&) = default;
+};
+std::span<const FocusSlot> FocusOrder();
+// Whether a row's control takes the focus: all but pictures, meters and the lamps that
+// take no click.
+bool IsFocusable(const ControlRow& row);
+
 // The ten pages and their tabs.
 struct PageSpec {
   int page;

@@ -1,6 +1,7 @@
 #include "gui/view/MainView.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -118,6 +119,42 @@ void MainView::OnEvent(std::uint32_t event, std::uintptr_t wParam, std::intptr_t
 }
 
 LRESULT MainView::OnTab(const Message&, int page) { return SelectPage(page); }
+
+void MainView::keyPressEvent(QKeyEvent* event) {
+  const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  int step = 0;
+  if (modifiers & Qt::ControlModifier) {
+    const bool shift = (modifiers & Qt::ShiftModifier) != 0;
+    switch (event->key()) {
+      case Qt::Key_Tab:
+        step = shift ? -1 : 1;
+        break;
+      case Qt::Key_Backtab:
+        step = -1;
+        break;
+      case Qt::Key_PageDown:
+        step = 1;
+        break;
+      case Qt::Key_PageUp:
+        step = -1;
+        break;
+      default:
+        break;
+    }
+  }
+  if (step == 0 || !built_) {
+    Window::keyPressEvent(event);
+    return;
+  }
+  const int pages = kDiagramPage + 1;
+  const int next = (currentPage_ + step + pages) % pages;
+  Button* tab = Tab(next);
+  // The tab's own click: the same message, handler and refresh as the mouse's.
+  tab->Click();
+  // The control that had the focus may have gone with its page; the keyboard carries on
+  // from the page's tab.
+  tab->setFocus(Qt::TabFocusReason);
+}
 
 LRESULT MainView::OnSelectPageMessage(const Message& m, int) {
   // Values outside 0-9 only ask (the automation interface asks with 255).

@@ -110,6 +110,9 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   void timerEvent(QTimerEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  // Ctrl+Tab / Ctrl+PageDown and Ctrl+Shift+Tab / Ctrl+PageUp: the next and previous page,
+  // as a click on its tab (keys the focused control leaves reach the view).
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   friend std::span<const MessageRoute> MessageRoutes();

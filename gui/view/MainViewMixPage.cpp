@@ -28,18 +28,23 @@ constexpr int kBusIndex = 12;     // the bus element of the fader, gain and mute
 constexpr int kMixStrips = 12;
 constexpr int kClipsafeStrips = 8;
 
-const char* const kPairNames[] = {"AI1/2", "AI3/4", "AI5/6", "AI7/8", "DI1/2", "DAW1/2"};
+// The strips' names come from MixStripName and MixPairName; the computer playback strips
+// are shown only as their pair.
+QString StripName(int t) { return MixStripName(t); }
 
-// The name of a single mix strip: analogue inputs AI1-AI8, digital inputs DI1-DI2. The
-// computer playback strips have none of their own.
-QString StripName(int t) {
-  if (t < 8) return QStringLiteral("AI%1").arg(t + 1);
-  if (t < 10) return QStringLiteral("DI%1").arg(t - 7);
-  return QStringLiteral("DAW%1").arg(t - 9);
+// The mix a mix page shows, as the start of its controls' names ("Mix AO 1/2").
+QString MixContext(int mix) {
+  static const char* const kMixes[] = {"AO 1/2", "AO 3/4", "AO 5/6",
+                                       "AO 7/8", "DO 1/2", "Headphones"};
+  if (mix < 0 || mix >= static_cast<int>(std::size(kMixes))) return QString();
+  return QStringLiteral("Mix ") + QString::fromUtf8(kMixes[mix]);
 }
 
-void SetTipIfChanged(Window* w, const QString& text) {
-  if (w->accessibleName() != text) ViewControls::SetTip(w, text);
+// Renames only what changed: names are compared as SetTip would make them.
+void SetTipIfChanged(Window* w, const QString& text, const QString& context) {
+  if (w->accessibleDescription() != text ||
+      w->accessibleName() != ViewControls::NameOf(w, text, context))
+    ViewControls::SetTip(w, text, context);
 }
 
 }  // namespace
@@ -130,42 +135,43 @@ void MainView::LayoutMixPair(UnitLease& unit, int m, int p) {
     Show(Get(Member::Links, p));
   }
   const int solo = unit->GetMixItem(MixItem::kSolo, m);
+  const QString context = MixContext(m);
   const auto placeMeter = [&](int t, int mx, const QString& tip) {
     Move(Get(Member::MixOverloads, t), mx, 231, mx + 17, 250);
     auto* meter = Get<Meter>(Member::MixMeters, t);
     Move(meter, mx, 252, mx + 17, 411);
     (void)meter->SetValue(0);
-    SetTipIfChanged(meter, tip);
+    SetTipIfChanged(meter, tip, context);
     if (t < kClipsafeStrips) Move(Get(Member::MixClipsafeActivity, t), mx, 413, mx + 17, 432);
   };
 
   if (linked) {
-    const QString name = QString::fromUtf8(kPairNames[p]);
+    const QString name = MixPairName(p);
     const MixInput in = unit->GetMixInput(m, s);
     auto* mute = Get<Button>(Member::MixMutes, s);
     Move(mute, x0 + 23, 213, x0 + 63, 229);
     mute->SetOn(in.mute != 0);
-    SetTipIfChanged(mute, FormatTip(Res::kStrTipMute, name));
+    SetTipIfChanged(mute, FormatTip(Res::kStrTipMute, name), context);
     auto* gain = Get<MixNumber>(Member::MixGains, s);
     Move(gain, x0 + 23, 436, x0 + 63, 452);
     (void)gain->SetValue(in.gain);
-    SetTipIfChanged(gain, FormatTip(Res::kStrTipGain, name));
+    SetTipIfChanged(gain, FormatTip(Res::kStrTipGain, name), context);
     auto* knob = Get<Pot>(Member::MixKnobs, s);
     Move(knob, x0 + 23, 137, x0 + 63, 177);
     (void)knob->SetValue(in.balance);
-    SetTipIfChanged(knob, FormatTip(Res::kStrTipBalance, name));
+    SetTipIfChanged(knob, FormatTip(Res::kStrTipBalance, name), context);
     auto* pan = Get<PanNumber>(Member::MixPans, s);
     Move(pan, x0 + 23, 177, x0 + 63, 193);
     (void)pan->SetValue(in.balance);
-    SetTipIfChanged(pan, FormatTip(Res::kStrTipBalance, name));
+    SetTipIfChanged(pan, FormatTip(Res::kStrTipBalance, name), context);
     auto* soloButton = Get<Button>(Member::MixSolos, s);
     Move(soloButton, x0 + 23, 195, x0 + 63, 211);
     soloButton->SetOn(((solo >> s) & 1) != 0);
-    SetTipIfChanged(soloButton, FormatTip(Res::kStrTipSolo, name));
+    SetTipIfChanged(soloButton, FormatTip(Res::kStrTipSolo, name), context);
     auto* fader = Get<MixSlider>(Member::MixFaders, s);
     Move(fader, x0 + 13, 232, x0 + 33, 431);
     (void)fader->SetValue(in.gain);
-    SetTipIfChanged(fader, FormatTip(Res::kStrTipGain, name));
+    SetTipIfChanged(fader, FormatTip(Res::kStrTipGain, name), context);
     for (int i = 0; i < 2; ++i) {
       const int t = s + i;
       const QString tip = p <= 3   ? FormatTip(Res::kStrTipInputMeter, QString::number(t + 1))
@@ -186,27 +192,27 @@ void MainView::LayoutMixPair(UnitLease& unit, int m, int p) {
     auto* knob = Get<Pot>(Member::MixKnobs, t);
     Move(knob, x, 137, x + 40, 177);
     (void)knob->SetValue(in.pan);
-    SetTipIfChanged(knob, FormatTip(Res::kStrTipPan, name));
+    SetTipIfChanged(knob, FormatTip(Res::kStrTipPan, name), context);
     auto* pan = Get<PanNumber>(Member::MixPans, t);
     Move(pan, x, 177, x + 40, 193);
     (void)pan->SetValue(in.pan);
-    SetTipIfChanged(pan, FormatTip(Res::kStrTipPan, name));
+    SetTipIfChanged(pan, FormatTip(Res::kStrTipPan, name), context);
     auto* soloButton = Get<Button>(Member::MixSolos, t);
     Move(soloButton, x, 195, x + 40, 211);
     soloButton->SetOn(((solo >> t) & 1) != 0);
-    SetTipIfChanged(soloButton, FormatTip(Res::kStrTipSolo, name));
+    SetTipIfChanged(soloButton, FormatTip(Res::kStrTipSolo, name), context);
     auto* mute = Get<Button>(Member::MixMutes, t);
     Move(mute, x, 213, x + 40, 229);
     mute->SetOn(in.mute != 0);
-    SetTipIfChanged(mute, FormatTip(Res::kStrTipMute, name));
+    SetTipIfChanged(mute, FormatTip(Res::kStrTipMute, name), context);
     auto* gain = Get<MixNumber>(Member::MixGains, t);
     Move(gain, x, 436, x + 40, 452);
     (void)gain->SetValue(in.gain);
-    SetTipIfChanged(gain, FormatTip(Res::kStrTipGain, name));
+    SetTipIfChanged(gain, FormatTip(Res::kStrTipGain, name), context);
     auto* fader = Get<MixSlider>(Member::MixFaders, t);
     Move(fader, x, 232, x + 20, 431);
     (void)fader->SetValue(in.gain);
-    SetTipIfChanged(fader, FormatTip(Res::kStrTipGain, name));
+    SetTipIfChanged(fader, FormatTip(Res::kStrTipGain, name), context);
     Get<Button>(Member::MixOverloads, t)->SetOn(false);
     const QString tip = t < 8 ? FormatTip(Res::kStrTipInputMeter, QString::number(t + 1))
                               : FormatTip(Res::kStrTipDiMeter, QString::number(t - 7));

@@ -1,5 +1,6 @@
 #include "gui/view/ViewControls.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include "gui/view/ViewAccessible.h"
@@ -186,20 +187,27 @@ bool SetUp(const ControlRow& row, Window* w, const FontControl& font) {
   return ok;
 }
 
+constexpr const char* kPairNames[] = {"AI1/2", "AI3/4", "AI5/6", "AI7/8", "DI1/2", "DAW1/2"};
+
+// Properties the names are made from.
+constexpr const char* kStripProperty = "calyxonStrip";  // the strip, where the tip repeats
+constexpr const char* kLampProperty = "calyxonLamp";    // a meter's overload lamp
+
 // Names of the controls that carry no tooltip, after the legends of their strips.
 QString FallbackLegend(Member member, int index) {
+  const QString strip = index < 12 ? MixStripName(index) + QLatin1Char(' ') : QString();
   switch (member) {
     case Member::MixFaders:
-      return index == 12 ? QStringLiteral("Bus Gain") : QStringLiteral("Gain");
+      return index == 12 ? QStringLiteral("Bus Gain") : strip + QStringLiteral("Gain");
     case Member::MixGains:
-      return index == 12 ? QStringLiteral("Bus Gain") : QStringLiteral("Gain");
+      return index == 12 ? QStringLiteral("Bus Gain") : strip + QStringLiteral("Gain");
     case Member::MixMutes:
-      return index == 12 ? QStringLiteral("Bus Mute") : QStringLiteral("Mute");
+      return index == 12 ? QStringLiteral("Bus Mute") : strip + QStringLiteral("Mute");
     case Member::MixSolos:
-      return QStringLiteral("Solo");
+      return strip + QStringLiteral("Solo");
     case Member::MixKnobs:
     case Member::MixPans:
-      return QStringLiteral("Pan");
+      return strip + QStringLiteral("Pan");
     case Member::MixMeters:
       return index == 12   ? QStringLiteral("Bus left meter")
              : index == 13 ? QStringLiteral("Bus right meter")
@@ -243,18 +251,87 @@ QString TipText(const ControlTip& tip) {
 
 QString LegendOf(Member member, int index) { return FallbackLegend(member, index); }
 
-void ViewControls::SetTip(Window* control, const QString& text) {
+QString MixStripName(int t) {
+  if (t < 8) return QStringLiteral("AI%1").arg(t + 1);
+  if (t < 10) return QStringLiteral("DI%1").arg(t - 7);
+  return QStringLiteral("DAW%1").arg(t - 9);
+}
+
+QString MixPairName(int pair) {
+  if (pair < 0 || pair >= static_cast<int>(std::size(kPairNames))) return QString();
+  return QString::fromUtf8(kPairNames[pair]);
+}
+
+QString StripLabel(Member member, int index) {
+  switch (member) {
+    case Member::InputPlus4:
+    case Member::InputMinus10:
+      return QStringLiteral("AI%1").arg(index + 1);
+    case Member::OutputPlus4:
+    case Member::OutputMinus10:
+      return QStringLiteral("AO%1").arg(index + 1);
+    case Member::MasterAssign:
+      return index < 8 ? QStringLiteral("AO%1").arg(index + 1) : QStringLiteral("DO1/2");
+    case Member::MidSide:
+      return MixPairName(index);
+    case Member::Links:
+      return MixPairName(index);
+    default:
+      return QString();
+  }
+}
+
+QString ViewControls::NameOf(const Window* control, const QString& text, const QString& context) {
+  QString name = text;
+  const QString strip = control->property(kStripProperty).toString();
+  if (!strip.isEmpty()) name = strip + QLatin1Char(' ') + name;
+  if (dynamic_cast<const NumberDisplay*>(control)) name += QStringLiteral(" entry");
+  if (!context.isEmpty()) name = context + QStringLiteral(", ") + name;
+  return name;
+}
+
+// "Analogue input 1 meter" → "Analogue input 1 overload": a lamp is named for what it shows.
+QString LampName(const QString& meterName) {
+  static const QLatin1StringView kMeter(" meter");
+  QString base = meterName;
+  if (base.endsWith(kMeter)) base.chop(kMeter.size());
+  return base + QStringLiteral(" overload");
+}
+
+void ViewControls::SetTip(Window* control, const QString& text, const QString& context) {
   Window* carrier = control;
   if (auto* combo = dynamic_cast<Combo*>(control); combo && combo->ArrowPart())
     carrier = combo->ArrowPart();
   carrier->setToolTip(text);
-  control->setAccessibleName(text);
+  control->setAccessibleDescription(text);
+  const QString name = NameOf(control, text, context);
+  control->setAccessibleName(name);
+  if (auto* lamp = qobject_cast<QWidget*>(control->property(kLampProperty).value<QObject*>()))
+    lamp->setAccessibleName(LampName(name));
+}
+
+void ViewControls::ApplyFocusOrder() const {
+  QWidget* previous = nullptr;
+  for (const FocusSlot& slot : FocusOrder()) {
+    Window* w = At(slot.member, slot.index);
+    if (!w) continue;
+    if (previous) QWidget::setTabOrder(previous, w);
+    previous = w;
+  }
 }
 
 int ViewControls::Build(QWidget* header, const std::array<QWidget*, kPageContainers>& containers,
                         const FontControl& font) {
   int failures = 0;
   const auto table = ControlTable();
+  // Tooltips that more than one control of a page carries: those controls are told apart
+  // by their strips.
+  QHash<QString, int> tipsOnPage;
+  for (const ControlRow& entry : table) {
+    const QString tip = TipText(entry.tip);
+    if (!tip.isEmpty() && !(entry.setup.flags & kDisabled))
+      ++tipsOnPage[QString::number(static_cast<int>(entry.page)) + QLatin1Char('|') + tip];
+  }
   for (std::size_t row = 0; row < table.size(); ++row) {
     const ControlRow& entry = table[row];
     QWidget* parent = entry.page == ControlPage::Header
@@ -268,6 +345,9 @@ int ViewControls::Build(QWidget* header, const std::array<QWidget*, kPageContain
     if (!(entry.setup.flags & kVisibleAtStart)) w->hide();
     if (!SetUp(entry, w, font)) ++failures;
     const QString tip = TipText(entry.tip);
+    if (!tip.isEmpty() && tipsOnPage.value(QString::number(static_cast<int>(entry.page)) +
+                                           QLatin1Char('|') + tip) > 1)
+      w->setProperty(kStripProperty, StripLabel(entry.member, entry.index));
     SetTip(w, tip.isEmpty() ? FallbackLegend(entry.member, entry.index) : tip);
     if (tip.isEmpty()) {
       // A control without a tooltip is still named for screen readers; only the name.
@@ -284,6 +364,20 @@ int ViewControls::Build(QWidget* header, const std::array<QWidget*, kPageContain
     slots_[static_cast<std::size_t>(MemberBase(entry.member) + entry.index)] = w;
     byRow_[row] = w;
   }
+  // Each overload lamp is named after the meter it matches, now and whenever that meter is
+  // renamed.
+  for (const auto& [meters, lamps] : {std::pair{Member::InputMeters, Member::InputOverloads},
+                                      std::pair{Member::OutputMeters, Member::OutputOverloads},
+                                      std::pair{Member::MixMeters, Member::MixOverloads},
+                                      std::pair{Member::AdatMeters, Member::AdatOverloads}}) {
+    for (int k = 0; k < MemberSize(meters) && k < MemberSize(lamps); ++k) {
+      Window* meter = At(meters, k);
+      Window* lamp = At(lamps, k);
+      meter->setProperty(kLampProperty, QVariant::fromValue<QObject*>(lamp));
+      lamp->setAccessibleName(LampName(meter->accessibleName()));
+    }
+  }
+  ApplyFocusOrder();
   return failures;
 }
 

@@ -23,6 +23,13 @@ QString TipText(const ControlTip& tip);
 // What a control is called when it has no tooltip: the legend its strip shows.
 QString LegendOf(Member member, int index);
 
+// The names of the mix strips (AI1 … AI8, DI1, DI2, DAW1, DAW2) and of the stereo pairs.
+QString MixStripName(int strip);
+QString MixPairName(int pair);
+// The strip a control of a member array belongs to, as its legend says it ("AO5", "AI3/4");
+// empty for a control of no strip.
+QString StripLabel(Member member, int index);
+
 class ViewControls {
  public:
   // Creates every control of the table as a child of `header` (header controls) or of the
@@ -39,8 +46,17 @@ class ViewControls {
   // The control a table row created.
   Window* OfRow(int row) const { return byRow_[static_cast<std::size_t>(row)]; }
 
-  // The tooltip and the accessible name together (the layout names mix strips).
-  static void SetTip(Window* control, const QString& text);
+  // The tooltip, the accessible description (the same text) and the accessible name
+  // together (the layout names mix strips). The name is the tooltip, after the control's
+  // strip where the tooltip repeats on its page, after `context` where one is given (the
+  // mix a mix page shows), and a number display's ends in " entry" so that it is told
+  // from the fader or knob it types for. A meter's overload lamp is named after it.
+  static void SetTip(Window* control, const QString& text, const QString& context = {});
+  // The accessible name SetTip gives.
+  static QString NameOf(const Window* control, const QString& text, const QString& context);
+
+  // Chains the focus through the controls in the table's focus order.
+  void ApplyFocusOrder() const;
 
  private:
   std::array<Window*, kControlCount> slots_{};

@@ -1,5 +1,6 @@
 #include "gui/widgets/Button.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -8,7 +9,9 @@
 
 namespace Calyxon::GUI {
 
-Button::Button(QWidget* parent, int controlId) : Window(parent, controlId) {}
+Button::Button(QWidget* parent, int controlId) : Window(parent, controlId) {
+  setFocusPolicy(Qt::StrongFocus);
+}
 
 bool Button::Load(int bitmapId, int mode) {
   strip_ = SkinBitmapCache::Instance().LoadSkinBitmap(bitmapId);
@@ -30,6 +33,7 @@ void Button::SetOn(bool on) {
   if (on == on_) return;
   on_ = on;
   update();
+  AnnounceCheckedChange();
 }
 
 void Button::SetText(const QString& text) {
@@ -43,12 +47,14 @@ void Button::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const int x = on_ ? width() : 0;
   strip_->Draw(p, QPoint(0, 0), QRect(QPoint(x, 0), size()));
-  if (text_.isEmpty() || !font_ || !font_->GetFont()) return;
-  p.setPen(ColorFromColorRef(on_ ? colorOn_ : colorOff_));
-  p.setFont(*font_->GetFont());
-  QRect r = rect();
-  if (!(textFormat_ & DT_CENTER)) r.adjust(kTextInset, 0, -kTextInset, 0);
-  p.drawText(r, QtTextFlags(textFormat_), text_);
+  if (!text_.isEmpty() && font_ && font_->GetFont()) {
+    p.setPen(ColorFromColorRef(on_ ? colorOn_ : colorOff_));
+    p.setFont(*font_->GetFont());
+    QRect r = rect();
+    if (!(textFormat_ & DT_CENTER)) r.adjust(kTextInset, 0, -kTextInset, 0);
+    p.drawText(r, QtTextFlags(textFormat_), text_);
+  }
+  PaintFocusRing(p);
 }
 
 void Button::mouseReleaseEvent(QMouseEvent* event) {
@@ -62,17 +68,52 @@ void Button::mouseReleaseEvent(QMouseEvent* event) {
       if (!inside) return;
       on_ = !on_;
       repaint();
+      AnnounceCheckedChange();
       OnClicked();
       break;
     case Latch:
       if (on_ || !inside) return;
       on_ = true;
       repaint();
+      AnnounceCheckedChange();
       OnClicked();
       break;
     default:
       break;
   }
+}
+
+void Button::Click() {
+  switch (mode_) {
+    case Push:
+      OnClicked();
+      break;
+    case Toggle:
+      on_ = !on_;
+      repaint();
+      AnnounceCheckedChange();
+      OnClicked();
+      break;
+    case Latch:
+      if (on_) return;
+      on_ = true;
+      repaint();
+      AnnounceCheckedChange();
+      OnClicked();
+      break;
+    default:
+      break;
+  }
+}
+
+void Button::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+      event->modifiers() == Qt::NoModifier && !event->isAutoRepeat()) {
+    Click();
+    return;
+  }
+  Window::keyPressEvent(event);
 }
 
 void Button::OnClicked() {

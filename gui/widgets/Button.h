@@ -32,6 +32,9 @@ class Button : public Window {
 
   // Toggle and latch buttons only; repaints when the state changes. Never reports.
   void SetOn(bool on);
+  // What a completed click inside the button does (Space and Return do the same): a push
+  // reports, a toggle flips and reports, a latch turns on and reports unless it is on.
+  void Click();
   bool IsOn() const { return on_; }
   int Mode() const { return mode_; }
 
@@ -48,6 +51,7 @@ class Button : public Window {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
   // A completed click: reports BN_CLICKED to the parent. A number display takes its own
   // clicks instead (they start its editor and never reach the view).

@@ -1,6 +1,7 @@
 #include "gui/widgets/Combo.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 
 #include "gui/widgets/Button.h"
 #include "gui/widgets/ComboList.h"
@@ -11,7 +12,10 @@
 namespace Calyxon::GUI {
 
 // The parts cover the whole selector; it never draws anything itself.
-Combo::Combo(QWidget* parent, int controlId) : Window(parent, controlId) {}
+Combo::Combo(QWidget* parent, int controlId) : Window(parent, controlId) {
+  // The selector takes the focus as one control; its parts draw its focus ring.
+  setFocusPolicy(Qt::StrongFocus);
+}
 
 Combo::~Combo() = default;
 
@@ -30,6 +34,7 @@ bool Combo::Init(int listStripId, const FontControl* font, int buttonStripId, in
     if (!textStrip) return false;
     const int textWidth = textStrip->width();
     textPart_ = new Button(this, kTextPartId);
+    textPart_->SetPartOfParent(true);
     textPart_->setGeometry(0, 0, textWidth, height());
     textPart_->SetFont(font_);
     textPart_->show();
@@ -40,6 +45,7 @@ bool Combo::Init(int listStripId, const FontControl* font, int buttonStripId, in
     editor_->setMaxLength(kRenameLimit);
     editor_->onEnded = [this] { EndRename(); };
     arrow_ = new Button(this, kArrowPartId);
+    arrow_->SetPartOfParent(true);
     arrow_->setGeometry(textWidth, 0, width() - textWidth, height());
     arrow_->show();
     textPart_->SetTextFormat(textFormat_);
@@ -48,6 +54,7 @@ bool Combo::Init(int listStripId, const FontControl* font, int buttonStripId, in
     MatchEditorToTextPart(0);
   } else {
     arrow_ = new Button(this, kArrowPartId);
+    arrow_->SetPartOfParent(true);
     arrow_->setGeometry(rect());
     arrow_->show();
     display_ = arrow_;
@@ -83,6 +90,7 @@ int Combo::Select(int index, bool notify) {
 int Combo::StoreSelection(int index, bool notify) {
   if (index != selection_) {
     selection_ = index;
+    AnnounceValueChange();
     if (notify)
       PostToParent(WM_COMMAND, MakeWParam(static_cast<std::uint32_t>(ControlId()), CBN_SELCHANGE),
                    Handle());
@@ -147,6 +155,27 @@ void Combo::OpenList() {
   list_ = ComboList::Open(*this);
 }
 
+void Combo::OpenListFromKeyboard() {
+  if (list_) return;
+  list_ = ComboList::Open(*this, selection_);
+}
+
+void Combo::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const bool opens = key == Qt::Key_F4 || (key == Qt::Key_Space && modifiers == Qt::NoModifier) ||
+                     (key == Qt::Key_Down && modifiers == Qt::AltModifier);
+  if (opens) {
+    OpenListFromKeyboard();
+    return;
+  }
+  if (key == Qt::Key_F2 && textPart_) {
+    StartRename();
+    return;
+  }
+  Window::keyPressEvent(event);
+}
+
 ComboList* Combo::OpenedList() const { return list_.data(); }
 
 LRESULT Combo::OnMessage(const Message& m) {
@@ -184,7 +213,7 @@ void Combo::StartRename() {
 }
 
 void Combo::EndRename() {
-  if (!editor_ || !textPart_) return;
+  if (!editor_ || !textPart_ || editor_->WasCancelled()) return;
   const QString text = editor_->text();
   if (text == textPart_->Text() || text.isEmpty()) return;
   if (selection_ < 0 || selection_ >= GetCount()) return;

@@ -74,6 +74,9 @@ class Combo : public Window, public MessageTarget {
   // What a click on the arrow part does: opens the pop-up list and returns at once; the
   // user's choice arrives later through Select. Nothing happens while a list is open.
   void OpenList();
+  // The same from the keyboard: the list opens with the chosen item highlighted, for the
+  // arrow keys to move from.
+  void OpenListFromKeyboard();
   // The open pop-up list; null when none is open.
   ComboList* OpenedList() const;
 
@@ -87,6 +90,8 @@ class Combo : public Window, public MessageTarget {
  protected:
   void changeEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  // Alt+Down, F4 or Space open the list; F2 renames on a selector with a text part.
+  void keyPressEvent(QKeyEvent* event) override;
 
   int ButtonStripId() const { return buttonStripId_; }
   // The common part of Select after a subclass has shown the item its own way.

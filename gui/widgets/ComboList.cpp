@@ -1,8 +1,10 @@
 #include "gui/widgets/ComboList.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <algorithm>
 
 #include "gui/widgets/Combo.h"
 #include "gui/widgets/FontControl.h"
@@ -27,8 +29,9 @@ ComboList::ComboList(Combo& owner)
 
 ComboList::~ComboList() = default;
 
-ComboList* ComboList::Open(Combo& owner) {
+ComboList* ComboList::Open(Combo& owner, int highlight) {
   auto* list = new ComboList(owner);
+  if (highlight >= 0 && highlight < owner.GetCount()) list->hover_ = highlight;
   const QRect area = list->ListRect();
   list->move(owner.mapToGlobal(QPoint(0, owner.height())));
   // A window cannot be empty; a list with no items keeps a one-pixel window, but its
@@ -91,6 +94,44 @@ void ComboList::mouseReleaseEvent(QMouseEvent* e) {
   // The row under the release is the one chosen, even when no move reported it first.
   hover_ = RowAt(p);
   Close(true);
+}
+
+void ComboList::keyPressEvent(QKeyEvent* e) {
+  const int count = owner_ ? owner_->GetCount() : 0;
+  int row = hover_;
+  switch (e->key()) {
+    case Qt::Key_Up:
+      row = row < 0 ? count - 1 : std::max(row - 1, 0);
+      break;
+    case Qt::Key_Down:
+      row = row < 0 ? 0 : std::min(row + 1, count - 1);
+      break;
+    case Qt::Key_Home:
+    case Qt::Key_PageUp:
+      row = 0;
+      break;
+    case Qt::Key_End:
+    case Qt::Key_PageDown:
+      row = count - 1;
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+      Close(hover_ >= 0);
+      return;
+    case Qt::Key_Escape:
+    case Qt::Key_F4:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      Close(false);
+      return;
+    default:
+      // Keys the list does not use stay with it: the list holds the input while open.
+      return;
+  }
+  if (count == 0 || row == hover_) return;
+  hover_ = row;
+  update();
 }
 
 void ComboList::Close(bool chosen) {

@@ -22,7 +22,9 @@ class ComboList : public QWidget {
   // Opens a list below `owner` and returns at once; the list deletes itself when it
   // closes and hands a chosen row to the owner, if the owner still exists. Null when the
   // platform could not show it.
-  static ComboList* Open(Combo& owner);
+  // `highlight` is the row lit at the start (−1: none, as a pointer opens it); Up and Down
+  // move it, Home and End go to the ends, Return chooses it and Esc closes the list.
+  static ComboList* Open(Combo& owner, int highlight = -1);
 
   int Hover() const { return hover_; }
   int RowHeight() const { return rowHeight_; }
@@ -34,6 +36,7 @@ class ComboList : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   explicit ComboList(Combo& owner);

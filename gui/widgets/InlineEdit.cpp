@@ -33,6 +33,7 @@ void InlineEdit::Begin(const QString& text) {
   setText(text);
   selectAll();
   editing_ = true;
+  cancelled_ = false;
   show();
   raise();
   setFocus(Qt::OtherFocusReason);
@@ -59,12 +60,24 @@ bool InlineEdit::event(QEvent* e) {
 
 void InlineEdit::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-    hide();
+    CloseFromKey(false);
+    return;
+  }
+  if (e->key() == Qt::Key_Escape) {
+    CloseFromKey(true);
     return;
   }
   QLineEdit::keyPressEvent(e);
-  // Nothing leaks to the parent: there is no cancel key and no default button.
+  // Nothing leaks to the parent: there is no default button.
   e->accept();
+}
+
+void InlineEdit::CloseFromKey(bool cancel) {
+  cancelled_ = cancel;
+  QWidget* owner = parentWidget();
+  hide();
+  if (owner && owner->focusPolicy() != Qt::NoFocus && owner->isVisible())
+    owner->setFocus(Qt::OtherFocusReason);
 }
 
 void InlineEdit::mousePressEvent(QMouseEvent* e) {

@@ -1,7 +1,8 @@
 // The small single-line editor that opens over a selector's text (unit rename) or over a
 // number display (typed value). It keeps every key to itself, closes on Enter or on a
-// press outside it, and has no cancel key: however it closes, the owner is told once
-// that the edit ended and reads the text.
+// press outside it, and Esc cancels: however it closes, the owner is told once that the
+// edit ended and reads the text, unless it was cancelled. A key that closes it gives the
+// focus back to the owner, so that the keyboard carries on where it was.
 #pragma once
 
 #include <QImage>
@@ -25,6 +26,8 @@ class InlineEdit : public QLineEdit {
   // Opens the editor on `text`: all of it selected, shown, focused, holding the mouse.
   void Begin(const QString& text);
   bool IsEditing() const { return editing_; }
+  // The last edit ended with Esc: the owner keeps what it had.
+  bool WasCancelled() const { return cancelled_; }
 
   // Called once per edit when it ends (focus lost or editor hidden), after the mouse is
   // released and the editor hidden.
@@ -40,9 +43,12 @@ class InlineEdit : public QLineEdit {
  private:
   void End();
   void ReleaseMouseIfHeld();
+  // Closes from a key, handing the focus back to the owner.
+  void CloseFromKey(bool cancel);
 
   int controlId_;
   bool editing_ = false;
+  bool cancelled_ = false;
 };
 
 }  // namespace Calyxon::GUI

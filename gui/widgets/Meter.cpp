@@ -62,6 +62,7 @@ bool Meter::SetValue(std::int32_t value) {
   if (split == split_) return false;
   split_ = split;
   update();
+  AnnounceValueChange();
   return true;
 }
 

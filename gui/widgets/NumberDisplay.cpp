@@ -44,6 +44,7 @@ void NumberDisplay::MakeEditor() {
 bool NumberDisplay::SetValue(std::int32_t value) {
   const bool changed = NumericControl::SetValue(value);
   UpdateText();
+  if (changed) AnnounceValueChange();
   return changed;
 }
 
@@ -76,6 +77,7 @@ void NumberDisplay::OnTextChanged(const QString& text) {
 }
 
 void NumberDisplay::EndEdit() {
+  if (editor_->WasCancelled()) return;
   if (SetValue(Parse(editor_->text())))
     PostToParent(WM_APP_NUMBER_ENTERED, static_cast<WPARAM>(static_cast<std::uint32_t>(GetValue())),
                  MakeLParam(static_cast<std::uint32_t>(ControlId()), 0));

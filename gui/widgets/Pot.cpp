@@ -1,7 +1,9 @@
 #include "gui/widgets/Pot.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -10,6 +12,13 @@
 #include "gui/widgets/SkinBitmapCache.h"
 
 namespace Calyxon::GUI {
+namespace {
+// A coarse step: ten steps, or six decibels (in 1/256 dB) on a gain.
+constexpr int kCoarseSteps = 10;
+constexpr int kCoarseGain = 6 * 256;
+constexpr int kWheelNotch = 120;
+constexpr double kFineDragRatio = 0.25;
+}  // namespace
 
 double PointerAngle(QPointF centre, QPointF pointer) {
   const double dx = pointer.x() - centre.x();
@@ -18,7 +27,9 @@ double PointerAngle(QPointF centre, QPointF pointer) {
   return std::atan2(dx, -dy) / std::numbers::pi;
 }
 
-Pot::Pot(QWidget* parent, int controlId) : Window(parent, controlId) {}
+Pot::Pot(QWidget* parent, int controlId) : Window(parent, controlId) {
+  setFocusPolicy(Qt::StrongFocus);
+}
 
 bool Pot::Load() {
   const SkinBitmap* strip = SkinBitmapCache::Instance().LoadSkinBitmap(kStripId);
@@ -33,7 +44,62 @@ bool Pot::Load() {
 bool Pot::SetValue(std::int32_t value) {
   if (!NumericControl::SetValue(value)) return false;
   update();
+  AnnounceValueChange();
   return true;
+}
+
+std::int32_t Pot::Stepped(std::int32_t value, int steps, StepSize size) const {
+  const int step = size == StepSize::Coarse ? kCoarseSteps : 1;
+  return Clamp(static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      static_cast<std::int64_t>(value) + static_cast<std::int64_t>(steps) * step, INT32_MIN,
+      INT32_MAX)));
+}
+
+std::optional<std::int32_t> Pot::ResetValue() const {
+  if (GetMinimum() < 0 && GetMaximum() > 0) return 0;
+  return std::nullopt;
+}
+
+void Pot::MoveTo(std::int32_t value) {
+  if (dragging_) return;
+  if (SetValue(value)) Notify(SB_THUMBPOSITION);
+}
+
+void Pot::keyPressEvent(QKeyEvent* e) {
+  const std::int32_t v = GetValue();
+  switch (e->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+      MoveTo(Stepped(v, 1, StepSize::Normal));
+      return;
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+      MoveTo(Stepped(v, -1, StepSize::Normal));
+      return;
+    case Qt::Key_PageUp:
+      MoveTo(Stepped(v, 1, StepSize::Coarse));
+      return;
+    case Qt::Key_PageDown:
+      MoveTo(Stepped(v, -1, StepSize::Coarse));
+      return;
+    case Qt::Key_Home:
+      MoveTo(GetMinimum());
+      return;
+    case Qt::Key_End:
+      MoveTo(GetMaximum());
+      return;
+    default:
+      Window::keyPressEvent(e);
+  }
+}
+
+void Pot::wheelEvent(QWheelEvent* e) {
+  if (dragging_ || !currentStrip_) return;
+  wheelAngle_ += e->angleDelta().y();
+  const int notches = wheelAngle_ / kWheelNotch;
+  if (notches == 0) return;
+  wheelAngle_ -= notches * kWheelNotch;
+  MoveTo(Stepped(GetValue(), notches, StepSize::Normal));
 }
 
 int Pot::FrameFromFraction(double fraction) {
@@ -53,6 +119,7 @@ void Pot::paintEvent(QPaintEvent*) {
   if (!currentStrip_ || frame < 0) return;
   QPainter p(this);
   currentStrip_->Draw(p, QPoint(0, 0), QRect(QPoint(width() * frame, 0), size()));
+  PaintFocusRing(p);
 }
 
 void Pot::mousePressEvent(QMouseEvent* e) {
@@ -73,6 +140,7 @@ void Pot::mouseMoveEvent(QMouseEvent* e) {
   // Across straight down, between the two ends of the sweep, the shorter way counts.
   while (d > 1) d -= 2;
   while (d < -1) d += 2;
+  if (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) d *= kFineDragRatio;
   const double steps = GetSpan() == 0 ? 0.0 : d / (sweep_ / GetSpan());
   const bool atStop = d > 0 ? GetValue() == GetMaximum() : GetValue() == GetMinimum();
   if (atStop) {
@@ -93,8 +161,11 @@ void Pot::mouseReleaseEvent(QMouseEvent* e) {
   Notify(SB_THUMBPOSITION);
 }
 
-// The second press of a double click starts no drag.
-void Pot::mouseDoubleClickEvent(QMouseEvent*) {}
+// The second press of a double click starts no drag; it turns a pan back to its centre.
+void Pot::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || !currentStrip_) return;
+  if (const auto reset = ResetValue()) MoveTo(*reset);
+}
 
 void Pot::Notify(std::uint16_t code) {
   SendToParent(WM_HSCROLL, MakeWParam(code, static_cast<std::uint32_t>(GetValue())), Handle());
@@ -139,7 +210,29 @@ bool MasterVolKnob::SetGain(std::int32_t gain) {
   }
   if (!NumericControl::SetValue(position)) return false;
   update();
+  AnnounceValueChange();
   return true;
+}
+
+std::int32_t MasterVolKnob::Stepped(std::int32_t value, int steps, StepSize size) const {
+  if (size != StepSize::Coarse || steps == 0) return Pot::Stepped(value, steps, size);
+  const auto& gains = MasterVolumeGains();
+  const int here = std::clamp(value, 0, kMasterVolumePositions - 1);
+  // Off counts as six decibels below the lowest gain.
+  const int from = here == 0 ? gains[1] - kCoarseGain : gains[static_cast<size_t>(here)];
+  const int target = from + steps * kCoarseGain;
+  int k = here;
+  if (steps > 0) {
+    // The highest position whose gain is not above the target, at least one up.
+    k = here + 1;
+    while (k + 1 < kMasterVolumePositions && gains[static_cast<size_t>(k + 1)] <= target) ++k;
+  } else {
+    // The lowest position whose gain is not below the target, at least one down.
+    k = here - 1;
+    while (k - 1 >= 1 && gains[static_cast<size_t>(k - 1)] >= target) --k;
+    if (target < gains[1]) k = std::min(k, 0);
+  }
+  return Clamp(std::clamp(k, 0, kMasterVolumePositions - 1));
 }
 
 std::int16_t MasterVolKnob::Gain() const {

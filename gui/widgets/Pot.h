@@ -2,10 +2,15 @@
 // master volume (MasterVolKnob, a BigKnob whose 29 frames span four strips). A fixed
 // angular sweep covers the whole range. Reports WM_HSCROLL (sent): SB_THUMBTRACK on every
 // move of a drag and SB_THUMBPOSITION at every release, the value in the high word.
+// The keys (Up/Right, Down/Left a step; PageUp/PageDown ten, or six decibels on the master
+// volume; Home/End the ends), the wheel (a step per notch), a double click (a pan back to
+// its centre) each report one SB_THUMBPOSITION; Ctrl or Shift held while dragging turns the
+// knob at a quarter of the speed.
 #pragma once
 
 #include <QPointF>
 #include <array>
+#include <optional>
 
 #include "gui/widgets/NumericControl.h"
 #include "gui/widgets/Window.h"
@@ -39,6 +44,12 @@ class Pot : public Window, public NumericControl {
   int CurrentFrame();
   bool IsDragging() const { return dragging_; }
 
+  // The value `steps` steps of `size` away from `value` (clockwise is positive).
+  virtual std::int32_t Stepped(std::int32_t value, int steps, StepSize size) const;
+  // Where a double click turns the knob: the centre of a range around 0 (a pan or a
+  // balance); none otherwise.
+  virtual std::optional<std::int32_t> ResetValue() const;
+
  protected:
   virtual void Notify(std::uint16_t code);
 
@@ -47,6 +58,11 @@ class Pot : public Window, public NumericControl {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+  // Turns to `value` as the keys, the wheel and the reset do, reporting when it changed.
+  void MoveTo(std::int32_t value);
 
   const SkinBitmap* currentStrip_ = nullptr;
   int frameCount_ = 0;
@@ -57,6 +73,7 @@ class Pot : public Window, public NumericControl {
   double lastAngle_ = 0;
   bool captured_ = false;
   bool dragging_ = false;
+  int wheelAngle_ = 0;
 };
 
 class BigKnob : public Pot {
@@ -83,6 +100,10 @@ class MasterVolKnob : public BigKnob {
   bool SetGain(std::int32_t gain);
   // The gain of the current position.
   std::int16_t Gain() const;
+  // A coarse step moves six decibels along the table (at least one position).
+  std::int32_t Stepped(std::int32_t value, int steps, StepSize size) const override;
+  // The master volume has no reset: a double click must never turn it up to full.
+  std::optional<std::int32_t> ResetValue() const override { return std::nullopt; }
 
  protected:
   void Notify(std::uint16_t code) override;

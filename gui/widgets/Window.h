@@ -3,13 +3,19 @@
 // reports to the parent window's MessageTarget.
 #pragma once
 
+#include <QVariant>
 #include <QWidget>
 
 #include "gui/Message.h"
 
+class QPainter;
+
 namespace Calyxon::GUI {
 
 class MessageTarget;
+
+// How far one key press, wheel notch or reset moves a fader or knob.
+enum class StepSize { Fine, Normal, Coarse };
 
 class Window : public QWidget {
  public:
@@ -32,6 +38,21 @@ class Window : public QWidget {
   void SetMessageTarget(MessageTarget* target) { target_ = target; }
   MessageTarget* Target() const;
 
+  // The focus ring shows on the focused control only while the keyboard is in use: a key
+  // press turns it on, a mouse press anywhere on the panel's windows turns it off.
+  bool ShowsFocusRing() const;
+  static bool KeyboardInUse();
+  // A part of a composite control (a selector's arrow or text) draws its owner's ring over
+  // the area it covers and never takes the focus itself.
+  void SetPartOfParent(bool part);
+  bool IsPartOfParent() const { return partOfParent_; }
+
+  // What the widgets tell screen readers. A watcher, when one is set, hears every
+  // announcement whether or not an assistive tool listens (the tests count them).
+  enum class Announcement { Value, Checked };
+  using AnnouncementWatcher = void (*)(const Window& window, Announcement what);
+  static AnnouncementWatcher SetAnnouncementWatcher(AnnouncementWatcher watcher);
+
  protected:
   // Sends to the target now; 0 when there is none.
   LRESULT SendToParent(std::uint32_t message, WPARAM wParam, LPARAM lParam);
@@ -46,6 +67,18 @@ class Window : public QWidget {
   // area from its skin; without one it draws nothing and the page shows through.
   void SetPaintsOpaquely(bool opaque);
 
+  // Draws the focus ring over what the widget painted, when it shows one (its own or, for
+  // a part, its owner's): a one-pixel frame in the skin's cyan with a dark line inside,
+  // kept inside the widget so that the widget's painting rules stay as they are.
+  void PaintFocusRing(QPainter& painter) const;
+
+  // Tell screen readers that the value or the checked state changed, whatever changed it;
+  // nothing is built while no assistive tool listens.
+  void AnnounceValueChange();
+  void AnnounceCheckedChange();
+
+  bool event(QEvent* event) override;
+
   // A child window keeps the clicks that reach it, as a window of its own does: a press on
   // a meter or a picture does nothing, and does not reach the view beneath.
   void mousePressEvent(QMouseEvent* event) override;
@@ -56,6 +89,7 @@ class Window : public QWidget {
   int controlId_;
   LPARAM handle_;
   MessageTarget* target_ = nullptr;
+  bool partOfParent_ = false;
 };
 
 }  // namespace Calyxon::GUI

@@ -38,7 +38,8 @@ TEST_F(ViewAccessible, ControlsAreFoundByNameAndReadTheirRoleAndValue) {
   EXPECT_EQ(fader->valueInterface()->currentValue().toInt(), 47);
   EXPECT_EQ(fader->valueInterface()->minimumValue().toInt(), 10);
   EXPECT_EQ(fader->valueInterface()->maximumValue().toInt(), 65);
-  QAccessibleInterface* number = Find(root, gain, QAccessible::EditableText);
+  QAccessibleInterface* number =
+      Find(root, gain + QStringLiteral(" entry"), QAccessible::EditableText);
   ASSERT_NE(number, nullptr);
   EXPECT_EQ(number->text(QAccessible::Value), QStringLiteral("47.00"));
 
@@ -60,11 +61,18 @@ TEST_F(ViewAccessible, ControlsAreFoundByNameAndReadTheirRoleAndValue) {
   QAccessibleInterface* meter =
       Find(root, QStringLiteral("Analogue input 1 meter"), QAccessible::ProgressBar);
   ASSERT_NE(meter, nullptr);
-  EXPECT_EQ(meter->valueInterface()->maximumValue().toInt(), 159);
+  // Meters read in decibels below full scale.
+  EXPECT_EQ(meter->valueInterface()->maximumValue().toDouble(), 0.0);
+  EXPECT_NEAR(meter->valueInterface()->minimumValue().toDouble(), -47.4, 1e-9);
+  EXPECT_NEAR(meter->valueInterface()->currentValue().toDouble(), -47.4, 1e-9);
+  EXPECT_EQ(meter->text(QAccessible::Value), QStringLiteral("-47.4 dB"));
 
+  // A lamp is named for what it shows; its tooltip is its description.
   QAccessibleInterface* lamp =
-      Find(root, QStringLiteral("Overload indicator - click to reset"), QAccessible::Indicator);
+      Find(root, QStringLiteral("Analogue input 1 overload"), QAccessible::Indicator);
   ASSERT_NE(lamp, nullptr);
+  EXPECT_EQ(lamp->text(QAccessible::Description),
+            QStringLiteral("Overload indicator - click to reset"));
   QAccessibleInterface* clipsafe =
       Find(root, QStringLiteral("AI3 Clipsafe soft limiter"), QAccessible::CheckBox);
   ASSERT_NE(clipsafe, nullptr);
@@ -89,7 +97,7 @@ TEST_F(ViewAccessible, EveryControlHasANameAndARole) {
       QStringLiteral("Bus Gain"));
   EXPECT_EQ(
       QAccessible::queryAccessibleInterface(At(Member::MixFaders, 0))->text(QAccessible::Name),
-      QStringLiteral("AI1 Gain"));
+      QStringLiteral("Mix AO 1/2, AI1 Gain"));
 }
 
 }  // namespace

@@ -342,18 +342,30 @@ TEST_F(UnitSelectorTest, RenameIsCaseSensitiveAndNeedsASelection) {
   EXPECT_TRUE(parent.reports.empty());
 }
 
-TEST_F(UnitSelectorTest, TheEditorKeepsTabAndEscapeToItself) {
+TEST_F(UnitSelectorTest, TheEditorKeepsTabToItself) {
   auto* elsewhere = new QLineEdit(&parent);  // somewhere Tab could move the focus to
   elsewhere->setGeometry(300, 300, 80, 20);
   elsewhere->show();
   StartRename();
   InlineEdit* editor = combo->Editor();
   QTest::keyClick(editor, Qt::Key_Tab);
-  QTest::keyClick(editor, Qt::Key_Escape);  // there is no cancel key
   EXPECT_TRUE(editor->isVisible());
   EXPECT_TRUE(editor->hasFocus());
   QTest::keyClick(editor, Qt::Key_Return);
   EXPECT_FALSE(editor->isVisible());
+}
+
+TEST_F(UnitSelectorTest, EscapeCancelsTheRenameAndGivesTheFocusBackToTheSelector) {
+  const QString before = combo->TextPart()->Text();
+  StartRename();
+  InlineEdit* editor = combo->Editor();
+  QTest::keyClicks(editor, QStringLiteral("Renamed"));
+  QTest::keyClick(editor, Qt::Key_Escape);
+  EXPECT_FALSE(editor->isVisible());
+  parent.Deliver();
+  EXPECT_TRUE(parent.reports.empty());
+  EXPECT_EQ(combo->TextPart()->Text(), before);
+  EXPECT_TRUE(combo->hasFocus());
 }
 
 TEST_F(UnitSelectorTest, PressOutsideTheEditorEndsTheEdit) {
