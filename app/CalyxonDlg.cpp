@@ -65,6 +65,9 @@ CCalyxonDlg::CCalyxonDlg(std::string positionFile, const ViewFactory& makeView)
   (void)closeButton_.Load(Res::kBitmapCloseButton, GUI::Push);
   minimiseButton_.setGeometry(kMinimiseButtonRect);
   (void)minimiseButton_.Load(Res::kBitmapMinimiseButton, GUI::Push);
+  // The skin draws the two buttons' pictures; screen readers need their names.
+  closeButton_.setAccessibleName(QStringLiteral("Close"));
+  minimiseButton_.setAccessibleName(QStringLiteral("Minimise"));
 
   if (makeView) view_ = makeView(this);
   if (view_ != nullptr) view_->setGeometry(kViewRect);

@@ -34,7 +34,9 @@ QAccessible::Role RoleOf(QWidget* w) {
   }
   if (auto* button = dynamic_cast<Button*>(w)) {
     if (KindOf(w) == AccessibleKind::PageTab) return QAccessible::PageTab;
-    if (KindOf(w) == AccessibleKind::Indicator) return QAccessible::Indicator;
+    // A lamp shows a state. Qt's own indicator role reaches the accessibility bus as
+    // "unknown", so lamps are status items there, with their state as checked.
+    if (KindOf(w) == AccessibleKind::Indicator) return QAccessible::StatusBar;
     switch (button->Mode()) {
       case Toggle:
         return QAccessible::CheckBox;

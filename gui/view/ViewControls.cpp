@@ -344,6 +344,8 @@ int ViewControls::Build(QWidget* header, const std::array<QWidget*, kPageContain
                        .translated(-origin));
     if (!(entry.setup.flags & kVisibleAtStart)) w->hide();
     if (!SetUp(entry, w, font)) ++failures;
+    // Lamps take no click, so they take no focus either.
+    if (!IsFocusable(entry)) w->setFocusPolicy(Qt::NoFocus);
     const QString tip = TipText(entry.tip);
     if (!tip.isEmpty() && tipsOnPage.value(QString::number(static_cast<int>(entry.page)) +
                                            QLatin1Char('|') + tip) > 1)

@@ -66,6 +66,11 @@ void Pot::MoveTo(std::int32_t value) {
 }
 
 void Pot::keyPressEvent(QKeyEvent* e) {
+  // Ctrl and Alt chords belong to the view (Ctrl+PageDown is the next page).
+  if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+    Window::keyPressEvent(e);
+    return;
+  }
   const std::int32_t v = GetValue();
   switch (e->key()) {
     case Qt::Key_Up:

@@ -125,6 +125,11 @@ void Slider::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void Slider::keyPressEvent(QKeyEvent* e) {
+  // Ctrl and Alt chords belong to the view (Ctrl+PageDown is the next page).
+  if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
+    Window::keyPressEvent(e);
+    return;
+  }
   const bool fine = (e->modifiers() & Qt::ShiftModifier) != 0;
   const StepSize step = fine ? StepSize::Fine : StepSize::Normal;
   const std::int32_t v = GetValue();

@@ -5,7 +5,11 @@ whose accessible name starts with one of the given prefixes, as
 SHOWING 1 or 0, the extents on the screen). Exits 1 when the panel does not appear on
 the bus within the time limit.
 
-Usage: atspi_probe.py PREFIX...  |  atspi_probe.py --start
+With --focused it prints the name of the control that has the keyboard focus instead;
+with --tree every object of the panel as "ROLE<TAB>NAME<TAB>VALUE<TAB>SHOWING<TAB>FOCUSABLE".
+
+Usage: atspi_probe.py PREFIX...  |  atspi_probe.py --focused  |  atspi_probe.py --tree
+       |  atspi_probe.py --start
 """
 import sys
 import time
@@ -35,6 +39,33 @@ def walk(node, prefixes, out, depth=0):
         walk(node.getChildAtIndex(i), prefixes, out, depth + 1)
 
 
+def tree(node, out, depth=0):
+    if node is None or depth > 12:
+        return
+    try:
+        value = str(node.queryValue().currentValue)
+    except NotImplementedError:
+        value = "-"
+    state = node.getState()
+    out.append(f"{node.getRoleName()}\t{node.name or ''}\t{value}\t"
+               f"{int(state.contains(pyatspi.STATE_SHOWING))}\t"
+               f"{int(state.contains(pyatspi.STATE_FOCUSABLE))}")
+    for i in range(node.childCount):
+        tree(node.getChildAtIndex(i), out, depth + 1)
+
+
+def focused(node, depth=0):
+    if node is None or depth > 12:
+        return None
+    if node.getState().contains(pyatspi.STATE_FOCUSED):
+        return node
+    for i in range(node.childCount):
+        found = focused(node.getChildAtIndex(i), depth + 1)
+        if found is not None:
+            return found
+    return None
+
+
 def panel():
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
@@ -59,7 +90,15 @@ def main():
             print("the panel is not on the accessibility bus", file=sys.stderr)
             return 1
         time.sleep(0.05)
+    if sys.argv[1:] == ["--focused"]:
+        node = focused(app)
+        print(node.name if node is not None else "")
+        return 0
     out = []
+    if sys.argv[1:] == ["--tree"]:
+        tree(app, out)
+        print("\n".join(out))
+        return 0
     walk(app, sys.argv[1:], out)
     print("\n".join(out))
     return 0

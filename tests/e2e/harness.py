@@ -233,6 +233,22 @@ class Desktop:
         xtest.fake_input(self.x, X.KeyRelease, code)
         self.x.sync()
 
+    def chord(self, *keysym_names):
+        """Presses the keys in order and lets them go in reverse (Control_L, Tab: Ctrl+Tab),
+        as a keyboard does; the pointer is not touched."""
+        from Xlib import XK
+        codes = [self.x.keysym_to_keycode(XK.string_to_keysym(n)) for n in keysym_names]
+        for code in codes:
+            xtest.fake_input(self.x, X.KeyPress, code)
+        for code in reversed(codes):
+            xtest.fake_input(self.x, X.KeyRelease, code)
+        self.x.sync()
+
+    def focus_window(self, window):
+        """Gives the window the keyboard focus, as a window manager would."""
+        window.set_input_focus(X.RevertToParent, X.CurrentTime)
+        self.x.sync()
+
     def grab(self, x, y, w, h):
         """The screen's pixels as rows of (r, g, b) bytes: bytes of length w*h*3."""
         image = self.root.get_image(x, y, w, h, X.ZPixmap, 0xFFFFFFFF)
@@ -303,6 +319,14 @@ class Desktop:
                                  showing=showing == "1",
                                  box=tuple(int(v) for v in box.split(","))))
         return controls
+
+    def focused(self):
+        """The accessible name of the control that has the keyboard focus ("" for none)."""
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_probe.py")
+        out = subprocess.run(["/usr/bin/python3", script, "--focused"], env=self.env,
+                             capture_output=True, text=True, timeout=LIMIT * 2)
+        check(out.returncode == 0, "accessibility: " + out.stderr.strip())
+        return out.stdout.strip()
 
     # -- the panel ------------------------------------------------------------------------
     def tool(self, name):

@@ -311,12 +311,12 @@ def case_fader_drag_and_automation(desktop):
           "the fader's accessible value is not the gain")
 
     desktop.ctl("set", "Page", "2")
-    fader = control(desktop, "AI1 Gain", "slider")
+    fader = control(desktop, "Mix AO 1/2, AI1 Gain", "slider")
     before = box_pixels(desktop, fader["box"])
     desktop.ctl("set", "MixInputGain", "0", "0", "-5120")  # -20 dB
     wait_for(lambda: box_pixels(desktop, fader["box"]) != before,
              "the mix fader did not move on the screen", desktop=desktop)
-    value = control(desktop, "AI1 Gain", "slider")["value"]
+    value = control(desktop, "Mix AO 1/2, AI1 Gain", "slider")["value"]
     check(value != 0, f"the mix fader's value stayed {value}")
     check(proc.poll() is None, "the panel ended")
 
@@ -344,9 +344,9 @@ def case_controls_follow_the_unit(desktop):
     desktop.ctl("call", "GetDI_IsLocked", expect=1)
 
     desktop.ctl("set", "Page", "1")
-    check(control(desktop, "Master volume", "text")["value"] == 0, "the volume is not 0 dB")
+    check(control(desktop, "Master volume entry", "text")["value"] == 0, "the volume is not 0 dB")
     desktop.ctl("sim", "knob", "0", "-2560")
-    wait_for(lambda: control(desktop, "Master volume", "text")["value"] in (-10, -2560),
+    wait_for(lambda: control(desktop, "Master volume entry", "text")["value"] == -10,
              "the turned knob did not reach the master volume display")
 
     unit = desktop.ctl("sim", "plug")

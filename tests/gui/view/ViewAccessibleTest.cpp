@@ -69,7 +69,7 @@ TEST_F(ViewAccessible, ControlsAreFoundByNameAndReadTheirRoleAndValue) {
 
   // A lamp is named for what it shows; its tooltip is its description.
   QAccessibleInterface* lamp =
-      Find(root, QStringLiteral("Analogue input 1 overload"), QAccessible::Indicator);
+      Find(root, QStringLiteral("Analogue input 1 overload"), QAccessible::StatusBar);
   ASSERT_NE(lamp, nullptr);
   EXPECT_EQ(lamp->text(QAccessible::Description),
             QStringLiteral("Overload indicator - click to reset"));
