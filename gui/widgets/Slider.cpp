@@ -206,10 +206,6 @@ std::int32_t MixSlider::ValueFromPosition(int position) const {
   return MixFaderGains()[static_cast<size_t>(k)];
 }
 
-}  // namespace Calyxon::GUI
-
-namespace Calyxon::GUI {
-
 std::int32_t MixSlider::Stepped(std::int32_t value, int steps, StepSize size) const {
   if (steps == 0) return value;
   const auto& gains = MixFaderGains();

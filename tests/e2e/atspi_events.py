@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Listens on the session's accessibility bus for the panel's value and checked-state
-events and prints one line per event, "KIND<TAB>NAME" (KIND "value" or "checked"), as they
-arrive. It prints "ready" once it listens, and ends when its input closes.
+events and focus changes and prints one line per event, "KIND<TAB>NAME" (KIND "value",
+"checked" or "focused"), as they arrive. It prints "ready" once it listens, and ends when its input closes.
 
 Usage: atspi_events.py
 """
@@ -19,7 +19,12 @@ def main():
     def checked(event):
         print(f"checked\t{event.source.name}", flush=True)
 
+    def focus(event):
+        if event.detail1:
+            print(f"focused\t{event.source.name}", flush=True)
+
     registry = pyatspi.Registry
+    registry.registerEventListener(focus, "object:state-changed:focused")
     registry.registerEventListener(value, "object:property-change:accessible-value")
     registry.registerEventListener(checked, "object:state-changed:checked")
 

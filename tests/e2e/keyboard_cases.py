@@ -210,8 +210,9 @@ class Listener:
 
 
 def case_screen_reader_events(desktop):
-    """Value-change events for a fader moved by a drag, a key, a D-Bus set and the unit, and
-    a checked-state event for a switch, all on the accessibility bus."""
+    """Value-change events for a fader moved by a drag, a key, a D-Bus set and the unit, a
+    checked-state event for a switch and a focus event for Tab, all on the accessibility
+    bus."""
     proc, window = start(desktop, driver="sim:inputs=mic,signals=off", accessible=True)
     listener = Listener(desktop)
     try:
@@ -247,6 +248,15 @@ def case_screen_reader_events(desktop):
         desktop.ctl("set", "AI_Clipsafe", "0", "1")
         listener.expect(lambda line: line == "checked\tAI1 Clipsafe soft limiter",
                         "no checked-state event for the Clipsafe switch")
+
+        # The focus moved by the keyboard is announced too.
+        desktop.focus_window(window)
+        wait_for(lambda: desktop.focused() != "", "no control has the focus")
+        before = desktop.focused()
+        listener.drain()
+        desktop.key("Tab")
+        listener.expect(lambda line: line.startswith("focused\t") and
+                        line != f"focused\t{before}", "no focus event for Tab")
     finally:
         listener.close()
     check(proc.poll() is None, "the panel ended")
