@@ -134,6 +134,7 @@ void Pot::mousePressEvent(QMouseEvent* e) {
   const QRect centreZone = rect().adjusted(width() / 3, height() / 3, -width() / 3, -height() / 3);
   if (centreZone.contains(pos)) return;
   lastAngle_ = PointerAngle(centre_, e->position());
+  fineSteps_ = 0;
   captured_ = true;
   dragging_ = true;
 }
@@ -145,10 +146,18 @@ void Pot::mouseMoveEvent(QMouseEvent* e) {
   // Across straight down, between the two ends of the sweep, the shorter way counts.
   while (d > 1) d -= 2;
   while (d < -1) d += 2;
-  if (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) d *= kFineDragRatio;
+  const bool fine = (e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) != 0;
+  if (fine) d *= kFineDragRatio;
   const double steps = GetSpan() == 0 ? 0.0 : d / (sweep_ / GetSpan());
   const bool atStop = d > 0 ? GetValue() == GetMaximum() : GetValue() == GetMinimum();
-  if (atStop) {
+  if (fine) {
+    // The quarter turn keeps its fraction of a step for the next move, so that the slow
+    // turn is a quarter of the plain one however finely the pointer moves.
+    lastAngle_ = a;
+    fineSteps_ = atStop ? 0.0 : fineSteps_ + steps;
+    const double whole = std::trunc(fineSteps_);
+    if (whole != 0 && SetValue(GetValue() + static_cast<std::int32_t>(whole))) fineSteps_ -= whole;
+  } else if (atStop) {
     // Turning on against an end stop is absorbed, not stored up.
     lastAngle_ = a;
   } else if (SetValue(GetValue() + static_cast<std::int32_t>(std::trunc(steps)))) {

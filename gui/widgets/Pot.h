@@ -74,6 +74,7 @@ class Pot : public Window, public NumericControl {
   bool captured_ = false;
   bool dragging_ = false;
   int wheelAngle_ = 0;
+  double fineSteps_ = 0;
 };
 
 class BigKnob : public Pot {

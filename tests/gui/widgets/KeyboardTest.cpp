@@ -183,6 +183,31 @@ TEST_F(KeyboardTest, PanKnobKeysStepByOneTenAPageAndDoubleClickCentres) {
   EXPECT_EQ(k->GetValue(), 0);
 }
 
+TEST_F(KeyboardTest, CtrlOrShiftDragTurnsAKnobAtAQuarterOfTheSpeed) {
+  // The same turn from straight up to the right, once plain and once with each modifier.
+  const auto turn = [&](Qt::KeyboardModifiers modifiers) {
+    auto* k = MakeKnob<Pot>(-64, 64, 0);
+    QTest::mousePress(k, Qt::LeftButton, {}, QPoint(20, 2));
+    for (int x = 22; x <= 38; x += 2) {
+      const QPointF at(x, 2 + (x - 20) / 2);
+      QMouseEvent move(QEvent::MouseMove, at, k->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                       modifiers);
+      QCoreApplication::sendEvent(k, &move);
+    }
+    QTest::mouseRelease(k, Qt::LeftButton, {}, QPoint(38, 11));
+    const int value = k->GetValue();
+    delete k;
+    return value;
+  };
+  const int plain = turn(Qt::NoModifier);
+  ASSERT_GE(plain, 8);
+  for (Qt::KeyboardModifiers fine :
+       {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    const int slow = turn(fine);
+    EXPECT_NEAR(slow, plain / 4.0, 1.0) << plain;
+  }
+}
+
 TEST_F(KeyboardTest, MasterVolumePagesSixDecibelsAlongItsTableAndIsNeverResetToFull) {
   auto* k = MakeKnob<MasterVolKnob>(0, 29, 0);
   ASSERT_TRUE(k->SetGain(-2560));  // −10 dB
