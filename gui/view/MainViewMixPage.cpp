@@ -40,11 +40,14 @@ QString MixContext(int mix) {
   return QStringLiteral("Mix ") + QString::fromUtf8(kMixes[mix]);
 }
 
-// Renames only what changed: names are compared as SetTip would make them.
+// Renames only what changed. A name SetTip made from the same tooltip differs only in the
+// mix it starts with, so comparing that start is enough (and builds no string on the
+// switch between pages).
 void SetTipIfChanged(Window* w, const QString& text, const QString& context) {
-  if (w->accessibleDescription() != text ||
-      w->accessibleName() != ViewControls::NameOf(w, text, context))
-    ViewControls::SetTip(w, text, context);
+  const QString& name = w->accessibleName();
+  const bool sameMix = name.startsWith(context) && name.size() > context.size() &&
+                       name.at(context.size()) == QLatin1Char(',');
+  if (w->accessibleDescription() != text || !sameMix) ViewControls::SetTip(w, text, context);
 }
 
 }  // namespace
