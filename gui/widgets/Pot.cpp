@@ -71,31 +71,15 @@ void Pot::keyPressEvent(QKeyEvent* e) {
     Window::keyPressEvent(e);
     return;
   }
-  const std::int32_t v = GetValue();
-  switch (e->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-      MoveTo(Stepped(v, 1, StepSize::Normal));
-      return;
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-      MoveTo(Stepped(v, -1, StepSize::Normal));
-      return;
-    case Qt::Key_PageUp:
-      MoveTo(Stepped(v, 1, StepSize::Coarse));
-      return;
-    case Qt::Key_PageDown:
-      MoveTo(Stepped(v, -1, StepSize::Coarse));
-      return;
-    case Qt::Key_Home:
-      MoveTo(GetMinimum());
-      return;
-    case Qt::Key_End:
-      MoveTo(GetMaximum());
-      return;
-    default:
-      Window::keyPressEvent(e);
+  const auto stepped = [this](std::int32_t value, int steps, StepSize size) {
+    return Stepped(value, steps, size);
+  };
+  if (const auto target =
+          KeyTarget(e->key(), GetValue(), GetMinimum(), GetMaximum(), StepSize::Normal, stepped)) {
+    MoveTo(*target);
+    return;
   }
+  Window::keyPressEvent(e);
 }
 
 void Pot::wheelEvent(QWheelEvent* e) {

@@ -132,31 +132,15 @@ void Slider::keyPressEvent(QKeyEvent* e) {
   }
   const bool fine = (e->modifiers() & Qt::ShiftModifier) != 0;
   const StepSize step = fine ? StepSize::Fine : StepSize::Normal;
-  const std::int32_t v = GetValue();
-  switch (e->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Right:
-      MoveTo(Stepped(v, 1, step));
-      return;
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-      MoveTo(Stepped(v, -1, step));
-      return;
-    case Qt::Key_PageUp:
-      MoveTo(Stepped(v, 1, StepSize::Coarse));
-      return;
-    case Qt::Key_PageDown:
-      MoveTo(Stepped(v, -1, StepSize::Coarse));
-      return;
-    case Qt::Key_Home:
-      MoveTo(GetMinimum());
-      return;
-    case Qt::Key_End:
-      MoveTo(GetMaximum());
-      return;
-    default:
-      Window::keyPressEvent(e);
+  const auto stepped = [this](std::int32_t value, int steps, StepSize size) {
+    return Stepped(value, steps, size);
+  };
+  if (const auto target =
+          KeyTarget(e->key(), GetValue(), GetMinimum(), GetMaximum(), step, stepped)) {
+    MoveTo(*target);
+    return;
   }
+  Window::keyPressEvent(e);
 }
 
 void Slider::wheelEvent(QWheelEvent* e) {

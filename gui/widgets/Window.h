@@ -5,6 +5,8 @@
 
 #include <QVariant>
 #include <QWidget>
+#include <cstdint>
+#include <optional>
 
 #include "gui/Message.h"
 
@@ -16,6 +18,32 @@ class MessageTarget;
 
 // How far one key press, wheel notch or reset moves a fader or knob.
 enum class StepSize { Fine, Normal, Coarse };
+
+// The value a key moves a fader or knob to from `value`: Up/Right and Down/Left one step of
+// `arrowSize`, PageUp/PageDown a coarse step, Home/End the ends of the range; nothing for
+// any other key. `stepped(value, steps, size)` is the control's own step rule.
+template <class SteppedFn>
+std::optional<std::int32_t> KeyTarget(int key, std::int32_t value, std::int32_t minimum,
+                                      std::int32_t maximum, StepSize arrowSize, SteppedFn stepped) {
+  switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+      return stepped(value, 1, arrowSize);
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+      return stepped(value, -1, arrowSize);
+    case Qt::Key_PageUp:
+      return stepped(value, 1, StepSize::Coarse);
+    case Qt::Key_PageDown:
+      return stepped(value, -1, StepSize::Coarse);
+    case Qt::Key_Home:
+      return minimum;
+    case Qt::Key_End:
+      return maximum;
+    default:
+      return std::nullopt;
+  }
+}
 
 class Window : public QWidget {
  public:
