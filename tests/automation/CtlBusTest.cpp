@@ -159,6 +159,10 @@ TEST_F(CtlBus, EveryPropertyPutIsSignalledToWatchers) {
     if (lines.size() >= expected.size()) break;
     ASSERT_TRUE(watch.waitForReadyRead(kProcessLimitMs)) << lines.join('|').toStdString();
   }
+  // A rate change reaches the model through the driver's notification, on the directory's
+  // worker, so its signal may follow the next put's: the signals are compared as a set.
+  lines.sort();
+  expected.sort();
   EXPECT_EQ(lines, expected);
   watch.terminate();
   ASSERT_TRUE(watch.waitForFinished(kProcessLimitMs));
