@@ -4,15 +4,12 @@
 // (the directory's worker and the meters need it meanwhile), so the unit is looked up
 // again when the message is handled.
 #include <QFileDialog>
-#include <fstream>
-#include <iterator>
 
-#include "config/UnitConfig.h"
 #include "gui/view/ConfigFileDialogs.h"
 #include "gui/view/MainView.h"
 #include "gui/widgets/Combos.h"
 #include "hardware/Devices.h"
-#include "platform/AtomicFile.h"
+#include "hardware/UnitFileLoad.h"
 
 namespace Calyxon::GUI {
 
@@ -20,14 +17,6 @@ namespace {
 
 constexpr WPARAM kSave = 1;
 constexpr WPARAM kLoad = 0;
-
-void CopyOverOwnFile(const std::string& from, const std::string& ownFile) {
-  if (ownFile.empty() || from == ownFile) return;
-  std::ifstream in(from, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return;
-  (void)Calyxon::Platform::WriteFileAtomically(ownFile, bytes);
-}
 
 }  // namespace
 
@@ -93,25 +82,14 @@ LRESULT MainView::OnConfigFile(const Message& m, int) {
   if (pendingConfigPath_.isEmpty()) return 0;
   const std::string path = pendingConfigPath_.toStdString();
   pendingConfigPath_.clear();
-  Hardware::UnitLease unit = devices_->LeaseSelectedUnit();
-  if (!unit) return 0;
   if (m.wParam != kLoad) {
-    (void)unit->SaveConfig(path);
+    Hardware::UnitLease unit = devices_->LeaseSelectedUnit();
+    if (unit) (void)unit->SaveConfig(path);
     return 0;
   }
-  bool adatChanged = false;
-  if (!unit->LoadConfig(path, &adatChanged)) return 0;
-  // The chosen file also becomes the unit's own file, so that a unit which keeps no
-  // settings of its own starts with it next time. Only a file the unit model could read
-  // replaces it (a malformed one would lose the unit's settings), and the copy is
-  // written whole or not at all; a failed copy changes nothing else.
-  CopyOverOwnFile(path, Config::UnitFilePath(unit->Name()));
-  if (adatChanged) return 0;
-  // The file's sync source goes to every unit, unless the load stopped at a new ADAT mode
-  // (the unit then restarts and the synchronisation stays as it was).
-  const int source = unit->GetUnitItem(Hardware::UnitItem::kSyncRole);
-  (void)devices_->ApplySync(static_cast<uint32_t>(source), devices_->SelectedIndex());
-  (void)Get<Combo>(Member::SyncSource)->SelectValue(source);
+  const Hardware::UnitFileLoad load = Hardware::LoadUnitFile(*devices_, path);
+  if (!load.loaded || load.adatChanged) return 0;
+  (void)Get<Combo>(Member::SyncSource)->SelectValue(load.syncSource);
   return 0;
 }
 
