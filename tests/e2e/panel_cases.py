@@ -14,8 +14,8 @@ from Xlib import X, Xatom
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from harness import (CLOSE_BUTTON, MANAGER, MANAGER_PATH, SCREEN_H, SCREEN_W, SERVICE,  # noqa
-                     SIM_SERVICE, VIEW_H, VIEW_W, VIEW_X, VIEW_Y, Deadline, check, difference,
-                     run_cases, wait_for)
+                     SIM_SERVICE, VIEW_H, VIEW_W, VIEW_X, VIEW_Y, Deadline, Failure, check,
+                     difference, run_cases, wait_for)
 
 # Tab rectangles of the view (left, top, right, bottom), pages 0-9.
 TABS = [(1, 104, 80, 121), (83, 104, 176, 121), (223, 104, 269, 121), (269, 104, 315, 121),
@@ -218,15 +218,25 @@ def case_about_box_has_a_modal_frame(desktop):
                    c.get_attributes().map_state == X.IsViewable
                    for c in desktop.root.query_tree().children)
     desktop.wait_x(menu_open, "the background's menu did not open")
-    desktop.key("Down")  # the first item: About
-    desktop.key("Return")
 
     def about():
         for found, mapped in desktop.panel_windows():
             if mapped and found.get_wm_name() == "About Calyxon":
                 return found
         return None
-    box = desktop.wait_x(about, "the About box did not open")
+    # The entry's mnemonic: a menu takes the keyboard a moment after it is mapped, and a
+    # key sent before that reaches the panel, where "a" does nothing. So the key is sent
+    # again while the menu is still open and no box came, which no number of arrow keys
+    # could do without risking the wrong entry.
+    box = None
+    for _ in range(5):
+        desktop.key("a")
+        try:
+            box = desktop.wait_x(about, "", Deadline(3.0))
+            break
+        except Failure:
+            check(menu_open(), "the menu closed without opening the About box")
+    box = box or desktop.wait_x(about, "the About box did not open")
     geometry = box.get_geometry()
     check((geometry.width, geometry.height) == (353, 89),
           f"the About box is {geometry.width} x {geometry.height}")
