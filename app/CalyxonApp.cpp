@@ -24,6 +24,7 @@
 #include "app/SimulatorService.h"
 #include "app/StartupCheck.h"
 #include "automation/Introspection.h"
+#include "automation/Snapshots.h"
 #include "automation/dbus/Server.h"
 #include "firewire/Install.h"
 #include "gui/view/MainView.h"
@@ -149,9 +150,12 @@ int RunMainWindow(int argc, char** argv, std::shared_ptr<Calyxon::Sim::SimDriver
   // Automation objects keep the panel: a closed window only hides while any exists.
   // Declared after the dialog, so destroyed before it: the server and its objects hold the
   // dialog as their page host, and none of them may outlive it. The same holds for the
-  // simulator's service and the instance service below.
+  // simulator's service and the instance service below. The one snapshot store outlives
+  // the server that serves it.
+  Automation::SnapshotStore snapshots;
   Automation::Server server(bus);
   server.SetPageHost(&dialog);
+  server.SetSnapshots(&snapshots);
   QObject::connect(&server, &Automation::Server::objectCountChanged, &dialog,
                    [&dialog](int count) { dialog.SetAutomationObjectCount(count); });
   // A service the bus refused leaves the panel running without it, and says so.

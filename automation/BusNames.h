@@ -22,6 +22,11 @@ inline constexpr char kApplicationInterface[] = "com.veltrane.Calyxon.Applicatio
 // A method that does nothing, beside DeviceManager: the floor of a call's cost.
 inline constexpr char kDiagnosticsInterface[] = "com.veltrane.Calyxon.Diagnostics";
 
+// Named snapshots of the selected unit, served on the server object's path beside the
+// class factory; each refusal is an error of this prefix and the refusal's name.
+inline constexpr char kSnapshotsInterface[] = "com.veltrane.Calyxon.Snapshots";
+inline constexpr char kSnapshotsErrorPrefix[] = "com.veltrane.Calyxon.Snapshots.Error.";
+
 // The single-instance hand-over.
 inline constexpr char kInstancePath[] = "/com/veltrane/Calyxon/Instance";
 inline constexpr char kInstanceInterface[] = "com.veltrane.Calyxon.Instance";

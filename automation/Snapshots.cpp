@@ -120,11 +120,11 @@ std::string SnapshotStore::DefaultFolder() {
 SnapshotStore::SnapshotStore(std::string folder) : folder_(std::move(folder)) {}
 
 void SnapshotStore::SetChangedCallback(std::function<void()> changed) {
-  changed_ = std::move(changed);
+  if (changed) changed_.push_back(std::move(changed));
 }
 
 void SnapshotStore::Changed() const {
-  if (changed_) changed_();
+  for (const std::function<void()>& changed : changed_) changed();
 }
 
 std::string SnapshotStore::PathOf(std::string_view name) const {

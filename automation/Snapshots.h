@@ -7,7 +7,7 @@
 // with one sentence for the musician, and a failed operation changes nothing.
 //
 // The store keeps no state of its own beside its folder: any number of threads may call
-// it at once (the changed callback is set before that).
+// it at once (the changed callbacks are given before that).
 #pragma once
 
 #include <functional>
@@ -71,7 +71,8 @@ class SnapshotStore {
   [[nodiscard]] SnapshotResult Delete(std::string_view name);
 
   // Called (on the calling thread) after every Save, Rename or Delete that changed the
-  // folder.
+  // folder. Every callback given is kept and called in the order given: the D-Bus
+  // server and the window each follow the folder with one of their own.
   void SetChangedCallback(std::function<void()> changed);
 
  private:
@@ -83,7 +84,7 @@ class SnapshotStore {
   void Changed() const;
 
   std::string folder_;
-  std::function<void()> changed_;
+  std::vector<std::function<void()>> changed_;
 };
 
 }  // namespace Calyxon::Automation

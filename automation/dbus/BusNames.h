@@ -19,6 +19,7 @@ inline const QString kDeviceManagerInterface =
     QString::fromLatin1(BusNames::kDeviceManagerInterface);
 inline const QString kApplicationInterface = QString::fromLatin1(BusNames::kApplicationInterface);
 inline const QString kDiagnosticsInterface = QString::fromLatin1(BusNames::kDiagnosticsInterface);
+inline const QString kSnapshotsInterface = QString::fromLatin1(BusNames::kSnapshotsInterface);
 inline const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
 // The bus daemon itself, and the standard error names clients know how to read.

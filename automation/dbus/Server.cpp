@@ -3,6 +3,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QPointer>
 #include <QTimer>
 #include <QVariantMap>
 #include <algorithm>
@@ -10,7 +11,9 @@
 
 #include "automation/dbus/BusNames.h"
 #include "automation/dbus/DeviceManagerObject.h"
+#include "automation/dbus/SnapshotsObject.h"
 #include "automation/dbus/ValueCodec.h"
+#include "hardware/Devices.h"
 
 namespace Calyxon::Automation {
 namespace {
@@ -79,7 +82,25 @@ void Server::SetPageHost(PageHost* host) {
   }
 }
 
+void Server::SetSnapshots(SnapshotStore* store) {
+  snapshots_.reset();
+  if (store == nullptr) return;
+  snapshots_ = std::make_unique<SnapshotsObject>(*store, Hardware::Devices::Instance());
+  // A change may be made on any thread (the panel's own saves run on the window's); the
+  // signal goes out from the server's, and never after the server is gone.
+  store->SetChangedCallback([server = QPointer<Server>(this)] {
+    if (server) QMetaObject::invokeMethod(server, &Server::SnapshotsChanged, Qt::AutoConnection);
+  });
+}
+
+void Server::SnapshotsChanged() {
+  if (!snapshots_) return;
+  (void)connection_.send(SnapshotsObject::ChangedSignal(Bus::kServerPath));
+  emit snapshotsChanged();
+}
+
 QString Server::introspect(const QString&) const {
+  const QString snapshots = snapshots_ ? SnapshotsObject::IntrospectionXml() : QString();
   return QStringLiteral(
              "  <interface name=\"%1\">\n"
              "    <method name=\"CreateObject\">\n"
@@ -90,15 +111,26 @@ QString Server::introspect(const QString&) const {
              "      <arg name=\"path\" type=\"o\" direction=\"in\"/>\n"
              "    </method>\n"
              "  </interface>\n")
-      .arg(Bus::kServerInterface);
+             .arg(Bus::kServerInterface) +
+         snapshots;
 }
 
 bool Server::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
   if (message.type() != QDBusMessage::MethodCallMessage) return false;
-  if (!message.interface().isEmpty() && message.interface() != Bus::kServerInterface) return false;
+  const QString& interface = message.interface();
+  const bool snapshots =
+      snapshots_ && (interface.isEmpty() || interface == Bus::kSnapshotsInterface);
+  if (!snapshots && !interface.isEmpty() && interface != Bus::kServerInterface) return false;
   if (watch_ && watch_->HasLeft(message.service())) return true;  // nobody to answer
   QDBusMessage reply;
-  if (message.member() == u"CreateObject") {
+  const SnapshotMember* snapshot = snapshots ? SnapshotsObject::Find(message.member()) : nullptr;
+  if (snapshot != nullptr) {
+    reply = snapshots_->Answer(message, *snapshot);
+  } else if (interface == Bus::kSnapshotsInterface) {
+    reply = message.createErrorReply(
+        Bus::kErrorUnknownMethod,
+        QStringLiteral("No member %1 in %2").arg(message.member(), Bus::kSnapshotsInterface));
+  } else if (message.member() == u"CreateObject") {
     reply = CreateObject(message);
   } else if (message.member() == u"Release") {
     reply = Release(message);

@@ -5,6 +5,10 @@
 // (objectCountChanged). The server does not own the bus name: the program that hosts it
 // does (the name is its single-instance lock).
 //
+// On the same path it serves com.veltrane.Calyxon.Snapshots once it is given the
+// snapshot store (SnapshotsObject), and signals Changed after every change of the
+// snapshots, whoever made it.
+//
 // A created object's change signals go to its client alone; the shared object's to every
 // listener. A client holds at most kObjectsPerClient objects. Calls that a client queued
 // before it left the bus are dropped.
@@ -26,6 +30,8 @@
 namespace Calyxon::Automation {
 
 class DeviceManagerObject;
+class SnapshotStore;
+class SnapshotsObject;
 
 class Server : public QDBusVirtualObject {
   Q_OBJECT
@@ -41,6 +47,9 @@ class Server : public QDBusVirtualObject {
   [[nodiscard]] bool Register();
   // The window that shows pages; null until one exists (Page then reads 0).
   void SetPageHost(PageHost* host);
+  // The snapshot store the Snapshots interface serves; it must outlive the server, or
+  // be given before the program has more than one thread.
+  void SetSnapshots(SnapshotStore* store);
   // Signals a change of a member from every DeviceManager object (the shared object's at
   // once, the created objects' a slice at a time between calls):
   // PropertiesChanged for a plain property, Changed(member, params, value) for the others;
@@ -56,6 +65,8 @@ class Server : public QDBusVirtualObject {
 
  signals:
   void objectCountChanged(int count);
+  // After every change of the snapshots, on the server's thread.
+  void snapshotsChanged();
 
  private slots:
   void OnNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
@@ -73,6 +84,7 @@ class Server : public QDBusVirtualObject {
   };
   [[nodiscard]] std::vector<Outgoing> SignalsOf(const Change& change);
   void FanOutSlice();
+  void SnapshotsChanged();
   static constexpr int kFanOutSlice = 8;    // objects signalled at once
   static constexpr int kFanOutPauseMs = 2;  // between two slices
   [[nodiscard]] std::unique_ptr<DeviceManagerObject> MakeManager(const QString& path,
@@ -83,6 +95,7 @@ class Server : public QDBusVirtualObject {
   PageHost* pageHost_ = nullptr;
   std::unique_ptr<DeviceManagerObject> shared_;
   std::unique_ptr<ChangeFeed> feed_;
+  std::unique_ptr<SnapshotsObject> snapshots_;
   std::map<QString, std::unique_ptr<Entry>> objects_;  // by object path
   std::map<QString, int> objectsOf_;                   // by client, the clients that hold any
   std::deque<Change> fanOut_;  // changes still to signal to the created objects

@@ -1,6 +1,7 @@
 // A small program that serves automation the way the panel will: the simulated driver
 // (CALYXON_DRIVER, default "sim"), the directory with unit 0 selected, a page host, the
-// server on the session bus and the bus name. It prints "ready" once the name is owned. With
+// snapshot store in its default folder, the server on the session bus and the bus name. It prints
+// "ready" once the name is owned. With
 // --exit-when-idle it ends when the last client object is released (an activated
 // instance), and it always ends when the bus goes away.
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "automation/Snapshots.h"
 #include "automation/dbus/BusNames.h"
 #include "automation/dbus/Server.h"
 #include "hardware/Devices.h"
@@ -61,9 +63,11 @@ int main(int argc, char** argv) {
   (void)devices.SelectUnit(0);
 
   QDBusConnection bus = QDBusConnection::sessionBus();
+  Automation::SnapshotStore snapshots;
   Automation::Server server(bus);
   Pages pages;
   server.SetPageHost(&pages);
+  server.SetSnapshots(&snapshots);
   if (!server.Register() || !bus.registerService(Automation::Bus::kService)) {
     std::fprintf(stderr, "test host: cannot serve %s\n", qPrintable(Automation::Bus::kService));
     return 1;

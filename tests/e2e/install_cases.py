@@ -28,6 +28,7 @@ TREE = [
     "etc/xdg/autostart/calyxon-panel-init.desktop",
     "share/dbus-1/services/com.veltrane.Calyxon.service",
     "share/dbus-1/interfaces/com.veltrane.Calyxon.DeviceManager.xml",
+    "share/dbus-1/interfaces/com.veltrane.Calyxon.Snapshots.xml",
     "lib/udev/rules.d/70-calyxon.rules",
     "share/man/man1/calyxon-panel.1.gz", "share/man/man1/calyxon-ctl.1.gz",
     "share/man/man1/calyxon-diag.1.gz",
