@@ -33,7 +33,7 @@ inline constexpr std::array<SnapshotMember, 5> kSnapshotMembers{{
     {SnapshotOperation::kList, "List", "", {}, "as", "names"},
     {SnapshotOperation::kSave, "Save", "s", {"name"}, "", ""},
     {SnapshotOperation::kRecall, "Recall", "s", {"name"}, "", ""},
-    {SnapshotOperation::kRename, "Rename", "ss", {"from", "to"}, "", ""},
+    {SnapshotOperation::kRename, "Rename", "ss", {"old", "new"}, "", ""},
     {SnapshotOperation::kDelete, "Delete", "s", {"name"}, "", ""},
 }};
 static_assert([] {

@@ -12,6 +12,7 @@
 #include "automation/Members.h"
 #include "tools/ctl/Client.h"
 #include "tools/ctl/SimCommands.h"
+#include "tools/ctl/SnapshotCommands.h"
 #include "tools/ctl/Usage.h"
 #include "tools/ctl/ValueText.h"
 
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
     return kOk;
   }
   if (command == "sim") return Ctl::RunSimCommand({words.begin() + 1, words.end()});
+  if (command == "snapshot") return Ctl::RunSnapshotCommand({words.begin() + 1, words.end()});
   if (command != "get" && command != "set" && command != "call" && command != "watch") {
     return UsageError("unknown command " + command);
   }

@@ -24,6 +24,12 @@ inline constexpr const char* kUsage =
     "                              encoder UNIT on|off; jack UNIT CHANNEL line|mic|inst;\n"
     "                              lock UNIT on|off;\n"
     "                              signal UNIT input|digital|playback|adat INDEX DBFS\n"
+    "  snapshot list               print the names of the saved snapshots, one a line\n"
+    "  snapshot save NAME          save the unit's whole state as NAME (replacing one\n"
+    "                              of that name)\n"
+    "  snapshot recall NAME        put the snapshot NAME back on the unit\n"
+    "  snapshot rename OLD NEW     give the snapshot OLD the name NEW\n"
+    "  snapshot delete NAME        delete the snapshot NAME\n"
     "\n"
     "Values: numbers in decimal or with 0x; booleans as true/false, on/off, yes/no or\n"
     "1/0; a string as one argument.\n"
@@ -33,8 +39,10 @@ inline constexpr const char* kUsage =
     "  calyxon-ctl set AI_PhantomPower 1 on\n"
     "  calyxon-ctl set Samplerate 96000\n"
     "  calyxon-ctl call SaveConfigFile /home/me/studio.xml\n"
+    "  calyxon-ctl snapshot save \"Verse 2\"\n"
     "\n"
-    "Exit status: 0 success; 1 the member answered false, or the panel could not be\n"
-    "reached (a one-line reason on standard error); 2 a usage error.\n";
+    "Exit status: 0 success; 1 the member answered false, the panel refused a snapshot\n"
+    "command, or the panel could not be reached (a one-line reason on standard error);\n"
+    "2 a usage error.\n";
 
 }  // namespace Calyxon::Ctl
