@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <string>
@@ -17,6 +18,8 @@
 #include "config/HapiXml.h"
 #include "config/UnitConfig.h"
 #include "hardware/Devices.h"
+#include "hardware/Events.h"
+#include "hardware/SyncManager.h"
 
 namespace Calyxon::Testing {
 namespace {
@@ -25,6 +28,7 @@ using Automation::SnapshotError;
 using Automation::SnapshotResult;
 using Automation::SnapshotStore;
 namespace ChannelItem = Hardware::ChannelItem;
+namespace UnitItem = Hardware::UnitItem;
 using Hardware::Devices;
 namespace fs = std::filesystem;
 
@@ -74,6 +78,28 @@ TEST_F(SnapshotStoreTest, SaveListRecallPutsTheSavedGainBackOnTheUnit) {
   std::string path;
   ASSERT_TRUE(store.Locate("Verse", &path));
   EXPECT_EQ(path, store.Folder() + "/Verse.xml");
+}
+
+// The view follows a recall by the unit's events, as it follows any load that is not its
+// own: the whole unit, then the sync source that the load gave every unit.
+TEST_F(SnapshotStoreTest, ARecallReportsTheSyncSourceItGaveTheUnits) {
+  Devices& devices = Devices::Instance();
+  ASSERT_TRUE(devices.ApplySync(Hardware::kSyncLocal, 0));
+  ASSERT_TRUE(store.Save(devices, "Local"));
+  ASSERT_TRUE(devices.ApplySync(Hardware::kSyncCsp, 0));
+  (void)events.Take();
+  ASSERT_TRUE(store.Recall(devices, "Local"));
+  EXPECT_EQ(devices.Sync().RoleOf(0), Hardware::kSyncLocal);
+  const std::vector<EventRecorder::Event> seen = events.Take();
+  const EventRecorder::Event whole{Hardware::WM_APP_UNIT_ITEM_CHANGED, UnitItem::kWholeUnit, 0};
+  const EventRecorder::Event sync{Hardware::WM_APP_UNIT_ITEM_CHANGED, UnitItem::kSyncRole,
+                                  Hardware::kSyncLocal};
+  const auto at = [&](const EventRecorder::Event& e) {
+    return std::find(seen.begin(), seen.end(), e) - seen.begin();
+  };
+  ASSERT_LT(at(whole), static_cast<long>(seen.size()));
+  ASSERT_LT(at(sync), static_cast<long>(seen.size()));
+  EXPECT_LT(at(whole), at(sync));  // the header's refresh does not undo the sync source
 }
 
 TEST_F(SnapshotStoreTest, ListShowsOnlySnapshotsInCaseBlindOrderThenBytes) {
