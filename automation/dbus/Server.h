@@ -47,8 +47,8 @@ class Server : public QDBusVirtualObject {
   [[nodiscard]] bool Register();
   // The window that shows pages; null until one exists (Page then reads 0).
   void SetPageHost(PageHost* host);
-  // The snapshot store the Snapshots interface serves; it must outlive the server, or
-  // be given before the program has more than one thread.
+  // The snapshot store the Snapshots interface serves (it outlives the server); given
+  // once, before any call arrives.
   void SetSnapshots(SnapshotStore* store);
   // Signals a change of a member from every DeviceManager object (the shared object's at
   // once, the created objects' a slice at a time between calls):
