@@ -101,6 +101,18 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   // The file dialogs of the load and save commands (tests script them); null: Qt's.
   void SetFileDialogs(ConfigFileDialogs* dialogs) { fileDialogs_ = dialogs; }
   const QString& PendingConfigPath() const { return pendingConfigPath_; }
+  // The one load path of a whole state (MainViewFiles.cpp): LOAD, a recent file and a
+  // snapshot's recall. The unit reads the file, the sync selector follows it and the
+  // notice says what was loaded (a file by its name, a snapshot by `name`) or why not; a
+  // file (not a snapshot) joins the recent files. False when nothing was loaded.
+  enum class LoadSource { kFile, kSnapshot };
+  [[nodiscard]] bool LoadFile(const QString& path, LoadSource source = LoadSource::kFile,
+                              const QString& name = {});
+  // Where the load and save dialogs start: the folder of the file last loaded or saved,
+  // else the user's documents folder, else the home folder.
+  [[nodiscard]] static QString FileDialogFolder();
+  // Shows a text in the header's notice.
+  void Notify(const QString& text);
   // The notice in the header that tells of a command the unit did not take.
   UnitNotice* Notice() const { return notice_; }
   const std::array<int, 8>& InputTypes() const { return inputTypes_; }

@@ -4,46 +4,17 @@
 // mode. The directory is free while a dialog is open.
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <sstream>
 
+#include "ScriptedDialogs.h"
 #include "ViewActions.h"
 #include "config/UnitConfig.h"
-#include "gui/view/ConfigFileDialogs.h"
 #include "hardware/DriverCodes.h"
 
 namespace Calyxon::GUI::Testing {
 namespace {
 
 namespace UnitItem = Hardware::UnitItem;
-
-class ScriptedDialogs : public ConfigFileDialogs {
- public:
-  std::optional<QString> SaveFileName(QWidget*, const QString& proposedName) override {
-    proposed = proposedName;
-    return Answer();
-  }
-  std::optional<QString> OpenFileName(QWidget*) override { return Answer(); }
-
-  std::optional<QString> answer;
-  QString proposed;
-  int shown = 0;
-  bool directoryFreeWhileOpen = false;
-
- private:
-  std::optional<QString> Answer() {
-    ++shown;
-    // Another thread (the directory's worker, say) must be able to take the directory
-    // while the user looks at the dialog.
-    directoryFreeWhileOpen = std::async(std::launch::async, [] {
-                               auto& lock = Hardware::Devices::Instance().Lock();
-                               if (!lock.try_lock()) return false;
-                               lock.unlock();
-                               return true;
-                             }).get();
-    return answer;
-  }
-};
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
