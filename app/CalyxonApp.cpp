@@ -135,8 +135,11 @@ int RunMainWindow(int argc, char** argv, std::shared_ptr<Calyxon::Sim::SimDriver
     return kExitNoBus;
   }
 
+  // The panel's one snapshot store, declared before the window that uses it.
+  Automation::SnapshotStore snapshots;
   // The view fills the unit list (a rescan) and closes the directory when it goes.
   CCalyxonDlg dialog(PositionFilePath(), MainViewFactory());
+  dialog.SetSnapshots(&snapshots);
   dialog.SetEndHandler([] { QCoreApplication::quit(); });
   ReportFirstFrame(dialog);
   if (QWidget* view = dialog.View()) new NoUnitNotice(view);  // owned by the window

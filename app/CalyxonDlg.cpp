@@ -2,14 +2,26 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
+#include <QUrl>
+#include <algorithm>
+#include <filesystem>
 
 #include "app/AboutDlg.h"
 #include "app/BusNames.h"
 #include "app/PositionFile.h"
+#include "automation/Snapshots.h"
+#include "gui/view/MainView.h"
+#include "gui/view/RecentFiles.h"
+#include "hardware/Devices.h"
 #include "res/PanelFont.h"
 #include "res/ProgramIcon.h"
 #include "res/ResourceIds.h"
@@ -28,6 +40,35 @@ constexpr int kOffScreenHeight = 687;
 QSize ScreenSize() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen != nullptr ? screen->geometry().size() : QSize();
+}
+
+// The menu's texts of the recent files and snapshots.
+constexpr const char* kRecentFiles = "Recent files";
+constexpr const char* kNoRecentFiles = "No recent files";
+constexpr const char* kSnapshots = "Snapshots";
+constexpr const char* kSaveSnapshot = "Save current state as\u2026";
+constexpr const char* kNoSnapshots = "No snapshots";
+constexpr const char* kRename = "Rename";
+constexpr const char* kDelete = "Delete";
+constexpr const char* kOpenFolder = "Open snapshots folder";
+constexpr const char* kSnapshotTitle = "Snapshots";
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A name as a menu entry's text: an ampersand in it is shown, not taken for a mnemonic.
+QString EntryText(const QString& name) {
+  QString text = name;
+  return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+QKeySequence SnapshotKey(int index) {
+  return QKeySequence(Qt::CTRL | Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + index));
+}
+
+QAction* AddDisabled(QMenu* menu, const char* text) {
+  QAction* action = menu->addAction(Text(text));
+  action->setEnabled(false);
+  return action;
 }
 
 }  // namespace
@@ -73,6 +114,8 @@ CCalyxonDlg::CCalyxonDlg(std::string positionFile, const ViewFactory& makeView)
   if (view_ != nullptr) view_->setGeometry(kViewRect);
 
   RestorePosition();
+  // Last, so that they end the menu whatever entries come before them.
+  AddFileMenus();
 }
 
 CCalyxonDlg::~CCalyxonDlg() {
@@ -264,6 +307,185 @@ void CCalyxonDlg::MaybeEnd() {
   if (ended_ || !closed_ || automationObjects_ > 0) return;
   ended_ = true;
   if (onEnd_) onEnd_();
+}
+
+// The recent files and the snapshots.
+
+void CCalyxonDlg::SetSnapshots(Automation::SnapshotStore* store) { snapshots_ = store; }
+
+GUI::MainView* CCalyxonDlg::PanelView() const { return dynamic_cast<GUI::MainView*>(view_); }
+
+void CCalyxonDlg::ShowNotice(const QString& text) {
+  if (GUI::MainView* view = PanelView()) view->Notify(text);
+}
+
+void CCalyxonDlg::AddFileMenus() {
+  systemMenu_->addSeparator();
+  recentFilesMenu_ = systemMenu_->addMenu(Text(kRecentFiles));
+  snapshotsMenu_ = systemMenu_->addMenu(Text(kSnapshots));
+  QObject::connect(recentFilesMenu_, &QMenu::aboutToShow, this, [this] { FillRecentFiles(); });
+  QObject::connect(snapshotsMenu_, &QMenu::aboutToShow, this, [this] { FillSnapshots(); });
+  // Filled now too, so that the entries are there before the first opening (the
+  // accessibility tree, tests).
+  FillRecentFiles();
+  FillSnapshots();
+  for (int i = 0; i < kSnapshotKeys; ++i) {
+    auto* key = new QAction(this);
+    key->setShortcut(SnapshotKey(i));
+    key->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(key, &QAction::triggered, this, [this, i] { RecallSnapshotAt(i); });
+    addAction(key);
+  }
+}
+
+void CCalyxonDlg::FillRecentFiles() {
+  recentFilesMenu_->clear();
+  const std::vector<std::string> files = GUI::RecentFiles().List();
+  if (files.empty()) AddDisabled(recentFilesMenu_, kNoRecentFiles);
+  for (const std::string& file : files) {
+    const QString path = QString::fromStdString(file);
+    QAction* entry = recentFilesMenu_->addAction(EntryText(QFileInfo(path).fileName()));
+    entry->setToolTip(path);
+    entry->setStatusTip(path);
+    // A file that has gone since says so in the header's notice and stays listed: it may
+    // be on a disk that comes back.
+    QObject::connect(entry, &QAction::triggered, this, [this, path] {
+      if (GUI::MainView* view = PanelView()) (void)view->LoadFile(path);
+    });
+  }
+  recentFilesMenu_->setToolTipsVisible(true);
+}
+
+void CCalyxonDlg::FillSnapshots() {
+  snapshotsMenu_->clear();
+  std::vector<std::string> names;
+  const bool listed = snapshots_ != nullptr && snapshots_->List(&names);
+  QAction* save = snapshotsMenu_->addAction(Text(kSaveSnapshot));
+  save->setEnabled(snapshots_ != nullptr);
+  QObject::connect(save, &QAction::triggered, this, [this] { SaveSnapshot(); });
+  snapshotsMenu_->addSeparator();
+  if (!listed || names.empty()) AddDisabled(snapshotsMenu_, kNoSnapshots);
+  QMenu* rename = new QMenu(Text(kRename), snapshotsMenu_);
+  QMenu* remove = new QMenu(Text(kDelete), snapshotsMenu_);
+  for (size_t i = 0; listed && i < names.size(); ++i) {
+    const QString name = QString::fromStdString(names[i]);
+    QAction* recall = snapshotsMenu_->addAction(EntryText(name));
+    // The window's own keys recall; the menu only shows them (a second shortcut of the
+    // same keys would make both ambiguous).
+    if (i < kSnapshotKeys) {
+      recall->setShortcut(SnapshotKey(static_cast<int>(i)));
+      recall->setShortcutContext(Qt::WidgetShortcut);
+    }
+    QObject::connect(recall, &QAction::triggered, this, [this, name] { RecallSnapshot(name); });
+    QObject::connect(rename->addAction(EntryText(name)), &QAction::triggered, this,
+                     [this, name] { RenameSnapshot(name); });
+    QObject::connect(remove->addAction(EntryText(name)), &QAction::triggered, this,
+                     [this, name] { DeleteSnapshot(name); });
+  }
+  snapshotsMenu_->addSeparator();
+  snapshotsMenu_->addMenu(rename)->setEnabled(!rename->isEmpty());
+  snapshotsMenu_->addMenu(remove)->setEnabled(!remove->isEmpty());
+  QAction* open = snapshotsMenu_->addAction(Text(kOpenFolder));
+  open->setEnabled(snapshots_ != nullptr);
+  QObject::connect(open, &QAction::triggered, this, [this] { OpenSnapshotsFolder(); });
+}
+
+void CCalyxonDlg::RecallSnapshotAt(int index) {
+  std::vector<std::string> names;
+  if (snapshots_ == nullptr || index < 0) return;
+  if (const Automation::SnapshotResult listed = snapshots_->List(&names); !listed) {
+    ShowNotice(QString::fromStdString(listed.message));
+    return;
+  }
+  if (static_cast<size_t>(index) >= names.size()) return;  // no snapshot on that key
+  RecallSnapshot(QString::fromStdString(names[static_cast<size_t>(index)]));
+}
+
+void CCalyxonDlg::RecallSnapshot(const QString& name) {
+  if (snapshots_ == nullptr) return;
+  std::string path;
+  if (const Automation::SnapshotResult found = snapshots_->Locate(name.toStdString(), &path);
+      !found) {
+    ShowNotice(QString::fromStdString(found.message));
+    return;
+  }
+  // The view's own load path, so the header follows as after LOAD; it tells the outcome.
+  if (GUI::MainView* view = PanelView()) {
+    (void)view->LoadFile(QString::fromStdString(path), GUI::MainView::LoadSource::kSnapshot, name);
+  }
+}
+
+void CCalyxonDlg::SaveSnapshot() {
+  if (snapshots_ == nullptr) return;
+  bool ok = false;
+  const QString name =
+      QInputDialog::getText(this, Text(kSnapshotTitle), QStringLiteral("Name of the snapshot:"),
+                            QLineEdit::Normal, QString(), &ok);
+  if (!ok) return;
+  const std::string utf8 = name.toStdString();
+  if (const Automation::SnapshotResult check = Automation::SnapshotStore::CheckName(utf8); !check) {
+    QMessageBox::warning(this, Text(kSnapshotTitle), QString::fromStdString(check.message));
+    return;
+  }
+  std::vector<std::string> names;
+  if (snapshots_->List(&names) && std::find(names.begin(), names.end(), utf8) != names.end() &&
+      QMessageBox::question(this, Text(kSnapshotTitle),
+                            QStringLiteral("Replace the snapshot \u201c%1\u201d?").arg(name)) !=
+          QMessageBox::Yes) {
+    return;
+  }
+  const Automation::SnapshotResult saved = snapshots_->Save(Hardware::Devices::Instance(), utf8);
+  if (!saved) {
+    QMessageBox::warning(this, Text(kSnapshotTitle), QString::fromStdString(saved.message));
+    return;
+  }
+  ShowNotice(QStringLiteral("Saved snapshot %1").arg(name));
+}
+
+void CCalyxonDlg::RenameSnapshot(const QString& name) {
+  if (snapshots_ == nullptr) return;
+  bool ok = false;
+  const QString to = QInputDialog::getText(this, Text(kSnapshotTitle),
+                                           QStringLiteral("New name of \u201c%1\u201d:").arg(name),
+                                           QLineEdit::Normal, name, &ok);
+  if (!ok || to == name) return;
+  const Automation::SnapshotResult renamed =
+      snapshots_->Rename(name.toStdString(), to.toStdString());
+  if (!renamed) {
+    QMessageBox::warning(this, Text(kSnapshotTitle), QString::fromStdString(renamed.message));
+    return;
+  }
+  ShowNotice(QStringLiteral("Renamed %1 to %2").arg(name, to));
+}
+
+void CCalyxonDlg::DeleteSnapshot(const QString& name) {
+  if (snapshots_ == nullptr) return;
+  if (QMessageBox::question(this, Text(kSnapshotTitle),
+                            QStringLiteral("Delete the snapshot \u201c%1\u201d?").arg(name)) !=
+      QMessageBox::Yes) {
+    return;
+  }
+  const Automation::SnapshotResult deleted = snapshots_->Delete(name.toStdString());
+  if (!deleted) {
+    QMessageBox::warning(this, Text(kSnapshotTitle), QString::fromStdString(deleted.message));
+    return;
+  }
+  ShowNotice(QStringLiteral("Deleted snapshot %1").arg(name));
+}
+
+void CCalyxonDlg::OpenSnapshotsFolder() {
+  if (snapshots_ == nullptr) return;
+  std::error_code error;
+  std::filesystem::create_directories(snapshots_->Folder(), error);
+  if (error) {
+    QMessageBox::warning(this, Text(kSnapshotTitle),
+                         QStringLiteral("The snapshots folder %1 could not be made: %2")
+                             .arg(QString::fromStdString(snapshots_->Folder()),
+                                  QString::fromStdString(error.message())));
+    return;
+  }
+  (void)QDesktopServices::openUrl(
+      QUrl::fromLocalFile(QString::fromStdString(snapshots_->Folder())));
 }
 
 }  // namespace Calyxon::App

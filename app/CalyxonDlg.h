@@ -1,8 +1,9 @@
 // CCalyxonDlg: the main window. The skinned, shaped background, its own close and
 // minimise buttons, the view that carries every control, the system menu's About and
-// Always on top items in a context menu, the window position file, and the closing
-// rules: a window closed while automation objects exist is only hidden, and the panel
-// ends once the window is closed and no automation object is left.
+// Always on top items in a context menu (with the recent files and the snapshots at its
+// end), the window position file, and the closing rules: a window closed while automation
+// objects exist is only hidden, and the panel ends once the window is closed and no
+// automation object is left.
 #pragma once
 
 #include <QRect>
@@ -16,6 +17,14 @@
 
 class QAction;
 class QMenu;
+
+namespace Calyxon::Automation {
+class SnapshotStore;
+}  // namespace Calyxon::Automation
+
+namespace Calyxon::GUI {
+class MainView;
+}  // namespace Calyxon::GUI
 
 namespace Calyxon::App {
 
@@ -83,6 +92,19 @@ class CCalyxonDlg : public CDialogSK, public GUI::MessageTarget, public Automati
   void ToggleAlwaysOnTop();
   void ShowAbout();
 
+  // The menu's last entries, after a separator: "Recent files" (the files last loaded or
+  // saved, loaded as LOAD does) and "Snapshots" (save, recall, rename, delete, open the
+  // folder). Both are filled again each time they open. Ctrl+Alt+1 to 9 recall the first
+  // nine snapshots in the store's order. Without a store the snapshot entries are off.
+  static constexpr int kSnapshotKeys = 9;
+  void SetSnapshots(Automation::SnapshotStore* store);
+  [[nodiscard]] QMenu* RecentFilesMenu() const { return recentFilesMenu_; }
+  [[nodiscard]] QMenu* SnapshotsMenu() const { return snapshotsMenu_; }
+  // The index-th snapshot of the store's list (0-8: the keys), or the named one, through
+  // the view's load path; a snapshot that is not there changes nothing and says so.
+  void RecallSnapshotAt(int index);
+  void RecallSnapshot(const QString& name);
+
  protected:
   [[nodiscard]] bool IsDragArea(QPoint point) const override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -99,6 +121,16 @@ class CCalyxonDlg : public CDialogSK, public GUI::MessageTarget, public Automati
   void EndDialog();
   void HideClosed();
   void MaybeEnd();
+  // The recent files and snapshots.
+  void AddFileMenus();
+  void FillRecentFiles();
+  void FillSnapshots();
+  void SaveSnapshot();
+  void RenameSnapshot(const QString& name);
+  void DeleteSnapshot(const QString& name);
+  void OpenSnapshotsFolder();
+  void ShowNotice(const QString& text);
+  [[nodiscard]] GUI::MainView* PanelView() const;
 
   std::string positionFile_;
   bool closing_ = false;
@@ -114,6 +146,9 @@ class CCalyxonDlg : public CDialogSK, public GUI::MessageTarget, public Automati
   QMenu* systemMenu_;
   QAction* aboutAction_;
   QAction* alwaysOnTopAction_;
+  Automation::SnapshotStore* snapshots_ = nullptr;  // not owned
+  QMenu* recentFilesMenu_ = nullptr;
+  QMenu* snapshotsMenu_ = nullptr;
 };
 
 }  // namespace Calyxon::App

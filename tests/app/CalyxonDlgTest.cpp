@@ -206,8 +206,10 @@ TEST_F(CalyxonDlgTest, APressOnTheViewsBackgroundDoesNotMoveTheWindow) {
 }
 
 TEST_F(CalyxonDlgTest, SystemMenuHoldsAboutAndAlwaysOnTopEachAfterASeparator) {
+  // The menu's first entries; the ones after them (recent files, snapshots) have a test of
+  // their own.
   const QList<QAction*> actions = dialog->SystemMenu()->actions();
-  ASSERT_EQ(actions.size(), 4);
+  ASSERT_GE(actions.size(), 4);
   EXPECT_TRUE(actions[0]->isSeparator());
   EXPECT_EQ(actions[1], dialog->AboutAction());
   EXPECT_EQ(actions[1]->text(), "&About Calyxon...");
