@@ -42,15 +42,15 @@ QSize ScreenSize() {
   return screen != nullptr ? screen->geometry().size() : QSize();
 }
 
-// The menu's texts of the recent files and snapshots.
-constexpr const char* kRecentFiles = "Recent files";
+// The menu's texts of the recent files and snapshots, with their mnemonics.
+constexpr const char* kRecentFiles = "Recent &files";
 constexpr const char* kNoRecentFiles = "No recent files";
-constexpr const char* kSnapshots = "Snapshots";
-constexpr const char* kSaveSnapshot = "Save current state as\u2026";
+constexpr const char* kSnapshots = "&Snapshots";
+constexpr const char* kSaveSnapshot = "&Save current state as\u2026";
 constexpr const char* kNoSnapshots = "No snapshots";
-constexpr const char* kRename = "Rename";
-constexpr const char* kDelete = "Delete";
-constexpr const char* kOpenFolder = "Open snapshots folder";
+constexpr const char* kRename = "&Rename";
+constexpr const char* kDelete = "&Delete";
+constexpr const char* kOpenFolder = "&Open snapshots folder";
 constexpr const char* kSnapshotTitle = "Snapshots";
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }

@@ -151,13 +151,13 @@ TEST_F(WindowFiles, TheMenuEndsWithRecentFilesAndSnapshotsWhichListWhatThereIs) 
   EXPECT_TRUE(actions[actions.size() - 3]->isSeparator());
   EXPECT_EQ(actions[actions.size() - 2], dialog->RecentFilesMenu()->menuAction());
   EXPECT_EQ(actions.back(), dialog->SnapshotsMenu()->menuAction());
-  EXPECT_EQ(dialog->RecentFilesMenu()->title(), "Recent files");
-  EXPECT_EQ(dialog->SnapshotsMenu()->title(), "Snapshots");
+  EXPECT_EQ(dialog->RecentFilesMenu()->title(), "Recent &files");
+  EXPECT_EQ(dialog->SnapshotsMenu()->title(), "&Snapshots");
 
   EXPECT_EQ(Entries(Opened(dialog->RecentFilesMenu())), QStringList{"No recent files (off)"});
   EXPECT_EQ(Entries(Opened(dialog->SnapshotsMenu())),
-            (QStringList{"Save current state as\u2026", "-", "No snapshots (off)", "-",
-                         "Rename (off)", "Delete (off)", "Open snapshots folder"}));
+            (QStringList{"&Save current state as\u2026", "-", "No snapshots (off)", "-",
+                         "&Rename (off)", "&Delete (off)", "&Open snapshots folder"}));
 
   const std::string older = folders.File("older.xml");
   const std::string newer = folders.File("Rock & roll.xml");
@@ -172,11 +172,8 @@ TEST_F(WindowFiles, TheMenuEndsWithRecentFilesAndSnapshotsWhichListWhatThereIs) 
   for (const char* name : {"j", "B", "a", "c", "d", "e", "f", "g", "h", "i"}) SaveSnapshot(name);
   QMenu* menu = Opened(dialog->SnapshotsMenu());
   const QStringList names{"a", "B", "c", "d", "e", "f", "g", "h", "i", "j"};
-  QStringList expected{"Save current state as\u2026", "-"};
-  expected << names << "-"
-           << "Rename"
-           << "Delete"
-           << "Open snapshots folder";
+  QStringList expected{"&Save current state as\u2026", "-"};
+  expected << names << QStringList{"-", "&Rename", "&Delete", "&Open snapshots folder"};
   EXPECT_EQ(Entries(menu), expected);
   for (int i = 0; i < names.size(); ++i) {
     const QAction* entry = menu->actions()[2 + i];
@@ -185,7 +182,7 @@ TEST_F(WindowFiles, TheMenuEndsWithRecentFilesAndSnapshotsWhichListWhatThereIs) 
                                      : QKeySequence())
         << entry->text().toStdString();
   }
-  for (const char* submenu : {"Rename", "Delete"}) {
+  for (const char* submenu : {"&Rename", "&Delete"}) {
     EXPECT_EQ(Entries(Entry(menu, submenu)->menu()), names) << submenu;
   }
 }
@@ -259,7 +256,7 @@ TEST_F(WindowFiles, SavingOverASnapshotAndDeletingOneAskFirst) {
     TypeName(box, QStringLiteral("a/b"));
     AnswerNextDialog([](QWidget* refusal) { Press(refusal, QMessageBox::Ok); });
   });
-  Entry(Opened(dialog->SnapshotsMenu()), "Save current state as\u2026")->trigger();
+  Entry(Opened(dialog->SnapshotsMenu()), "&Save current state as\u2026")->trigger();
   std::vector<std::string> names;
   ASSERT_TRUE(store->List(&names));
   EXPECT_EQ(names, std::vector<std::string>{"Live"});
@@ -270,7 +267,7 @@ TEST_F(WindowFiles, SavingOverASnapshotAndDeletingOneAskFirst) {
       TypeName(box, QStringLiteral("Live"));
       AnswerNextDialog([answer](QWidget* question) { Press(question, answer); });
     });
-    Entry(Opened(dialog->SnapshotsMenu()), "Save current state as\u2026")->trigger();
+    Entry(Opened(dialog->SnapshotsMenu()), "&Save current state as\u2026")->trigger();
     ASSERT_TRUE(store->Recall(Hardware::Devices::Instance(), "Live"));
     EXPECT_EQ(Unit()->GetUnitItem(UnitItem::kSyncRole), answer == QMessageBox::Yes ? 1 : 2);
     ASSERT_TRUE(Unit()->SetUnitItem(UnitItem::kSyncRole, 1));
@@ -278,7 +275,7 @@ TEST_F(WindowFiles, SavingOverASnapshotAndDeletingOneAskFirst) {
 
   for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
     AnswerNextDialog([answer](QWidget* question) { Press(question, answer); });
-    Entry(Entry(Opened(dialog->SnapshotsMenu()), "Delete")->menu(), "Live")->trigger();
+    Entry(Entry(Opened(dialog->SnapshotsMenu()), "&Delete")->menu(), "Live")->trigger();
     ASSERT_TRUE(store->List(&names));
     EXPECT_EQ(names.empty(), answer == QMessageBox::Yes);
   }
