@@ -246,7 +246,7 @@ TEST_F(WindowFiles, ARecentFileLoadsAsLoadDoesAndOneThatIsGoneSaysSo) {
   EXPECT_EQ(GUI::RecentFiles().List(), (std::vector<std::string>{kept, gone}));
 }
 
-TEST_F(WindowFiles, SavingOverASnapshotAndDeletingOneAskFirst) {
+TEST_F(WindowFiles, SavingOverASnapshotAndDeletingOneAskFirstAndRefusalsAreShown) {
   ASSERT_TRUE(Unit()->SetUnitItem(UnitItem::kSyncRole, 2));
   SaveSnapshot("Live");
   ASSERT_TRUE(Unit()->SetUnitItem(UnitItem::kSyncRole, 1));
@@ -272,6 +272,22 @@ TEST_F(WindowFiles, SavingOverASnapshotAndDeletingOneAskFirst) {
     EXPECT_EQ(Unit()->GetUnitItem(UnitItem::kSyncRole), answer == QMessageBox::Yes ? 1 : 2);
     ASSERT_TRUE(Unit()->SetUnitItem(UnitItem::kSyncRole, 1));
   }
+
+  // A rename to a name that is taken shows the store's refusal and changes nothing.
+  SaveSnapshot("Taken");
+  AnswerNextDialog([](QWidget* box) {
+    TypeName(box, QStringLiteral("Taken"));
+    AnswerNextDialog([](QWidget* refusal) { Press(refusal, QMessageBox::Ok); });
+  });
+  Entry(Entry(Opened(dialog->SnapshotsMenu()), "&Rename")->menu(), "Live")->trigger();
+  ASSERT_TRUE(store->List(&names));
+  EXPECT_EQ(names, (std::vector<std::string>{"Live", "Taken"}));
+  AnswerNextDialog([](QWidget* box) { TypeName(box, QStringLiteral("Show")); });
+  Entry(Entry(Opened(dialog->SnapshotsMenu()), "&Rename")->menu(), "Taken")->trigger();
+  ASSERT_TRUE(store->List(&names));
+  EXPECT_EQ(names, (std::vector<std::string>{"Live", "Show"}));
+  EXPECT_EQ(Notice(), "Renamed Taken to Show");
+  ASSERT_TRUE(store->Delete("Show"));
 
   for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
     AnswerNextDialog([answer](QWidget* question) { Press(question, answer); });
