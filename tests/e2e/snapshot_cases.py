@@ -164,9 +164,9 @@ def case_save_and_recall_a_snapshot_from_the_menu(desktop):
     box = desktop.wait_x(lambda: text_dialog(desktop, window), "no name dialog opened")
 
     def box_focused():
+        # The typed name must reach the dialog's field, not the panel under it.
         try:
-            return focus_id(desktop) == box.id or box.query_tree().children and focus_id(
-                desktop) in {c.id for c in box.query_tree().children}
+            return focus_id(desktop) in {box.id} | {c.id for c in box.query_tree().children}
         except error.BadWindow:
             return False
     desktop.wait_x(box_focused, "the name dialog did not get the keyboard")
