@@ -135,11 +135,8 @@ int RunMainWindow(int argc, char** argv, std::shared_ptr<Calyxon::Sim::SimDriver
     return kExitNoBus;
   }
 
-  // The panel's one snapshot store, declared before the window that uses it.
-  Automation::SnapshotStore snapshots;
   // The view fills the unit list (a rescan) and closes the directory when it goes.
   CCalyxonDlg dialog(PositionFilePath(), MainViewFactory());
-  dialog.SetSnapshots(&snapshots);
   dialog.SetEndHandler([] { QCoreApplication::quit(); });
   ReportFirstFrame(dialog);
   if (QWidget* view = dialog.View()) new NoUnitNotice(view);  // owned by the window
@@ -161,6 +158,7 @@ int RunMainWindow(int argc, char** argv, std::shared_ptr<Calyxon::Sim::SimDriver
   server.SetSnapshots(&snapshots);
   QObject::connect(&server, &Automation::Server::objectCountChanged, &dialog,
                    [&dialog](int count) { dialog.SetAutomationObjectCount(count); });
+  dialog.SetSnapshots(&snapshots);
   // A service the bus refused leaves the panel running without it, and says so.
   if (!server.Register()) NotServed("the automation interface");
 
