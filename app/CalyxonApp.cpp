@@ -25,6 +25,7 @@
 #include "app/StartupCheck.h"
 #include "automation/Introspection.h"
 #include "automation/Snapshots.h"
+#include "automation/SnapshotsInterface.h"
 #include "automation/dbus/Server.h"
 #include "firewire/Install.h"
 #include "gui/view/MainView.h"
@@ -206,6 +207,8 @@ CCalyxonDlg::ViewFactory MainViewFactory() {
 std::vector<InterfaceDescription> ServedInterfaces() {
   return {InterfaceDescription{std::string(Automation::kDeviceManagerInterface),
                                Automation::DeviceManagerIntrospectionDocument()},
+          InterfaceDescription{std::string(Automation::kSnapshotsInterfaceName),
+                               Automation::SnapshotsIntrospectionDocument()},
           InterfaceDescription{kInstanceInterface, kInstanceIntrospection}};
 }
 

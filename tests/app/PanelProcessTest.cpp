@@ -213,7 +213,8 @@ TEST_F(PanelProcess, RegisterThenUnregisterLeaveExactlyTheExpectedFiles) {
   EXPECT_EQ(FilesUnder(data.Path()),
             (std::set<std::string>{"dbus-1/services/com.veltrane.Calyxon.service",
                                    "dbus-1/interfaces/com.veltrane.Calyxon.DeviceManager.xml",
-                                   "dbus-1/interfaces/com.veltrane.Calyxon.Instance.xml"}));
+                                   "dbus-1/interfaces/com.veltrane.Calyxon.Instance.xml",
+                                   "dbus-1/interfaces/com.veltrane.Calyxon.Snapshots.xml"}));
   const std::string service =
       TempDir::Read(data.File("dbus-1/services/com.veltrane.Calyxon.service"));
   const std::string exec =
