@@ -112,6 +112,7 @@ CCalyxonDlg::CCalyxonDlg(std::string positionFile, const ViewFactory& makeView)
 
   if (makeView) view_ = makeView(this);
   if (view_ != nullptr) view_->setGeometry(kViewRect);
+  AddUndoEntries();
 
   RestorePosition();
   // Last, so that they end the menu whatever entries come before them.
@@ -232,6 +233,27 @@ void CCalyxonDlg::closeEvent(QCloseEvent* event) {
   event->ignore();
   SavePosition();
   EndDialog();
+}
+
+void CCalyxonDlg::AddUndoEntries() {
+  auto* view = dynamic_cast<GUI::MainView*>(view_);
+  if (view == nullptr) return;
+  systemMenu_->addSeparator();
+  undoAction_ = systemMenu_->addAction(view->UndoKeys()->text());
+  redoAction_ = systemMenu_->addAction(view->RedoKeys()->text());
+  // The keys are the view's shortcuts in this window; the entries only show them (the same
+  // keys on two actions would make both ambiguous).
+  for (auto [entry, keys] :
+       {std::pair{undoAction_, view->UndoKeys()}, {redoAction_, view->RedoKeys()}}) {
+    entry->setShortcuts(keys->shortcuts());
+    entry->setShortcutContext(Qt::WidgetShortcut);
+  }
+  QObject::connect(undoAction_, &QAction::triggered, this, [view] { (void)view->Undo(); });
+  QObject::connect(redoAction_, &QAction::triggered, this, [view] { (void)view->Redo(); });
+  QObject::connect(systemMenu_, &QMenu::aboutToShow, this, [this, view] {
+    undoAction_->setEnabled(view->CanUndo());
+    redoAction_->setEnabled(view->CanRedo());
+  });
 }
 
 void CCalyxonDlg::contextMenuEvent(QContextMenuEvent* event) {

@@ -73,10 +73,14 @@ class CCalyxonDlg : public CDialogSK, public GUI::MessageTarget, public Automati
   [[nodiscard]] int Page() override;
   void SetPage(int page) override;
 
-  // The system menu: separator, About, separator, Always on top.
+  // The system menu: separator, About, separator, Always on top, then the entries below.
   [[nodiscard]] QMenu* SystemMenu() const { return systemMenu_; }
   [[nodiscard]] QAction* AboutAction() const { return aboutAction_; }
   [[nodiscard]] QAction* AlwaysOnTopAction() const { return alwaysOnTopAction_; }
+  // After a separator: Undo and Redo of the view's changes, shown with the view's keys and
+  // enabled when the selected unit has a step to take; null without a panel view.
+  [[nodiscard]] QAction* UndoAction() const { return undoAction_; }
+  [[nodiscard]] QAction* RedoAction() const { return redoAction_; }
   [[nodiscard]] bool IsAlwaysOnTop() const;
   [[nodiscard]] QWidget* View() const { return view_; }
   [[nodiscard]] GUI::Button& CloseButton() { return closeButton_; }
@@ -131,6 +135,7 @@ class CCalyxonDlg : public CDialogSK, public GUI::MessageTarget, public Automati
   void OpenSnapshotsFolder();
   void ShowNotice(const QString& text);
   [[nodiscard]] GUI::MainView* PanelView() const;
+  void AddUndoEntries();
 
   std::string positionFile_;
   bool closing_ = false;
@@ -149,6 +154,8 @@ class CCalyxonDlg : public CDialogSK, public GUI::MessageTarget, public Automati
   Automation::SnapshotStore* snapshots_ = nullptr;  // not owned
   QMenu* recentFilesMenu_ = nullptr;
   QMenu* snapshotsMenu_ = nullptr;
+  QAction* undoAction_ = nullptr;
+  QAction* redoAction_ = nullptr;
 };
 
 }  // namespace Calyxon::App

@@ -8,6 +8,7 @@
 #include "gui/view/MessageMap.h"
 #include "gui/view/PageBatch.h"
 #include "gui/view/PagePanel.h"
+#include "gui/view/UndoRecorder.h"
 #include "gui/view/UnitAdapters.h"
 #include "gui/view/ViewAccessible.h"
 #include "gui/widgets/Button.h"
@@ -24,6 +25,7 @@ MainView::MainView(QWidget* parent) : Window(parent, kControlId) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   InstallViewAccessibility();
+  CreateUndoKeys();
 }
 
 MainView::~MainView() {
@@ -111,10 +113,14 @@ int MainView::SelectPage(int page) {
 LRESULT MainView::OnMessage(const Message& message) {
   const int code = message.message == WM_COMMAND ? HiWord(message.wParam) : MessageRoute::kAnyCode;
   const RouteHit hit = FindRoute(message.message, code, MessageRouteId(message));
-  return hit.route ? (this->*hit.route->handler)(message, hit.index) : 0;
+  if (!hit.route) return 0;
+  // A control's message is the user's action: it is recorded as an undo step.
+  if (hit.route->NamesControl()) return HandleControlMessage(message, hit);
+  return (this->*hit.route->handler)(message, hit.index);
 }
 
 void MainView::OnEvent(std::uint32_t event, std::uintptr_t wParam, std::intptr_t lParam) {
+  NoteUndoEvent(event, wParam, lParam);
   Post(*this, Message{event, wParam, lParam});
 }
 

@@ -10,7 +10,7 @@
 // PageBatch.cpp (the batch of a page change), MainViewMeters.cpp (metering),
 // MainViewRefresh.cpp (unit list and header), MainViewHandlers.cpp (what every control
 // does), MainViewEvents.cpp (the refresh from the unit's events and hot-plug),
-// MainViewFiles.cpp (configuration file commands).
+// MainViewFiles.cpp (configuration file commands), MainViewUndo.cpp (undo and redo).
 #pragma once
 
 #include <QString>
@@ -30,6 +30,8 @@
 #include "gui/widgets/Window.h"
 #include "hardware/EventListener.h"
 #include "hardware/Result.h"
+
+class QAction;
 
 namespace Calyxon::Hardware {
 class Devices;
@@ -81,6 +83,28 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   // nothing and only reports the current page.
   int SelectPage(int page);
   int CurrentPage() const { return currentPage_; }
+
+  // Undo and redo of the changes made in the panel (MainViewUndo.cpp). A step is one
+  // action of the user: it opens before the action starts and closes after it ends, and
+  // holds every item of the selected unit that changed in between with its values before
+  // and after (hardware/UndoStack.h has the rule by which a step is undone). Steps nest
+  // into one; a step that changed nothing records nothing; a step closed on another unit
+  // than it opened on is dropped. The view brackets its own controls' messages (a drag
+  // from the first tracking message to the release); a whole-state load brackets itself.
+  // An item that changes elsewhere (at the unit, by another client) while a step is open
+  // is left out of it, so that an undo never takes back what the panel did not do.
+  // Every unit has its own history, by its identifier.
+  void BeginUndoStep();
+  void EndUndoStep();
+  // Undo and redo the selected unit's last step; false when there was none to take (the
+  // header's notice says what was done, and which changes made elsewhere were kept).
+  bool Undo();
+  bool Redo();
+  [[nodiscard]] bool CanUndo() const;
+  [[nodiscard]] bool CanRedo() const;
+  // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: shortcuts of the window the view is in.
+  QAction* UndoKeys() const { return undoKeys_; }
+  QAction* RedoKeys() const { return redoKeys_; }
 
   LRESULT OnMessage(const Message& message) override;
   // From any thread: posts the event to the view unchanged. Never touches a control.
@@ -243,6 +267,13 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   void ReportFailedSetting(const char* text);
   LRESULT OnRefreshAfterFailure(const Message& m, int id);
 
+  // Undo (MainViewUndo.cpp): a control's message inside its step, the shortcut keys, and
+  // the note of an event that may tell of a change made elsewhere (any thread).
+  LRESULT HandleControlMessage(const Message& m, const RouteHit& hit);
+  void CreateUndoKeys();
+  bool UndoOrRedo(bool undo);
+  void NoteUndoEvent(std::uint32_t event, std::uintptr_t wParam, std::intptr_t lParam);
+
   // Refresh from the unit's events and hot-plug (MainViewEvents.cpp).
   LRESULT OnRateChanged(const Message& m, int id);
   LRESULT OnStreamingChanged(const Message& m, int id);
@@ -304,6 +335,11 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   bool refreshPending_ = false;
   // The driver whose arrival and removal reports the view hears, and the subscription.
   std::shared_ptr<void> driverSubscription_;
+  // The undo histories and the step being recorded (MainViewUndo.cpp).
+  struct UndoRecorder;
+  std::unique_ptr<UndoRecorder> undo_;
+  QAction* undoKeys_ = nullptr;
+  QAction* redoKeys_ = nullptr;
 };
 
 }  // namespace Calyxon::GUI
