@@ -270,6 +270,9 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   // Undo (MainViewUndo.cpp): a control's message inside its step, the shortcut keys, and
   // the note of an event that may tell of a change made elsewhere (any thread).
   LRESULT HandleControlMessage(const Message& m, const RouteHit& hit);
+  // The step's brackets without the view acting (a drag held between its messages).
+  void OpenUndoStep();
+  void CloseUndoStep();
   void CreateUndoKeys();
   bool UndoOrRedo(bool undo);
   void NoteUndoEvent(std::uint32_t event, std::uintptr_t wParam, std::intptr_t lParam);

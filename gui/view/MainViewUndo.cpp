@@ -70,10 +70,11 @@ LRESULT MainView::HandleControlMessage(const Message& m, const RouteHit& hit) {
   // release that never came).
   if (undo_->dragging && (!scroll || m.lParam != undo_->dragControl)) {
     undo_->dragging = false;
-    EndUndoStep();
+    CloseUndoStep();
   }
+  // Between the drag's messages the view is not acting: what changes then is not its own.
   if (tracking && !undo_->dragging) {
-    BeginUndoStep();
+    OpenUndoStep();
     undo_->dragging = true;
     undo_->dragControl = m.lParam;
   }
@@ -82,13 +83,23 @@ LRESULT MainView::HandleControlMessage(const Message& m, const RouteHit& hit) {
   EndUndoStep();
   if (undo_->dragging && !tracking) {
     undo_->dragging = false;
-    EndUndoStep();
+    CloseUndoStep();
   }
   return result;
 }
 
 void MainView::BeginUndoStep() {
   ++undo_->acting;
+  OpenUndoStep();
+}
+
+void MainView::EndUndoStep() {
+  if (undo_->acting == 0) return;  // an end without its beginning
+  --undo_->acting;
+  CloseUndoStep();
+}
+
+void MainView::OpenUndoStep() {
   if (undo_->depth++ > 0 || !devices_) return;
   UnitLease unit = devices_->LeaseSelectedUnit();
   undo_->unit = unit ? unit->GuidText() : std::string();
@@ -102,10 +113,8 @@ void MainView::BeginUndoStep() {
   undo_->open.store(true);
 }
 
-void MainView::EndUndoStep() {
-  if (undo_->depth == 0) return;  // an end without its beginning
-  --undo_->acting;
-  if (--undo_->depth > 0) return;
+void MainView::CloseUndoStep() {
+  if (undo_->depth == 0 || --undo_->depth > 0) return;
   undo_->open.store(false);
   if (undo_->unit.empty() || !devices_) return;
   UnitLease unit = devices_->LeaseSelectedUnit();
@@ -163,7 +172,7 @@ bool MainView::UndoOrRedo(bool undo) {
   // inside any other step (a load under way) nothing is undone.
   if (undo_->dragging && undo_->depth == 1) {
     undo_->dragging = false;
-    EndUndoStep();
+    CloseUndoStep();
   }
   if (undo_->depth > 0) return false;
   UnitLease unit = devices_->LeaseSelectedUnit();
