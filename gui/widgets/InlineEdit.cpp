@@ -47,12 +47,6 @@ void InlineEdit::ReleaseMouseIfHeld() {
 }
 
 bool InlineEdit::event(QEvent* e) {
-  // Every key is the editor's while it is open, the window's shortcuts included (Ctrl+Z
-  // undoes the typing, not the panel's last change).
-  if (e->type() == QEvent::ShortcutOverride && editing_) {
-    e->accept();
-    return true;
-  }
   // Tab and Backtab would move the focus on; the editor keeps them, as it keeps every key.
   if (e->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(e);
