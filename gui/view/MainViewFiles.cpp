@@ -148,7 +148,13 @@ bool MainView::LoadFile(const QString& path, LoadSource source, const QString& n
   const QString failed =
       (snapshot ? QStringLiteral("Could not recall %1") : QStringLiteral("Could not load %1"))
           .arg(shown);
+  // The whole load is one step of undo: everything it changed goes back with one Ctrl+Z.
+  BeginUndoStep();
   const Hardware::UnitFileLoad load = Hardware::LoadUnitFile(*devices_, path.toStdString());
+  // A load that stopped at a new ADAT mode restarts the unit; its synchronisation stays.
+  if (load.loaded && !load.adatChanged)
+    (void)Get<Combo>(Member::SyncSource)->SelectValue(load.syncSource);
+  EndUndoStep();
   if (load.noUnit) {
     Notify(Failed(failed, kNoUnit));
     return false;
@@ -157,8 +163,6 @@ bool MainView::LoadFile(const QString& path, LoadSource source, const QString& n
     Notify(Failed(failed, Config::XmlFileResultText(load.file)));
     return false;
   }
-  // A load that stopped at a new ADAT mode restarts the unit; its synchronisation stays.
-  if (!load.adatChanged) (void)Get<Combo>(Member::SyncSource)->SelectValue(load.syncSource);
   // A snapshot has its own menu; only the user's own files are recent files.
   if (!snapshot) (void)RecentFiles().Add(QFileInfo(path).absoluteFilePath().toStdString());
   Notify((snapshot ? QStringLiteral("Recalled %1") : QStringLiteral("Loaded %1")).arg(shown));

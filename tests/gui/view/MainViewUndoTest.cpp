@@ -182,5 +182,31 @@ TEST_F(MainViewUndo, ATextBeingEditedKeepsItsOwnUndoKeys) {
   Settle();
 }
 
+// A file load changes many settings at once and is one step: one Ctrl+Z brings every one
+// of them back, and a redo loads them again.
+TEST_F(MainViewUndo, AFileLoadIsOneStepOverEverySettingItChanged) {
+  StartActive();
+  const std::string file = config.File("scene.xml");
+  ASSERT_TRUE(Unit()->SetMixElement(0, 0, MixElement::kGain, -2560));
+  ASSERT_TRUE(Unit()->SetMixElement(0, 5, MixElement::kMute, 1));
+  ASSERT_TRUE(Unit()->SaveConfig(file));
+  ASSERT_TRUE(Unit()->SetMixElement(0, 0, MixElement::kGain, -512));
+  ASSERT_TRUE(Unit()->SetMixElement(0, 5, MixElement::kMute, 0));
+  Settle();
+  ASSERT_FALSE(view->CanUndo()) << "changes made outside the panel are no steps";
+
+  ASSERT_TRUE(view->LoadFile(QString::fromStdString(file)));
+  Settle();
+  ASSERT_EQ(UnitGain(0), -2560);
+  ASSERT_TRUE(Unit()->GetMixInput(0, 5).mute);
+  CtrlZ();
+  EXPECT_EQ(UnitGain(0), -512);
+  EXPECT_FALSE(SimState().mixes[0].inputs[5].mute);
+  EXPECT_FALSE(view->CanUndo());
+  CtrlShiftZ();
+  EXPECT_EQ(UnitGain(0), -2560);
+  EXPECT_TRUE(SimState().mixes[0].inputs[5].mute);
+}
+
 }  // namespace
 }  // namespace Calyxon::GUI::Testing
