@@ -57,7 +57,7 @@ class SnapshotStoreTest : public SelectedUnitTest {
 
   TempDir folder;
   SnapshotStore store{(folder.Path() / "data" / "snapshots").string()};
-  int changes = 0;
+  std::atomic<int> changes{0};  // saves run on two threads in one test
 };
 
 TEST_F(SnapshotStoreTest, SaveListRecallPutsTheSavedGainBackOnTheUnit) {
@@ -66,7 +66,7 @@ TEST_F(SnapshotStoreTest, SaveListRecallPutsTheSavedGainBackOnTheUnit) {
   SetGain(44);
   ASSERT_TRUE(store.Save(Devices::Instance(), "chorus"));
   ASSERT_TRUE(store.Save(Devices::Instance(), "Bridge"));
-  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(changes.load(), 3);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Bridge", "chorus", "Verse"}));
 
   SnapshotResult recalled = store.Recall(Devices::Instance(), "Verse");
@@ -74,7 +74,7 @@ TEST_F(SnapshotStoreTest, SaveListRecallPutsTheSavedGainBackOnTheUnit) {
   EXPECT_EQ(Gain(), 30);
   EXPECT_EQ(Sim().State().channels[0].micGain, 30);
   // A recall loads: it changes the unit, not the folder.
-  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(changes.load(), 3);
   std::string path;
   ASSERT_TRUE(store.Locate("Verse", &path));
   EXPECT_EQ(path, store.Folder() + "/Verse.xml");
@@ -176,7 +176,7 @@ TEST_F(SnapshotStoreTest, EveryOperationRefusesAnInvalidNameAndTouchesNothing) {
   EXPECT_EQ(store.Delete("\x7F").error, SnapshotError::kInvalidName);
   EXPECT_EQ(FilesInFolder(), std::vector<std::string>{"data"});
   EXPECT_EQ(Names(), std::vector<std::string>{"Keep"});
-  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(changes.load(), 0);
 }
 
 TEST_F(SnapshotStoreTest, ADamagedSnapshotChangesNothingOnTheUnit) {
@@ -277,7 +277,7 @@ TEST_F(SnapshotStoreTest, AFailedWriteKeepsTheEarlierSnapshot) {
   EXPECT_EQ(result.message, "Snapshot \"Verse\" could not be written; any earlier one is kept");
   EXPECT_EQ(TempDir::Read(store.Folder() + "/Verse.xml"), before);
   EXPECT_EQ(Names(), std::vector<std::string>{"Verse"});
-  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(changes.load(), 0);
 }
 
 TEST_F(SnapshotStoreTest, SavesOfOneNameFromTwoThreadsLeaveOneWholeFileAtEveryMoment) {
@@ -297,7 +297,11 @@ TEST_F(SnapshotStoreTest, SavesOfOneNameFromTwoThreadsLeaveOneWholeFileAtEveryMo
   });
   const auto saver = [&](int gain) {
     for (int i = 0; i < 100; ++i) {
-      (void)unit->SetChannelItem(0, ChannelItem::kMicGain, gain);
+      {
+        // Like every client of the unit model, a thread changes the unit under its lease.
+        Hardware::UnitLease lease = Devices::Instance().LeaseSelectedUnit();
+        (void)lease->SetChannelItem(0, ChannelItem::kMicGain, gain);
+      }
       EXPECT_TRUE(store.Save(Devices::Instance(), "Take"));
     }
   };
@@ -338,7 +342,7 @@ TEST_F(SnapshotStoreTest, RenameAndDeleteSayWhatStoppedThem) {
     EXPECT_EQ(row.result.error, row.error) << row.what;
     EXPECT_EQ(row.result.message, row.message) << row.what;
   }
-  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(changes.load(), 0);
   EXPECT_EQ(TempDir::Read(store.Folder() + "/Chorus.xml"), chorus);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Chorus", "Verse"}));
 
@@ -346,7 +350,7 @@ TEST_F(SnapshotStoreTest, RenameAndDeleteSayWhatStoppedThem) {
   EXPECT_EQ(TempDir::Read(store.Folder() + "/Hook.xml"), chorus);
   ASSERT_TRUE(store.Delete("Verse"));
   EXPECT_EQ(Names(), std::vector<std::string>{"Hook"});
-  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(changes.load(), 2);
 }
 
 TEST_F(SimTest, SaveAndRecallWithNoUnitSelectedSayNoUnit) {
