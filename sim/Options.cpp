@@ -152,6 +152,8 @@ bool ParseItem(std::string_view key, std::string_view value, Options* o) {
     return ParseFlag(value, &o->digitalUnlocked);
   } else if (key == "async") {
     return ParseFlag(value, &o->digitalAsynchronous);
+  } else if (key == "persist") {
+    return ParseFlag(value, &o->persist);
   } else if (key == "signals") {
     if (value == "live")
       o->signals = SignalMode::Live;
@@ -181,7 +183,7 @@ bool ParseItem(std::string_view key, std::string_view value, Options* o) {
 bool KnownKey(std::string_view key) {
   for (std::string_view known :
        {"units", "firmware", "driver", "names", "inputs", "volume", "unlocked", "async", "signals",
-        "fail", "pend", "truncate", "refuse"}) {
+        "fail", "pend", "truncate", "refuse", "persist"}) {
     if (key == known) return true;
   }
   return IsControlOptionKey(key);

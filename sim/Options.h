@@ -31,6 +31,10 @@ struct Options {
   std::vector<RequestFault> requestFaults;
   std::vector<CommandFault> commandFaults;  // given to every unit
   ControlSetup control;  // the control device: rates, buffer, latency, sync plugs
+  // Units with firmware 1.3 and later keep their settings in files of this folder
+  // (sim/SettingsFile.h) and start from them; empty folder: <config>/sim.
+  bool persist = false;
+  std::string persistFolder;
 
   // The set-up of unit index (firmware and name from the lists, the rest shared).
   [[nodiscard]] UnitSetup SetupOf(uint32_t index) const;

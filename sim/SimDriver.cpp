@@ -7,6 +7,7 @@
 
 #include "platform/WinError.h"
 #include "sim/DriverCodes.h"
+#include "sim/SettingsFile.h"
 
 namespace Calyxon::Sim {
 
@@ -39,17 +40,44 @@ SimDriver::SimDriver(const Options& options)
     : driverMajor_(options.driverMajor),
       driverMinor_(options.driverMinor),
       thread_(std::make_unique<DriverThread>()),
-      control_(options.control) {
+      control_(options.control),
+      settingsFolder_(!options.persist                ? std::string()
+                      : options.persistFolder.empty() ? DefaultSettingsFolder()
+                                                      : options.persistFolder) {
+  if (options.persist) writer_ = std::make_unique<SettingsWriter>();
   for (uint32_t i = 0; i < options.units; ++i) {
-    auto unit = std::make_shared<SimUnit>(nextUnit_, options.SetupOf(i));
-    for (const CommandFault& fault : options.commandFaults) unit->AddCommandFault(fault);
+    std::shared_ptr<SimUnit> unit = MakeUnit(nextUnit_, options.SetupOf(i), options.commandFaults);
     control_.AddUnit(unit);
     units_.emplace(nextUnit_++, std::move(unit));
   }
   for (const RequestFault& fault : options.requestFaults) faults_.Add(fault);
 }
 
+std::shared_ptr<SimUnit> SimDriver::MakeUnit(uint32_t index, const UnitSetup& setup,
+                                             const std::vector<CommandFault>& faults) {
+  auto unit = std::make_shared<SimUnit>(index, setup);
+  for (const CommandFault& fault : faults) unit->AddCommandFault(fault);
+  // Older firmware keeps nothing: such a unit starts from its defaults, and the panel's
+  // own file restores it.
+  if (!writer_ || !setup.firmware.KeepsSettings()) return unit;
+  const std::string path = SettingsPath(settingsFolder_, unit->Identifier());
+  UnitState state = unit->State();
+  std::string name;
+  if (LoadSettingsFile(path, &state, &name) == SettingsLoad::kLoaded) {
+    unit->RestoreSettings(state, name);
+  }
+  writer_->Watch(unit, path);
+  return unit;
+}
+
+uint64_t SimDriver::SettingsWrites() const { return writer_ ? writer_->Writes() : 0; }
+
+void SimDriver::SetSettingsWriteHook(std::function<void(const std::string& path)> hook) {
+  if (writer_) writer_->SetWriteHook(std::move(hook));
+}
+
 SimDriver::~SimDriver() {
+  writer_.reset();  // every unit's last change is on disk
   thread_.reset();  // no completion or report runs past this point
   std::vector<PendingRequest> outstanding;
   for (auto& [id, request] : pending_) outstanding.push_back(std::move(request));
@@ -114,13 +142,15 @@ void SimDriver::Close(Calyxon::Platform::FileHandle file) {
 }
 
 uint32_t SimDriver::PlugUnit(const UnitSetup& setup) {
-  std::string path;
   uint32_t index = 0;
   {
     std::lock_guard lock(mutex_);
     index = nextUnit_++;
-    auto unit = std::make_shared<SimUnit>(index, setup);
-    path = unit->Path();
+  }
+  std::shared_ptr<SimUnit> unit = MakeUnit(index, setup, {});
+  const std::string path = unit->Path();
+  {
+    std::lock_guard lock(mutex_);
     control_.AddUnit(unit);
     units_.emplace(index, std::move(unit));
   }
@@ -149,6 +179,8 @@ bool SimDriver::UnplugUnit(uint32_t index) {
     control_.RemoveUnit(index);
   }
   Abort(std::move(outstanding), Calyxon::Platform::kErrorDeviceNotConnected);
+  // Unlocked: waits for the writer, which takes the unit's lock.
+  if (writer_) writer_->Forget(index);
   ReportChange(Calyxon::Platform::InterfaceChange::Removal, path, index);
   return true;
 }

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,7 @@
 #include "sim/Faults.h"
 #include "sim/Options.h"
 #include "sim/RequestLog.h"
+#include "sim/SettingsWriter.h"
 #include "sim/SimUnit.h"
 
 namespace Calyxon::Sim {
@@ -63,6 +65,12 @@ class SimDriver final : public Calyxon::Platform::Driver,
   [[nodiscard]] std::vector<uint32_t> PresentUnits() const;
 
   void SetDriverVersion(uint8_t major, uint8_t minor);
+
+  // Kept settings (the persist option): the folder of the units' files (empty when off),
+  // the files written so far, and a hook called on the writer's thread after each write.
+  [[nodiscard]] const std::string& SettingsFolder() const { return settingsFolder_; }
+  [[nodiscard]] uint64_t SettingsWrites() const;
+  void SetSettingsWriteHook(std::function<void(const std::string& path)> hook);
 
   // The control device's driver-wide state (sim/ControlDevice.h has its test API).
   [[nodiscard]] ControlDevice& Control() { return control_; }
@@ -136,6 +144,11 @@ class SimDriver final : public Calyxon::Platform::Driver,
   void ReportChange(Calyxon::Platform::InterfaceChange change, const std::string& path,
                     uint32_t unit);
 
+  // A new unit; with kept settings it starts from its file (firmware 1.3 and later) and
+  // the writer keeps it. Reads the file: never called with the driver lock held.
+  [[nodiscard]] std::shared_ptr<SimUnit> MakeUnit(uint32_t index, const UnitSetup& setup,
+                                                  const std::vector<CommandFault>& faults);
+
   void FrameStarted(Calyxon::Platform::FileHandle file);
   void FrameEnded(Calyxon::Platform::FileHandle file);
 
@@ -160,6 +173,8 @@ class SimDriver final : public Calyxon::Platform::Driver,
   RequestLog log_;
   std::unique_ptr<DriverThread> thread_;
   ControlDevice control_;
+  const std::string settingsFolder_;
+  std::unique_ptr<SettingsWriter> writer_;  // null without kept settings
 };
 
 }  // namespace Calyxon::Sim

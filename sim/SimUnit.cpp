@@ -82,7 +82,27 @@ void SimUnit::ChangeState(Change&& change) {
 }
 
 void SimUnit::EditState(const std::function<void(UnitState&)>& edit) {
-  ChangeState([&] { edit(state_); });
+  ChangeState([&] {
+    edit(state_);
+    SettingsChangedLocked();
+  });
+}
+
+void SimUnit::SettingsChangedLocked() {
+  // Only the first change after the writer took the flag wakes it; the rest of a fader's
+  // drag costs one atomic exchange each.
+  if (!settingsChanged_.exchange(true) && settingsListener_) settingsListener_();
+}
+
+void SimUnit::KeepSettings(std::function<void()> changed) {
+  std::lock_guard lock(mutex_);
+  settingsListener_ = std::move(changed);
+}
+
+void SimUnit::RestoreSettings(const UnitState& state, std::string_view name) {
+  std::lock_guard lock(mutex_);
+  state_ = state;
+  SetNameLocked(name);
 }
 
 uint32_t SimUnit::Request(uint32_t code, std::span<const uint8_t> in, std::span<uint8_t> out,
@@ -194,6 +214,11 @@ size_t SimUnit::HandleFrameLocked(std::span<const uint8_t> frame, std::span<uint
     const FrameAnswer answer = AnswerFrame(state_, frame, response);
     length = answer.length;
     if (answer.armsNotification) notifyArmed_ = true;
+    // Judged before a fault spoils the answer: the firmware has acted either way.
+    if (frame[kCtypeByte] == kCtypeControl && length > kCtypeByte &&
+        response[kCtypeByte] == kResponseAccepted) {
+      SettingsChangedLocked();
+    }
   }
   return fault ? fault->Spoil(response, length) : length;
 }
@@ -209,7 +234,10 @@ bool SimUnit::TurnVolumeKnob(int16_t gain) {
   bool turned = false;
   ChangeState([&] {
     turned = !state_.volumeLock;
-    if (turned) state_.masterVolume = gain;
+    if (turned) {
+      state_.masterVolume = gain;
+      SettingsChangedLocked();
+    }
   });
   return turned;
 }
@@ -273,6 +301,13 @@ UnitState SimUnit::State() const {
 std::array<uint8_t, 432> SimUnit::InfoRecord() const {
   std::lock_guard lock(mutex_);
   return info_;
+}
+
+std::array<uint8_t, 8> SimUnit::Identifier() const {
+  std::lock_guard lock(mutex_);
+  std::array<uint8_t, 8> id{};
+  std::copy_n(info_.begin() + kUnitInfoIdentifierOffset, id.size(), id.begin());
+  return id;
 }
 
 bool SimUnit::NotificationArmed() const {

@@ -87,7 +87,21 @@ class SimUnit {
   // The name in the information record (cut to 39 characters), as the driver stores it
   // when the host renames the unit (SimUnitName.cpp).
   void SetName(std::string_view name);
+  [[nodiscard]] std::string Name() const;
+  [[nodiscard]] std::array<uint8_t, 8> Identifier() const;
   [[nodiscard]] bool NotificationArmed() const;
+
+  // Keeping the settings (sim/SettingsWriter.h). Every change of what the unit keeps (an
+  // accepted CONTROL command, the volume knob, a rename, EditState) raises a flag; the
+  // first change after the flag was taken calls changed, under the unit's lock, so it
+  // must only wake its writer. Empty: no one listens (the flag is still raised).
+  void KeepSettings(std::function<void()> changed);
+  // Whether the settings changed since the flag was last taken, and taking it.
+  [[nodiscard]] bool SettingsChanged() const { return settingsChanged_.load(); }
+  [[nodiscard]] bool TakeSettingsChanged() { return settingsChanged_.exchange(false); }
+  // Starts from state (its settings file read onto State(), sim/SettingsFile.h) and the
+  // name kept with it; raises no flag and sends no notification.
+  void RestoreSettings(const UnitState& state, std::string_view name);
   [[nodiscard]] uint32_t RegisteredEvent() const;
 
  private:
@@ -99,6 +113,8 @@ class SimUnit {
   [[nodiscard]] std::optional<CommandFault> TakeCommandFault(std::span<const uint8_t> frame);
   uint32_t FrameRequest(std::span<const uint8_t> in, std::span<uint8_t> out, uint32_t* bytes);
   uint32_t LevelRequest(std::span<const uint8_t> in, std::span<uint8_t> out, uint32_t* bytes);
+  void SettingsChangedLocked();
+  void SetNameLocked(std::string_view name);
 
   const uint32_t index_;
   const std::string path_;
@@ -114,6 +130,8 @@ class SimUnit {
   std::optional<std::array<uint8_t, 15>> pendingNotification_;
   uint32_t registeredEvent_ = 0;
   std::vector<CommandFault> commandFaults_;
+  std::function<void()> settingsListener_;
+  std::atomic<bool> settingsChanged_{false};
 };
 
 }  // namespace Calyxon::Sim

@@ -29,6 +29,7 @@ struct FirmwareVersion {
   // Firmware 1.3 and later keeps its settings itself and reports its status word with
   // every level block; older firmware reports changes through the armed notification.
   [[nodiscard]] bool ReportsStatusWord() const { return major > 1 || (major == 1 && minor >= 3); }
+  [[nodiscard]] bool KeepsSettings() const { return ReportsStatusWord(); }
   friend bool operator==(const FirmwareVersion&, const FirmwareVersion&) = default;
 };
 
