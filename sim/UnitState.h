@@ -45,6 +45,7 @@ struct ChannelState {
   uint8_t clipsafe = 0;
   uint8_t phantom = 0;
   uint8_t phase = 0;
+  friend bool operator==(const ChannelState&, const ChannelState&) = default;
 };
 
 // A mix input is placed either by a pan (unlinked) or, as the even input of a stereo
@@ -56,6 +57,7 @@ struct MixInputState {
   int8_t placement = 0;
   uint8_t mute = 0;
   [[nodiscard]] bool Linked() const;
+  friend bool operator==(const MixInputState&, const MixInputState&) = default;
 };
 
 struct MixState {
@@ -65,6 +67,7 @@ struct MixState {
   uint8_t busMute = 0;
   uint8_t mixSource = 1;  // 0 mixer, 1 computer playback
   MixState();
+  friend bool operator==(const MixState&, const MixState&) = default;
 };
 
 struct DigitalState {
@@ -75,6 +78,7 @@ struct DigitalState {
   uint8_t channelStatus = 0;
   uint8_t unlocked = 0;      // front: the digital input has no lock
   uint8_t asynchronous = 0;  // front: the digital input runs on another clock
+  friend bool operator==(const DigitalState&, const DigitalState&) = default;
 };
 
 struct CalibrationState {
@@ -83,6 +87,7 @@ struct CalibrationState {
   // Per channel: line input +4 dBu, line input -10 dBV, line output +4 dBu, -10 dBV.
   std::array<std::array<int16_t, 4>, kChannelCount> line{};
   uint8_t blocksWritten = 0;  // bit n: block n has been received
+  friend bool operator==(const CalibrationState&, const CalibrationState&) = default;
 };
 
 struct UnitState {
@@ -105,6 +110,7 @@ struct UnitState {
   DigitalState digital;
   std::array<MixState, kMixCount> mixes{};
   CalibrationState calibration;
+  friend bool operator==(const UnitState&, const UnitState&) = default;
 };
 
 }  // namespace Calyxon::Sim
