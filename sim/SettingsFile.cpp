@@ -453,7 +453,7 @@ bool ApplyElement(const Element& element, std::vector<std::vector<bool>>& seen, 
 
 std::string SettingsText(const UnitState& state, std::string_view name) {
   std::string out;
-  out.reserve(16 * 1024);
+  out.reserve(8 * 1024);
   out += kDeclaration;
   out += "\n<";
   out += kRoot;

@@ -20,8 +20,8 @@
 namespace Calyxon::Sim {
 
 inline constexpr int kSettingsFormat = 1;
-// A settings file is about 12 KB; anything much larger is not one.
-inline constexpr size_t kSettingsFileLimit = 256 * 1024;
+// A settings file is about 4 KB; anything much larger is not one.
+inline constexpr size_t kSettingsFileLimit = 64 * 1024;
 
 // The settings of state and the unit's name (its 8-bit record text) as the file's text.
 [[nodiscard]] std::string SettingsText(const UnitState& state, std::string_view name);

@@ -17,7 +17,7 @@ TEST(SimOptions, ParsesEveryKnownOption) {
   ASSERT_TRUE(Calyxon::Sim::ParseOptions(
       " units=3 , firmware=1.2/1.4.0.9;driver=2.200,names=Left/Right,inputs=mic/inst/line/mic,"
       "volume=-64,unlocked=1,async=1,signals=steady,fail=0x80882C08:31:2,pend=0x80882C56:300,"
-      "truncate=0x80883004:4,refuse=0xB6,refuse=notify:0x08,",
+      "truncate=0x80883004:4,refuse=0xB6,refuse=notify:0x08,persist=1",
       &o, &error))
       << error;
   EXPECT_EQ(o.units, 3u);
@@ -34,6 +34,7 @@ TEST(SimOptions, ParsesEveryKnownOption) {
   EXPECT_TRUE(o.digitalUnlocked);
   EXPECT_TRUE(o.digitalAsynchronous);
   EXPECT_EQ(o.signals, Calyxon::Sim::SignalMode::Steady);
+  EXPECT_TRUE(o.persist);
   ASSERT_EQ(o.requestFaults.size(), 3u);
   EXPECT_EQ(o.requestFaults[0].kind, Calyxon::Sim::RequestFault::Kind::Fail);
   EXPECT_EQ(o.requestFaults[0].code, 0x80882C08u);
@@ -74,6 +75,7 @@ TEST(SimOptions, RefusesUnknownAndMalformedOptionsAndKeepsTheOldOnes) {
                        "volume=40000",
                        "volume=-1.5",
                        "unlocked=yes",
+                       "persist=2",
                        "signals=loud",
                        "fail=0x80882C08",
                        "fail=code:31",

@@ -237,6 +237,8 @@ TEST_F(SettingsTest, DamagedFilesAreSetAsideWithOneLineAndTheUnitStartsFromItsDe
       {"not a number", text(replace("adatMode=\"4\"", "adatMode=\"four\""))},
       {"a value a channel lacks",
        text(replace("<channel index=\"4\" ", "<channel index=\"4\" phantom=\"0\" "))},
+      {"unknown value after the last",
+       text(replace("shownMix=\"5\"", "shownMix=\"5\" colour=\"red\""))},
       {"unknown record", text(replace("</calyxon", "  <extra/>\n</calyxon"))},
       {"record missing", text(good.substr(0, channel2) + good.substr(channel3))},
       {"record twice", text(good.substr(0, channel3) + good.substr(channel2, channel3 - channel2) +
