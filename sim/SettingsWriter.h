@@ -33,13 +33,15 @@ class SettingsWriter {
   SettingsWriter(const SettingsWriter&) = delete;
   SettingsWriter& operator=(const SettingsWriter&) = delete;
 
-  // Keeps the unit's settings in the file at path from now on.
-  void Watch(const std::shared_ptr<SimUnit>& unit, std::string path);
+  // Keeps the unit's settings in the file at path from now on; loaded: the unit started
+  // from that file. A file is written only when its text would change, so a run that
+  // changed nothing leaves the file as another run wrote it.
+  void Watch(const std::shared_ptr<SimUnit>& unit, std::string path, bool loaded);
   // Stops keeping unit index's settings; returns once its last change is written.
   void Forget(uint32_t index);
 
-  // Files written so far, and a hook called on the writer's thread after each write
-  // attempt (tests count writes and see where they happen).
+  // Files written so far, and a hook called on the writer's thread after each write,
+  // also a failed one (tests count writes and see where they happen).
   [[nodiscard]] uint64_t Writes() const;
   void SetWriteHook(std::function<void(const std::string& path)> hook);
 
@@ -48,6 +50,7 @@ class SettingsWriter {
   struct Entry {
     std::shared_ptr<SimUnit> unit;
     std::string path;
+    std::string text;  // what the file holds as far as this writer knows
     Clock::time_point lastWrite{};
     bool leaving = false;
     bool lastWritten = false;      // leaving or stopping: its last write is done
@@ -67,7 +70,7 @@ class SettingsWriter {
 
   void Run();
   // Writes one unit's file (no lock held); false when it could not be written.
-  [[nodiscard]] static bool WriteUnit(const SimUnit& unit, const std::string& path);
+  [[nodiscard]] static bool WriteFile(const std::string& path, const std::string& text);
 
   std::shared_ptr<Shared> shared_;
   std::thread thread_;

@@ -63,10 +63,9 @@ std::shared_ptr<SimUnit> SimDriver::MakeUnit(uint32_t index, const UnitSetup& se
   const std::string path = SettingsPath(settingsFolder_, unit->Identifier());
   UnitState state = unit->State();
   std::string name;
-  if (LoadSettingsFile(path, &state, &name) == SettingsLoad::kLoaded) {
-    unit->RestoreSettings(state, name);
-  }
-  writer_->Watch(unit, path);
+  const bool loaded = LoadSettingsFile(path, &state, &name) == SettingsLoad::kLoaded;
+  if (loaded) unit->RestoreSettings(state, name);
+  writer_->Watch(unit, path, loaded);
   return unit;
 }
 

@@ -168,6 +168,20 @@ TEST_F(SettingsTest, AUnitStartsAgainWithEverythingItKeptAndItsLiveStateFresh) {
   EXPECT_EQ(sim_->Unit(0)->Name(),
             "St\xFC"
             "dio <A&B>");
+  // A run that changes nothing leaves the file as it was (another run may have written it).
+  const auto inode = [&] {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0);
+    return info.st_ino;
+  };
+  const ino_t before = inode();
+  const auto again = OpenUnit(0);
+  EXPECT_EQ(
+      Ask(again, VendorFrame(Calyxon::Sim::kCtypeControl, Calyxon::Sim::cmd::kMicGain, {1, 44}))[0],
+      Calyxon::Sim::kResponseAccepted);
+  Driver().Close(again);
+  sim_.reset();
+  EXPECT_EQ(inode(), before);
   // Without persist the same folder is not looked at.
   Calyxon::Sim::Options off = Persisting();
   off.persist = false;
