@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Builds the project and starts the control panel on the simulated driver:
 #   ./scripts/run.sh [panel arguments]
-# CALYXON_DRIVER chooses the simulator setup (default: one simulated unit). The bring-up
-# tool calyxon-diag is built too (build/tools/diag/calyxon-diag).
+# CALYXON_DRIVER chooses the simulator setup (default: one simulated unit that keeps its
+# settings between starts, in <config>/sim/, <config> as the panel finds its own folder,
+# usually ~/.config/calyxon). The bring-up tool calyxon-diag is built too
+# (build/tools/diag/calyxon-diag).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${CALYXON_BUILD_DIR:-$top/build}  # another build folder: CALYXON_BUILD_DIR
 "$top/scripts/bootstrap.sh"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target calyxon-panel calyxon-diag >/dev/null
-export CALYXON_DRIVER=${CALYXON_DRIVER:-sim}
+export CALYXON_DRIVER=${CALYXON_DRIVER:-sim:persist=1}
 panel=$build/app/calyxon-panel
 # "-exit", "-hide" and the registration switches need no window; the panel itself does.
 if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
