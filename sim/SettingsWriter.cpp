@@ -34,10 +34,11 @@ SettingsWriter::~SettingsWriter() {
   for (auto& [index, entry] : entries) entry.unit->KeepSettings(nullptr);
 }
 
-void SettingsWriter::Watch(const std::shared_ptr<SimUnit>& unit, std::string path) {
+void SettingsWriter::Watch(const std::shared_ptr<SimUnit>& unit, std::string path, bool loaded) {
+  std::string text = loaded ? SettingsText(unit->State(), unit->Name()) : std::string();
   {
     std::lock_guard lock(shared_->mutex);
-    shared_->entries[unit->Index()] = Entry{unit, std::move(path)};
+    shared_->entries[unit->Index()] = Entry{unit, std::move(path), std::move(text)};
   }
   // Weak: a unit kept by someone else after the writer is gone wakes no one.
   std::weak_ptr<Shared> weak = shared_;
@@ -85,8 +86,7 @@ void SettingsWriter::SetWriteHook(std::function<void(const std::string& path)> h
   shared_->hook = std::move(hook);
 }
 
-bool SettingsWriter::WriteUnit(const SimUnit& unit, const std::string& path) {
-  const std::string text = SettingsText(unit.State(), unit.Name());
+bool SettingsWriter::WriteFile(const std::string& path, const std::string& text) {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
   return Calyxon::Platform::WriteFileAtomically(path, text);
@@ -129,15 +129,20 @@ void SettingsWriter::Run() {
       entry.lastWritten = entry.leaving || s.stopping;
       const std::shared_ptr<SimUnit> unit = entry.unit;
       const std::string path = entry.path;
+      std::string known = entry.text;
       // Taken before the state is read: a change made while writing raises it again.
       (void)unit->TakeSettingsChanged();
       lock.unlock();
-      const bool written = WriteUnit(*unit, path);
+      std::string text = SettingsText(unit->State(), unit->Name());
+      const bool same = text == known;
+      const bool written = same || WriteFile(path, text);
       lock.lock();
+      if (same) continue;
       // Entries leave only on this thread, so the unit's entry is still there.
       Entry& after = s.entries.at(*due);
       if (written) {
         ++s.writes;
+        after.text = std::move(text);
         after.failureReported = false;
       } else if (!after.failureReported) {
         after.failureReported = true;
