@@ -7,8 +7,11 @@
 #include <stdlib.h>
 
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "gui/view/MainView.h"
 #include "gui/widgets/Slider.h"
@@ -41,6 +44,13 @@ struct Rig {
   Rig() {
     Calyxon::Sim::Options options;
     options.signals = Calyxon::Sim::SignalMode::Off;
+    // CALYXON_DRIVER=sim:<options> sets the simulator up as for the panel (persist=1).
+    const char* setup = std::getenv("CALYXON_DRIVER");
+    std::string error;
+    if (setup != nullptr && std::string_view(setup).starts_with("sim:") &&
+        !Calyxon::Sim::ParseOptions(std::string_view(setup).substr(4), &options, &error)) {
+      std::fprintf(stderr, "CALYXON_DRIVER: %s (the default set-up runs)\n", error.c_str());
+    }
     driver = Calyxon::Sim::SimDriver::Create(options);
     driver->SetLogging(false);
     Calyxon::Platform::InstallDriver(driver);
