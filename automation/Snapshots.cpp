@@ -15,6 +15,7 @@
 #include "hardware/Devices.h"
 #include "hardware/UnitFileLoad.h"
 #include "platform/Folders.h"
+#include "platform/Utf8.h"
 
 namespace Calyxon::Automation {
 namespace {
@@ -36,37 +37,7 @@ SnapshotResult Refused(std::string_view why) {
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-// The next character of UTF-8 text at *i, or -1 for bytes that are not UTF-8 (overlong
-// forms and surrogates included).
-long NextCharacter(std::string_view text, size_t* i) {
-  const auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
-  const unsigned char lead = byte(*i);
-  size_t length = 0;
-  long value = 0;
-  long least = 0;
-  if (lead < 0x80) {
-    ++*i;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, value = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, value = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, value = lead & 0x07, least = 0x10000;
-  } else {
-    return -1;
-  }
-  if (*i + length > text.size()) return -1;
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(*i + k) & 0xC0) != 0x80) return -1;
-    value = value << 6 | (byte(*i + k) & 0x3F);
-  }
-  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return -1;
-  *i += length;
-  return value;
-}
-
-bool IsControl(long character) {
+bool IsControl(char32_t character) {
   return character < 0x20 || (character >= 0x7F && character <= 0x9F);
 }
 
@@ -140,8 +111,10 @@ SnapshotResult SnapshotStore::CheckName(std::string_view name) {
   size_t characters = 0;
   bool control = false;
   for (size_t i = 0; i < name.size(); ++characters) {
-    const long character = NextCharacter(name, &i);
-    if (character < 0) return Refused("it is not valid UTF-8 text");
+    char32_t character = 0;
+    if (!Platform::NextUtf8Character(name, i, character)) {
+      return Refused("it is not valid UTF-8 text");
+    }
     control = control || IsControl(character);
   }
   if (name == "." || name == "..") return Refused("it may not be \".\" or \"..\"");

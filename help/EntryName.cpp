@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/Utf8.h"
+
 namespace Calyxon::Help {
 namespace {
 
@@ -24,39 +26,10 @@ std::size_t EndOfLastParentComponent(std::string_view name) {
 std::optional<std::string> DecodeStoredName(std::string_view stored) {
   std::size_t units = 0;
   for (std::size_t i = 0; i < stored.size();) {
-    const auto lead = static_cast<uint8_t>(stored[i]);
-    std::size_t length = 0;
-    uint32_t code = 0;
-    if (lead == 0) return std::nullopt;
-    if (lead < 0x80) {
-      length = 1;
-      code = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      code = lead & 0x07;
-    } else {
-      return std::nullopt;
-    }
-    if (i + length > stored.size()) return std::nullopt;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<uint8_t>(stored[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      code = code << 6 | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and values beyond Unicode are not UTF-8.
-    static constexpr uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kMinimum[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-      return std::nullopt;
-    }
+    char32_t code = 0;
+    if (!Platform::NextUtf8Character(stored, i, code) || code == 0) return std::nullopt;
     units += code >= 0x10000 ? 2 : 1;
     if (units > kMaxEntryNameUnits) return std::nullopt;
-    i += length;
   }
   return std::string(stored);
 }

@@ -4,15 +4,14 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/Utf8.h"
+
 namespace Calyxon::Platform {
 namespace {
 
 constexpr char32_t kFirstHigh = 0x80;  // the code page's own range 0x80-0x9F
 constexpr char32_t kFirstLatin1 = 0xA0;
 constexpr char32_t kLastLatin1 = 0xFF;
-constexpr char32_t kLastCodePoint = 0x10FFFF;
-constexpr char32_t kFirstSurrogate = 0xD800;
-constexpr char32_t kLastSurrogate = 0xDFFF;
 
 // Bytes 0x80-0x9F. The unassigned ones keep their own number (the C1 control there).
 constexpr std::array<char32_t, 32> kHighBytes = {
@@ -54,46 +53,6 @@ void AppendUtf8(char32_t c, std::string& out) {
   }
 }
 
-// Decodes one character at pos and moves past it; false for bytes that are not UTF-8:
-// a stray continuation byte, a cut sequence, an overlong form, a surrogate or a value
-// beyond the last code point.
-bool NextCharacter(std::string_view text, size_t& pos, char32_t& c) {
-  const auto lead = static_cast<uint8_t>(text[pos]);
-  size_t extra = 0;
-  char32_t least = 0;
-  if (lead < 0x80) {
-    c = lead;
-    ++pos;
-    return true;
-  }
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1;
-    c = lead & 0x1F;
-    least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2;
-    c = lead & 0x0F;
-    least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3;
-    c = lead & 0x07;
-    least = 0x10000;
-  } else {
-    return false;
-  }
-  if (text.size() - pos <= extra) return false;
-  for (size_t i = 1; i <= extra; ++i) {
-    const auto next = static_cast<uint8_t>(text[pos + i]);
-    if ((next & 0xC0) != 0x80) return false;
-    c = (c << 6) | (next & 0x3F);
-  }
-  if (c < least || c > kLastCodePoint || (c >= kFirstSurrogate && c <= kLastSurrogate)) {
-    return false;
-  }
-  pos += extra + 1;
-  return true;
-}
-
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < kFirstLatin1); }
 
 }  // namespace
@@ -112,7 +71,7 @@ AnsiConversion Utf8ToAnsi(std::string_view utf8) {
   while (pos < utf8.size()) {
     const size_t start = pos;
     char32_t c = 0;
-    if (!NextCharacter(utf8, pos, c)) {
+    if (!NextUtf8Character(utf8, pos, c)) {
       result = AnsiConversion{{}, AnsiConversion::Problem::kInvalidUtf8, 0, start};
       return result;
     }

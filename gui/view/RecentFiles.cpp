@@ -6,50 +6,9 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
+#include "platform/Utf8.h"
 
 namespace Calyxon::GUI {
-namespace {
-
-// Whether the bytes are UTF-8: each lead byte followed by as many continuation bytes as
-// it announces, no overlong forms, no surrogates, nothing beyond U+10FFFF.
-bool IsUtf8(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = 0;
-    char32_t code = 0;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      code = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (text.size() - i < length) return false;
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = code << 6 | (next & 0x3F);
-    }
-    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-      return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::string RecentFiles::DefaultPath() { return Platform::ConfigDir() + "/" + kFileName; }
 
@@ -58,7 +17,7 @@ RecentFiles::RecentFiles(std::string listFile) : listFile_(std::move(listFile)) 
 bool RecentFiles::CanList(std::string_view path) {
   return !path.empty() && path.front() == '/' && path.size() <= kMaxPathBytes &&
          path.find_first_of(std::string_view("\n\r\0", 3)) == std::string_view::npos &&
-         IsUtf8(path);
+         Platform::IsUtf8(path);
 }
 
 std::vector<std::string> RecentFiles::Parse(std::string_view bytes) {
