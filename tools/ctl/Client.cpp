@@ -133,17 +133,20 @@ std::string MatchRule(const char* interface, const char* member) {
 
 }  // namespace
 
-Client::Client() {
-  DBusError error;
-  dbus_error_init(&error);
-  bus_ = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
-  if (bus_ == nullptr) {
-    connectError_ = error.message != nullptr ? error.message : "no session bus";
-    dbus_error_free(&error);
-    return;
+DBusConnection* ConnectSessionBus(std::string* error) {
+  DBusError failure;
+  dbus_error_init(&failure);
+  DBusConnection* bus = dbus_bus_get_private(DBUS_BUS_SESSION, &failure);
+  if (bus == nullptr) {
+    *error = failure.message != nullptr ? failure.message : "no session bus";
+    dbus_error_free(&failure);
+    return nullptr;
   }
-  dbus_connection_set_exit_on_disconnect(bus_, FALSE);
+  dbus_connection_set_exit_on_disconnect(bus, FALSE);
+  return bus;
 }
+
+Client::Client() { bus_ = ConnectSessionBus(&connectError_); }
 
 Client::~Client() {
   if (bus_ == nullptr) return;

@@ -14,6 +14,10 @@
 
 namespace Calyxon::Ctl {
 
+// A private connection to the session bus that does not end the program when the bus
+// goes; null with the reason in *error.
+[[nodiscard]] DBusConnection* ConnectSessionBus(std::string* error);
+
 class Client {
  public:
   Client();

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "automation/BusNames.h"
+#include "tools/ctl/Client.h"
 
 namespace Calyxon::Ctl {
 namespace {
@@ -163,15 +164,14 @@ int RunSimCommand(const std::vector<std::string>& words) {
     return Usage(("usage: calyxon-ctl " + std::string(command->usage)).c_str());
   }
 
-  DBusError error;
-  dbus_error_init(&error);
-  DBusConnection* bus = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+  std::string why;
+  DBusConnection* bus = ConnectSessionBus(&why);
   if (bus == nullptr) {
-    std::fprintf(stderr, "calyxon-ctl: no session bus: %s\n", error.message);
-    dbus_error_free(&error);
+    std::fprintf(stderr, "calyxon-ctl: no session bus: %s\n", why.c_str());
     return kFailed;
   }
-  dbus_connection_set_exit_on_disconnect(bus, FALSE);
+  DBusError error;
+  dbus_error_init(&error);
   const std::string method(command->method);
   DBusMessage* call = dbus_message_new_method_call(kService, kPath, kInterface, method.c_str());
   // The simulator lives in a running panel: a call never starts one.

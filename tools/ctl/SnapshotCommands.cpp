@@ -8,6 +8,7 @@
 
 #include "automation/BusNames.h"
 #include "automation/SnapshotsInterface.h"
+#include "tools/ctl/Client.h"
 
 namespace Calyxon::Ctl {
 namespace {
@@ -84,15 +85,14 @@ int RunSnapshotCommand(const std::vector<std::string>& words) {
     }
   }
 
-  DBusError error;
-  dbus_error_init(&error);
-  DBusConnection* bus = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+  std::string why;
+  DBusConnection* bus = ConnectSessionBus(&why);
   if (bus == nullptr) {
-    std::fprintf(stderr, "calyxon-ctl: no session bus: %s\n", error.message);
-    dbus_error_free(&error);
+    std::fprintf(stderr, "calyxon-ctl: no session bus: %s\n", why.c_str());
     return kFailed;
   }
-  dbus_connection_set_exit_on_disconnect(bus, FALSE);
+  DBusError error;
+  dbus_error_init(&error);
   const std::string method(member->name);
   // Like every member command, a call starts the panel when none runs.
   DBusMessage* call = dbus_message_new_method_call(BusNames::kService, BusNames::kServerPath,
