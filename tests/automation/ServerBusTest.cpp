@@ -10,9 +10,9 @@
 #include <QFile>
 #include <QTimer>
 #include <QVariantList>
-#include <QXmlStreamReader>
 
 #include "BusFixture.h"
+#include "InterfaceElements.h"
 
 namespace Calyxon::Testing {
 namespace {
@@ -152,40 +152,10 @@ TEST_F(ServerBus, ANameWithACharacterTheUnitCannotHoldFailsWithInvalidArgsNaming
             QString::fromUtf8("(<'M\u00FCller'>,)"));
 }
 
-// The elements of an XML text's DeviceManager interface as a flat list: start tags with
-// their attributes in order of name, and end tags.
-QStringList InterfaceElements(const QString& xml) {
-  QXmlStreamReader reader(xml);
-  QStringList elements;
-  int depth = 0;
-  while (!reader.atEnd()) {
-    reader.readNext();
-    if (reader.isStartElement()) {
-      if (depth == 0 && reader.name() == u"interface" &&
-          reader.attributes().value(QStringLiteral("name")) == kInterface) {
-        depth = 1;
-      } else if (depth > 0) {
-        ++depth;
-      }
-      if (depth == 0) continue;
-      QStringList attributes;
-      for (const QXmlStreamAttribute& a : reader.attributes()) {
-        attributes << a.name().toString() + "=" + a.value().toString();
-      }
-      attributes.sort();
-      elements << "<" + reader.name().toString() + " " + attributes.join(' ');
-    } else if (reader.isEndElement() && depth > 0) {
-      elements << "</" + reader.name().toString();
-      --depth;
-    }
-  }
-  return elements;
-}
-
 TEST_F(ServerBus, LiveIntrospectionEqualsTheInstalledFile) {
   QFile file(QStringLiteral(CALYXON_INTROSPECTION_XML));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QStringList installed = InterfaceElements(QString::fromUtf8(file.readAll()));
+  const QStringList installed = InterfaceElements(QString::fromUtf8(file.readAll()), kInterface);
   ASSERT_GT(installed.size(), 54 * 3);
 
   QDBusMessage call = QDBusMessage::createMethodCall(
@@ -193,7 +163,7 @@ TEST_F(ServerBus, LiveIntrospectionEqualsTheInstalledFile) {
       QStringLiteral("Introspect"));
   const QDBusReply<QString> live = QDBusConnection::sessionBus().call(call);
   ASSERT_TRUE(live.isValid()) << live.error().message().toStdString();
-  EXPECT_EQ(InterfaceElements(live.value()), installed);
+  EXPECT_EQ(InterfaceElements(live.value(), kInterface), installed);
 
   // A client's own object describes the same interface.
   QDBusMessage create = QDBusMessage::createMethodCall(kService, kServerPath, kServerInterface,
@@ -204,7 +174,7 @@ TEST_F(ServerBus, LiveIntrospectionEqualsTheInstalledFile) {
   const QDBusReply<QString> own = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
       kService, path.value().path(), QStringLiteral("org.freedesktop.DBus.Introspectable"),
       QStringLiteral("Introspect")));
-  EXPECT_EQ(InterfaceElements(own.value()), installed);
+  EXPECT_EQ(InterfaceElements(own.value(), kInterface), installed);
 }
 
 QDBusMessage Create(QDBusConnection& bus, const QString& progId) {

@@ -9,10 +9,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
-#include <QXmlStreamReader>
 #include <filesystem>
 
 #include "BusFixture.h"
+#include "InterfaceElements.h"
 
 namespace Calyxon::Testing {
 namespace {
@@ -166,47 +166,17 @@ TEST_F(SnapshotsBus, ChangedFollowsEverySaveRenameAndDeleteAndNothingElse) {
   }
 }
 
-// The interface element of `name` in an introspection document, as a list of its
-// elements with sorted attributes.
-QStringList InterfaceElement(const QString& xml, const QString& name) {
-  QXmlStreamReader reader(xml);
-  QStringList elements;
-  int depth = 0;
-  while (!reader.atEnd()) {
-    reader.readNext();
-    if (reader.isStartElement()) {
-      if (depth == 0 && reader.name() == u"interface" &&
-          reader.attributes().value(QStringLiteral("name")) == name) {
-        depth = 1;
-      } else if (depth > 0) {
-        ++depth;
-      }
-      if (depth == 0) continue;
-      QStringList attributes;
-      for (const QXmlStreamAttribute& a : reader.attributes()) {
-        attributes << a.name().toString() + "=" + a.value().toString();
-      }
-      attributes.sort();
-      elements << "<" + reader.name().toString() + " " + attributes.join(' ');
-    } else if (reader.isEndElement() && depth > 0) {
-      elements << "</" + reader.name().toString();
-      --depth;
-    }
-  }
-  return elements;
-}
-
 TEST_F(SnapshotsBus, TheServerPathDescribesTheInstalledInterfaceBesideTheFactory) {
   QFile file(QStringLiteral(CALYXON_SNAPSHOTS_INTROSPECTION_XML));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QStringList installed = InterfaceElement(QString::fromUtf8(file.readAll()), kSnapshots);
+  const QStringList installed = InterfaceElements(QString::fromUtf8(file.readAll()), kSnapshots);
   ASSERT_TRUE(installed.contains("<method name=List"));
   const QDBusMessage live =
       Call("Introspect", {}, kPath, QStringLiteral("org.freedesktop.DBus.Introspectable"));
   ASSERT_EQ(live.type(), QDBusMessage::ReplyMessage) << live.errorMessage().toStdString();
   const QString xml = live.arguments().value(0).toString();
-  EXPECT_EQ(InterfaceElement(xml, kSnapshots), installed);
-  EXPECT_FALSE(InterfaceElement(xml, QStringLiteral("com.veltrane.Calyxon.Server")).isEmpty());
+  EXPECT_EQ(InterfaceElements(xml, kSnapshots), installed);
+  EXPECT_FALSE(InterfaceElements(xml, QStringLiteral("com.veltrane.Calyxon.Server")).isEmpty());
 }
 
 }  // namespace
