@@ -90,7 +90,8 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   // and after (hardware/UndoStack.h has the rule by which a step is undone). Steps nest
   // into one; a step that changed nothing records nothing; a step closed on another unit
   // than it opened on is dropped. The view brackets its own controls' messages (a drag
-  // from the first tracking message to the release); a whole-state load brackets itself.
+  // from the first tracking message to the release, keys and wheel notches on one control
+  // in a row until a pause); a whole-state load brackets itself.
   // An item that changes elsewhere (at the unit, by another client) while a step is open
   // is left out of it, so that an undo never takes back what the panel did not do.
   // Every unit has its own history, by its identifier.
@@ -100,8 +101,10 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   // header's notice says what was done, and which changes made elsewhere were kept).
   bool Undo();
   bool Redo();
-  [[nodiscard]] bool CanUndo() const;
-  [[nodiscard]] bool CanRedo() const;
+  // Whether there is a step to undo or redo; a drag still held or a run of key presses
+  // on one control ends first, as the step it is.
+  [[nodiscard]] bool CanUndo();
+  [[nodiscard]] bool CanRedo();
   // Ctrl+Z, and Ctrl+Shift+Z or Ctrl+Y: shortcuts of the window the view is in.
   QAction* UndoKeys() const { return undoKeys_; }
   QAction* RedoKeys() const { return redoKeys_; }
@@ -273,6 +276,8 @@ class MainView : public Window, public MessageTarget, public Hardware::EventList
   // The step's brackets without the view acting (a drag held between its messages).
   void OpenUndoStep();
   void CloseUndoStep();
+  // Ends a drag or a run of nudges that holds the step open.
+  void EndHeldStep();
   void CreateUndoKeys();
   bool UndoOrRedo(bool undo);
   void NoteUndoEvent(std::uint32_t event, std::uintptr_t wParam, std::intptr_t lParam);

@@ -53,6 +53,10 @@ void MainView::CreateUndoKeys() {
   redoKeys_ = new QAction(QStringLiteral("&Redo"), this);
   redoKeys_->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  undo_->nudgeQuiet = new QTimer(this);
+  undo_->nudgeQuiet->setSingleShot(true);
+  undo_->nudgeQuiet->setInterval(UndoRecorder::kNudgeQuietMs);
+  QObject::connect(undo_->nudgeQuiet, &QTimer::timeout, this, [this] { EndHeldStep(); });
   for (QAction* keys : {undoKeys_, redoKeys_}) {
     // The window the view is in: the panel's main window, or the view on its own.
     keys->setShortcutContext(Qt::WindowShortcut);
@@ -63,9 +67,22 @@ void MainView::CreateUndoKeys() {
 }
 
 LRESULT MainView::HandleControlMessage(const Message& m, const RouteHit& hit) {
-  if (ChangesNoSetting(hit.route->member)) return (this->*hit.route->handler)(m, hit.index);
   const bool scroll = m.message == WM_VSCROLL || m.message == WM_HSCROLL;
   const bool tracking = scroll && LoWord(m.wParam) == SB_THUMBTRACK;
+  // A key or a wheel notch: a fader's or knob's position outside a drag.
+  const bool nudge = scroll && !tracking && !undo_->dragging;
+  // Anything but the next nudge of the same control ends a run of nudges, before a
+  // selector or a page changes what the next message acts on.
+  if (undo_->nudging && (!nudge || m.lParam != undo_->nudgeControl)) EndHeldStep();
+  if (ChangesNoSetting(hit.route->member)) return (this->*hit.route->handler)(m, hit.index);
+  if (nudge) {
+    if (!undo_->nudging) {
+      OpenUndoStep();
+      undo_->nudging = true;
+      undo_->nudgeControl = m.lParam;
+    }
+    undo_->nudgeQuiet->start();
+  }
   // A drag ends at its release; anything else from another control ends it too (a
   // release that never came).
   if (undo_->dragging && (!scroll || m.lParam != undo_->dragControl)) {
@@ -147,7 +164,20 @@ void MainView::NoteUndoEvent(std::uint32_t event, std::uintptr_t wParam, std::in
   undo_->heard.push_back({event, wParam, lParam});
 }
 
-bool MainView::CanUndo() const {
+void MainView::EndHeldStep() {
+  if (undo_->depth != 1 || undo_->acting > 0) return;  // inside the view's own action
+  if (undo_->dragging) {
+    undo_->dragging = false;
+    CloseUndoStep();
+  } else if (undo_->nudging) {
+    undo_->nudging = false;
+    undo_->nudgeQuiet->stop();
+    CloseUndoStep();
+  }
+}
+
+bool MainView::CanUndo() {
+  EndHeldStep();
   if (!devices_) return false;
   UnitLease unit = devices_->LeaseSelectedUnit();
   if (!unit) return false;
@@ -155,7 +185,8 @@ bool MainView::CanUndo() const {
   return it != undo_->histories.end() && it->second.CanUndo();
 }
 
-bool MainView::CanRedo() const {
+bool MainView::CanRedo() {
+  EndHeldStep();
   if (!devices_) return false;
   UnitLease unit = devices_->LeaseSelectedUnit();
   if (!unit) return false;
@@ -168,12 +199,9 @@ bool MainView::Redo() { return UndoOrRedo(false); }
 
 bool MainView::UndoOrRedo(bool undo) {
   if (!devices_) return false;
-  // A drag still held (the keys pressed before the release) ends here, as its own step;
-  // inside any other step (a load under way) nothing is undone.
-  if (undo_->dragging && undo_->depth == 1) {
-    undo_->dragging = false;
-    CloseUndoStep();
-  }
+  // A drag still held (the keys pressed before the release) or a run of nudges ends
+  // here, as its own step; inside any other step (a load under way) nothing is undone.
+  EndHeldStep();
   if (undo_->depth > 0) return false;
   UnitLease unit = devices_->LeaseSelectedUnit();
   if (!unit) return false;

@@ -4,6 +4,7 @@
 // elsewhere. Only MainViewUndo.cpp and the view's destruction use it.
 #pragma once
 
+#include <QTimer>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -39,6 +40,12 @@ struct MainView::UndoRecorder {
   // its release.
   bool dragging = false;
   LPARAM dragControl = 0;
+  // Keys and wheel notches on one fader or knob in a row are one step: it stays open
+  // until another message comes, an undo or redo, or kNudgeQuietMs without a nudge.
+  static constexpr int kNudgeQuietMs = 800;
+  bool nudging = false;
+  LPARAM nudgeControl = 0;
+  QTimer* nudgeQuiet = nullptr;  // owned by the view
   // How deep the view is in its own action, on the user-interface thread: events heard
   // then are the panel's own.
   int acting = 0;

@@ -208,5 +208,34 @@ TEST_F(MainViewUndo, AFileLoadIsOneStepOverEverySettingItChanged) {
   EXPECT_TRUE(SimState().mixes[0].inputs[5].mute);
 }
 
+// Keys on one fader in a row are one step, as a drag is; a key on another fader starts
+// the next step.
+TEST_F(MainViewUndo, KeysOnOneFaderInARowAreOneStep) {
+  StartActive();
+  const auto press = [&](int strip, int times) {
+    Get<Slider>(Member::MixFaders, strip)->setFocus();
+    for (int i = 0; i < times; ++i) Keys(Qt::Key_Down, Qt::ShiftModifier);
+  };
+  const int first = Gain(0);
+  const int second = Gain(1);
+  press(0, 3);
+  const int lowered = Gain(0);
+  ASSERT_LT(lowered, first);
+  CtrlZ();
+  EXPECT_EQ(UnitGain(0), first) << "one undo takes back every key of the run";
+  EXPECT_FALSE(view->CanUndo());
+  CtrlShiftZ();
+  EXPECT_EQ(UnitGain(0), lowered);
+
+  press(1, 2);
+  ASSERT_LT(Gain(1), second);
+  press(0, 1);
+  CtrlZ();
+  EXPECT_EQ(UnitGain(0), lowered);
+  EXPECT_LT(UnitGain(1), second) << "the other fader's keys are a step of their own";
+  CtrlZ();
+  EXPECT_EQ(UnitGain(1), second);
+}
+
 }  // namespace
 }  // namespace Calyxon::GUI::Testing
