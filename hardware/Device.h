@@ -69,7 +69,8 @@ class Device : public EventSource, public EventThread {
   [[nodiscard]] bool SaveUnitFile();
 
   // Configuration files. LoadConfig holds the unit lock; adatChanged reports a load that
-  // stopped because the unit took a new ADAT mode.
+  // stopped because the unit took a new ADAT mode. SaveConfig first reads the mixes that
+  // a unit keeping its own settings has not yet reported, and fails when it cannot.
   [[nodiscard]] bool SaveConfig(const std::string& path);
   [[nodiscard]] bool LoadConfig(const std::string& path, bool* adatChanged);
   // The same, reporting why a file did not load and how many of the frames the load
@@ -196,6 +197,9 @@ class Device : public EventSource, public EventThread {
   mutable std::recursive_mutex lock_;
   std::string guidText_;
   std::atomic<int8_t> memberIndex_{-1};
+  // The mixes (a bit each) whose record holds the unit's own values: read from a unit
+  // that keeps its settings, or sent to it whole. Cleared at each open.
+  std::atomic<uint8_t> mixesFromUnit_{0};
   std::atomic<uint64_t> failedCommands_{0};
   std::atomic<CommandFailure> lastFailure_{CommandFailure::kNone};
   std::array<uint8_t, kUnitInfoSize> info_{};

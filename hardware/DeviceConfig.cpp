@@ -179,6 +179,17 @@ class Device::ConfigSink final : public Config::UnitConfigSink {
 };
 
 bool Device::SaveConfig(const std::string& path) {
+  std::lock_guard lock(lock_);
+  // A unit that keeps its settings itself is read mix by mix only as the panel shows each
+  // mix: a mix not read yet is read now, so that the file holds the unit's mixes and not
+  // the host's defaults (a file that says 0 dB where the unit has -20 dB would put its
+  // wrong mixes on the unit when it is loaded). A unit that does not answer saves nothing.
+  if (HasNewFirmware()) {
+    for (int mix = 0; mix < kMixCount; ++mix) {
+      if ((mixesFromUnit_.load() & (1u << mix)) != 0) continue;
+      if (GetMixItem(MixItem::kWholeMix, mix) != 1) return false;
+    }
+  }
   const ConfigSink access(*this);
   return Config::HapiXml::SaveFile(path, Config::BuildUnitDocument(access.Snapshot()));
 }

@@ -65,6 +65,7 @@ int Device::GetMixItem(int item, int mix) {
         return 0;
       }
       DecodeWholeMix(mix, response.View());
+      mixesFromUnit_.fetch_or(static_cast<uint8_t>(1u << mix));
       return 1;
     }
     default:
@@ -150,7 +151,10 @@ bool Device::SetMixItem(int item, int mix, int value) {
     case MixItem::kWholeMix: {
       const Frame frame = EncodeWholeMix(mix);
       Report(WM_APP_MIX_CHANGED, EncodeMixTarget(mix, item), 0);
-      return Send(frame);
+      if (!Send(frame)) return false;
+      // The unit took the host's copy whole: the two agree.
+      mixesFromUnit_.fetch_or(static_cast<uint8_t>(1u << mix));
+      return true;
     }
     default:
       return false;

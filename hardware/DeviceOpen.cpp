@@ -60,6 +60,7 @@ bool Device::Open(const Calyxon::Platform::DeviceInfoSet* set, uint32_t memberIn
 
 bool Device::OpenLocked(const Calyxon::Platform::DeviceInfoSet* set, uint32_t memberIndex) {
   std::lock_guard lock(lock_);
+  mixesFromUnit_.store(0);
   if (channel_.Open(set, memberIndex) != kOk) return false;
   uint32_t infoBytes = 0;
   if (channel_.Request(UnitIoctl::kUnitInfo, nullptr, 0, info_.data(), kUnitInfoSize, &infoBytes) !=
