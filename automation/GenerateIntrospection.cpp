@@ -1,5 +1,5 @@
-// Build step: writes the introspection documents of the DeviceManager and Snapshots
-// interfaces to the two files named by the arguments.
+// Build step: the installed description of the device manager's members goes to the first
+// file named on the command line, the snapshots' to the second.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -20,14 +20,17 @@ bool Write(const char* path, const std::string& text) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s DEVICEMANAGER.xml SNAPSHOTS.xml\n", argv[0]);
+    std::fprintf(stderr, "usage: %s MANAGER_OUTPUT SNAPSHOTS_OUTPUT\n", argv[0]);
     return 2;
   }
-  const std::string documents[] = {Calyxon::Automation::DeviceManagerIntrospectionDocument(),
-                                   Calyxon::Automation::SnapshotsIntrospectionDocument()};
-  for (int i = 0; i < 2; ++i) {
-    if (!Write(argv[i + 1], documents[i])) {
-      std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[i + 1]);
+  const struct {
+    const char* path;
+    std::string text;
+  } outputs[] = {{argv[1], Calyxon::Automation::DeviceManagerIntrospectionDocument()},
+                 {argv[2], Calyxon::Automation::SnapshotsIntrospectionDocument()}};
+  for (const auto& output : outputs) {
+    if (!Write(output.path, output.text)) {
+      std::fprintf(stderr, "%s: cannot write %s\n", argv[0], output.path);
       return 1;
     }
   }
